@@ -1,0 +1,54 @@
+// Renders a long tune and compares its length in samples with the formula,
+// then measures how fast the synthesizer renders.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/music.h"
+#include "frame/synth.h"
+
+int main() {
+  using namespace kel;
+  // Many short calls in the intro's style: odd tempos and lengths, dots.
+  const char* pieces[] = {"t128l2o3mncdefgab", "t97l3>c.d..e-p7", "mll64abcdefg", "t255l7msb-e-f#",
+                          "t33l1o0c", "t150l16o5cdefgfedc"};
+  MusicPlayer player;
+  std::int64_t samples = 0;
+  double nominal = 0;
+  int calls = 0;
+  for (int round = 0; round < 2000; ++round) {
+    for (const char* p : pieces) {
+      const MusicPlayer::Result r = player.Parse(p);
+      for (const ToneSegment& s : r.segments) samples += s.samples;
+      nominal += r.seconds;
+      ++calls;
+    }
+  }
+  const double expected = nominal * kSampleRate;
+  std::printf("tune calls:          %d\n", calls);
+  std::printf("nominal length:      %.3f s\n", nominal);
+  std::printf("rendered samples:    %lld\n", static_cast<long long>(samples));
+  std::printf("formula samples:     %.3f\n", expected);
+  std::printf("drift:               %+.3f samples\n", double(samples) - expected);
+
+  SquareSynth synth;
+  MusicPlayer again;
+  std::vector<std::int16_t> out;
+  out.reserve(static_cast<std::size_t>(samples / 4 + 1));
+  const auto t0 = std::chrono::steady_clock::now();
+  double rendered = 0;
+  for (int round = 0; round < 500; ++round) {
+    for (const char* p : pieces) {
+      const MusicPlayer::Result r = again.Parse(p);
+      out.clear();
+      synth.Render(r.segments, out);
+      rendered += double(out.size()) / kSampleRate;
+    }
+  }
+  const double cpu =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("render speed:        %.0f s of music per s of CPU (%.1f s in %.3f s)\n",
+              rendered / cpu, rendered, cpu);
+  return 0;
+}

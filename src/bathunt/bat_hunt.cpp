@@ -1,0 +1,10 @@
+#include "frame/game.h"
+#include "rooms/scaffold.h"
+
+namespace kel {
+
+Room BatHunt() {
+  return ScaffoldRoom(Room::BatHunt, {{"", Room::SimulatedPc}}, false);
+}
+
+}  // namespace kel

@@ -1,0 +1,59 @@
+// The frame's own state and the hooks the runner uses: which backend,
+// the trace, the pace. Scenes use services.h, not this.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "frame/music.h"
+#include "frame/screen.h"
+#include "platform/backend.h"
+
+namespace kel {
+
+struct FrameOptions {
+  double pauseStep = 100e-6;  // seconds per Pause step
+  double speed = 1.0;         // --speed: scales pauses and the drawing pace
+  double drawPace = 0.0;      // seconds of period drawing time per drawing call
+  std::ostream* trace = nullptr;
+};
+
+// Thrown by EndProgram; the runner catches it at the top.
+struct ProgramEnd {
+  int code = 0;
+};
+
+// Start a run: fresh screen (Text80, as the system hands it over), fresh
+// music settings, fresh game state.
+void BeginFrame(Backend& backend, const FrameOptions& options);
+void EndFrame();
+// Back to the text screen the system had, as the program ends (not traced).
+void RestoreSystemScreen();
+
+const Screen& CurrentScreen();
+const MusicState& CurrentMusicState();
+int CursorRow();
+int CursorColumn();
+int ForegroundColour();
+double NowSeconds();  // seconds since the run started
+
+// Trace events (tab separated, stamped with the clock); no-ops without a trace.
+void TraceEvent(std::string_view kind, std::string_view details);
+// The key as a script would write it: a, ä, {enter}, {up}, {{.
+std::string KeyName(const Key& key);
+
+// The room being run, for messages.
+void SetCurrentRoomName(std::string_view name);
+const std::string& CurrentRoomName();
+
+}  // namespace kel
+
+namespace kel {
+
+// Plays the whole game from the intro on this backend; returns the exit
+// status (0 after EndProgram, 3 when a key script ran out).
+int RunGame(Backend& backend, const FrameOptions& options);
+
+}  // namespace kel

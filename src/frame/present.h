@@ -1,0 +1,84 @@
+// The presentation forms all rooms share: the hot-key menu, speech boxes
+// and wipes, the cut-scene prompt and the choice prompt. Texts in these
+// tables are UTF-8 literals; they are converted when drawn.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace kel {
+
+// ---- Hot-key menu (row 23, column 1) ----
+struct MenuEntry {
+  std::string_view key;   // "O": colour 14
+  std::string_view rest;  // "BEN ": colour 4
+};
+void ShowMenu(std::span<const MenuEntry> entries);
+inline void ShowMenu(std::initializer_list<MenuEntry> entries) {
+  ShowMenu(std::span<const MenuEntry>(entries.begin(), entries.size()));
+}
+// The index of the entry whose letter matches the key after ToUpper, or -1.
+int MatchMenu(std::span<const MenuEntry> entries, std::string_view key);
+
+// ---- Speech boxes (rows 3 and 4) ----
+struct Speaker {
+  int column;  // 2 or 10
+  int colour;  // 3 hero, 14 others, 4 musician
+};
+inline constexpr Speaker kHeroLeft{2, 3};
+inline constexpr Speaker kHeroRight{10, 3};
+inline constexpr Speaker kOtherLeft{2, 14};
+inline constexpr Speaker kOtherRight{10, 14};
+
+enum class Rows { Both, Row3, Row4 };
+
+// One step of a talk: a box (printed, then a key is awaited and ignored)
+// or a wipe (blanks of `width` at the speaker's column on the rows given).
+struct SpeechStep {
+  enum class Kind { Box, Wipe } kind;
+  Speaker who;
+  int width;
+  std::string_view line1;
+  std::string_view line2;
+  Rows rows;  // Box: Both prints row 4 (blanks if line2 is empty); Row3 only row 3
+};
+
+// A two-line box (or one line with row 4 printed as blanks).
+constexpr SpeechStep Box(Speaker who, int width, std::string_view line1,
+                         std::string_view line2 = {}) {
+  return {SpeechStep::Kind::Box, who, width, line1, line2, Rows::Both};
+}
+// A one-line box on row 3 only; row 4 is left as it is.
+constexpr SpeechStep Line3(Speaker who, int width, std::string_view line1) {
+  return {SpeechStep::Kind::Box, who, width, line1, {}, Rows::Row3};
+}
+// Blanks in the current colour (they paint black cells either way).
+constexpr SpeechStep Wipe(int column, int width, Rows rows = Rows::Both) {
+  return {SpeechStep::Kind::Wipe, {column, -1}, width, {}, {}, rows};
+}
+
+// Shows the steps in order. A box sets its speaker's colour first; after a
+// box a key is awaited and ignored.
+void Say(std::span<const SpeechStep> steps);
+inline void Say(std::initializer_list<SpeechStep> steps) {
+  Say(std::span<const SpeechStep>(steps.begin(), steps.size()));
+}
+// Prints one box without waiting.
+void PrintBox(const SpeechStep& box);
+
+// Prints a UTF-8 line padded with blanks to width at (row, column).
+void PrintAt(int row, int column, std::string_view utf8, int width = 0);
+
+// ---- Prompts ----
+struct CutScenePrompt {
+  int row = 23;
+  int padTo = 0;          // 38 where it covers the choice prompt
+  bool capitals = false;  // "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"
+};
+// Colour 4, the prompt line with PrintText.
+void ShowCutScenePrompt(const CutScenePrompt& how = {});
+// Colour 4 at (23, 1): "Eine von den gegebenen Tasten drücken!".
+void ShowChoicePrompt();
+
+}  // namespace kel

@@ -1,0 +1,49 @@
+#include "frame/screen.h"
+
+namespace kel {
+
+const char* ModeName(ScreenMode m) {
+  switch (m) {
+    case VgaGraphics:
+      return "VgaGraphics";
+    case CgaHires:
+      return "CgaHires";
+    case Text80:
+      return "Text80";
+  }
+  return "?";
+}
+
+const std::array<Rgb, 16> kPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+std::vector<Rgb> Screen::Render(bool blinkOff) const {
+  const int w = ImageWidth();
+  std::vector<Rgb> out(std::size_t(w) * 200);
+  if (mode != Text80) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = kPalette[pixels[i] & 15];
+    return out;
+  }
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const Cell& c = cells[std::size_t(row) * 80 + col];
+      const bool blink = c.fg >= 16;
+      const Rgb fg = kPalette[c.fg & 15];
+      const Rgb bg = kPalette[c.bg & 7];
+      for (int y = 0; y < 8; ++y) {
+        std::uint8_t bits = kFont8x8[c.ch][y];
+        if (blink && blinkOff) bits = 0;
+        for (int x = 0; x < 8; ++x) {
+          out[std::size_t(row * 8 + y) * w + col * 8 + x] = (bits & (0x80 >> x)) ? fg : bg;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace kel

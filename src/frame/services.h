@@ -1,0 +1,54 @@
+// The services every scene talks to: display, text, drawing, speaker,
+// keyboard, clock, chance, pause and end. Free functions over the frame's
+// state (mode, cursor, colours, music settings, last point).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/screen.h"
+#include "frame/text.h"
+
+namespace kel {
+
+// Display and text. Texts are code page 437 (see text.h, "..."_t).
+void SetScreenMode(ScreenMode mode);
+void ClearScreen();
+void SetColor(int foreground);
+void SetColor(int foreground, int background);
+void SetColor(int foreground, int background, int border);
+void Locate(int row, int column);
+void PrintText(std::string_view text);
+void PrintInline(std::string_view text);
+void PrintNumber(double value);
+void PrintNumberInline(double value);
+
+// Drawing, in the foreground colour unless a colour is given.
+void DrawLine(double x1, double y1, double x2, double y2);
+void DrawLine(double x1, double y1, double x2, double y2, int colour, unsigned style);
+void DrawBox(double x1, double y1, double x2, double y2);
+void DrawCircle(double cx, double cy, double r);
+void PlotPoint(double x, double y);
+
+// Sound.
+void PlayMusic(std::string_view mml);
+void Beep();
+
+// Keyboard. A key without a character arrives as "\0" and then its scan code.
+std::string WaitKey();
+std::string PollKey();
+std::string ReadLine();
+double InputNumber(std::string_view prompt);
+std::string InputText(std::string_view prompt);
+
+// Clock, chance, waiting, ending.
+double Seconds();
+double Random();
+void Randomize(double seed);
+void Pause(int steps);
+[[noreturn]] void EndProgram();
+
+// The spaced number format of PrintNumber (" 1 ", "-12.5 ").
+std::string FormatNumber(double value);
+
+}  // namespace kel

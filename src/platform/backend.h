@@ -1,0 +1,73 @@
+// What the frame needs from a platform: present a picture, keys, the
+// speaker and a clock. The frame owns all game state; a backend never sees
+// a room.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "frame/screen.h"
+
+namespace kel {
+
+// A key as the keyboard delivers it: a character code, or code 0 and the
+// PC scan code for keys without a character.
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+  bool operator==(const Key&) const = default;
+};
+
+// A piece of the speaker's output: a square wave of freq Hz, or silence
+// when freq is 0, lasting a whole number of samples at kSampleRate.
+struct ToneSegment {
+  double freq = 0;
+  std::int64_t samples = 0;
+};
+inline constexpr int kSampleRate = 48000;
+
+// Why the frame presents: backends that record pictures keep only the
+// ones the player looks at while the game waits for input.
+enum class PresentReason { Draw, Pause, Music, WaitKey, WaitLine, Poll, End };
+
+enum class KeyStatus {
+  Key,        // a key was taken
+  None,       // PollKey only: nothing waiting
+  Exhausted,  // headless: the key script is used up
+  Quit,       // the player closed the window
+};
+
+struct KeyResult {
+  KeyStatus status = KeyStatus::None;
+  Key key{};
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Seconds since the run started, on this backend's clock.
+  virtual double Now() = 0;
+  // Seconds since midnight when the run started.
+  virtual double StartOfDay() = 0;
+
+  virtual void Present(const Screen& screen, PresentReason why) = 0;
+  // Let this much time pass (a pause, a frame of pace).
+  virtual void Sleep(double seconds) = 0;
+  // Sound the segments from now; returns when they have been heard (the
+  // clock has moved on by their length).
+  virtual void Play(std::span<const ToneSegment> segments) = 0;
+
+  // Blocks until a key arrives (or input ends).
+  virtual KeyResult WaitKey() = 0;
+  // Does not block. (The frame lets a display frame pass when it is empty.)
+  virtual KeyResult PollKey() = 0;
+
+  // The game is over: silence, flush recordings.
+  virtual void Finish(int exitCode) = 0;
+};
+
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
+}  // namespace kel

@@ -1,0 +1,150 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/png.h"
+
+namespace kel {
+namespace {
+
+void Put32(std::ostream& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void Put16(std::ostream& out, std::uint16_t v) {
+  out.put(static_cast<char>(v & 0xFF));
+  out.put(static_cast<char>(v >> 8));
+}
+
+void WriteWavHeader(std::ostream& out, std::int64_t samples) {
+  const auto data = static_cast<std::uint32_t>(samples * 2);
+  out.write("RIFF", 4);
+  Put32(out, 36 + data);
+  out.write("WAVEfmt ", 8);
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 1);  // mono
+  Put32(out, kSampleRate);
+  Put32(out, kSampleRate * 2);
+  Put16(out, 2);
+  Put16(out, 16);
+  out.write("data", 4);
+  Put32(out, data);
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
+    : script_(script.begin(), script.end()), options_(std::move(options)) {
+  if (!options_.framesDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.framesDir, ec);
+    if (ec) problem_ = "cannot create " + options_.framesDir + ": " + ec.message();
+  }
+  if (!options_.wavPath.empty()) {
+    wav_.open(options_.wavPath, std::ios::binary | std::ios::trunc);
+    if (!wav_) {
+      problem_ = "cannot write " + options_.wavPath;
+    } else {
+      WriteWavHeader(wav_, 0);
+    }
+  }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (!finished_) Finish(0);
+}
+
+double HeadlessBackend::Now() { return double(ticks_) / kTicksPerSecond; }
+
+void HeadlessBackend::WriteFrame() {
+  if (options_.framesDir.empty() || !screen_ || !problem_.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "%05d.png", ++frames_);
+  if (!WritePng(*screen_, (std::filesystem::path(options_.framesDir) / name).string())) {
+    problem_ = "cannot write frames to " + options_.framesDir;
+  }
+}
+
+void HeadlessBackend::Present(const Screen& screen, PresentReason why) {
+  screen_ = &screen;
+  if (why == PresentReason::WaitKey || why == PresentReason::WaitLine ||
+      why == PresentReason::End) {
+    WriteFrame();
+  }
+}
+
+void HeadlessBackend::Sleep(double seconds) {
+  if (seconds > 0) ticks_ += std::llround(seconds * kTicksPerSecond);
+}
+
+void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
+  for (std::int16_t s : samples) Put16(wav_, static_cast<std::uint16_t>(s));
+  wavSamples_ += static_cast<std::int64_t>(samples.size());
+}
+
+void HeadlessBackend::PadSoundTo(std::int64_t sample) {
+  while (wav_.is_open() && wavSamples_ < sample) {
+    const std::int64_t n = std::min<std::int64_t>(sample - wavSamples_, kSampleRate);
+    const ToneSegment silence{0, n};
+    std::vector<std::int16_t> out;
+    synth_.Render(std::span<const ToneSegment>(&silence, 1), out);
+    WriteSamples(out);
+  }
+}
+
+void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
+  std::int64_t total = 0;
+  for (const ToneSegment& s : segments) total += s.samples;
+  if (wav_.is_open()) {
+    PadSoundTo(ticks_ / kTicksPerSample);
+    std::vector<std::int16_t> out;
+    synth_.Render(segments, out);
+    WriteSamples(out);
+  }
+  ticks_ += total * kTicksPerSample;
+}
+
+KeyResult HeadlessBackend::WaitKey() {
+  while (!script_.empty() && script_.front().IsWait()) {
+    const std::int64_t until =
+        waitUntil_ >= 0 ? waitUntil_ : ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
+    ticks_ = std::max(ticks_, until);
+    waitUntil_ = -1;
+    script_.pop_front();
+  }
+  if (script_.empty()) return {KeyStatus::Exhausted};
+  const Key k = script_.front().key;
+  script_.pop_front();
+  return {KeyStatus::Key, k};
+}
+
+KeyResult HeadlessBackend::PollKey() {
+  while (!script_.empty() && script_.front().IsWait()) {
+    if (waitUntil_ < 0) waitUntil_ = ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
+    if (ticks_ < waitUntil_) return {KeyStatus::None};
+    waitUntil_ = -1;
+    script_.pop_front();
+  }
+  if (script_.empty()) return {KeyStatus::Exhausted};
+  const Key k = script_.front().key;
+  script_.pop_front();
+  // The picture the player reacted to.
+  WriteFrame();
+  return {KeyStatus::Key, k};
+}
+
+void HeadlessBackend::Finish(int) {
+  if (finished_) return;
+  finished_ = true;
+  if (wav_.is_open()) {
+    PadSoundTo(ticks_ / kTicksPerSample);
+    wav_.seekp(0);
+    WriteWavHeader(wav_, wavSamples_);
+    wav_.close();
+    if (!wav_) problem_ = "cannot write " + options_.wavPath;
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,65 @@
+// A backend with no window and no sound device: keys from a script, a
+// virtual clock that waits advance instead of sleeping, optional PNG frames
+// and a WAV of the speaker.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/synth.h"
+#include "platform/backend.h"
+#include "platform/headless/key_script.h"
+
+namespace kel {
+
+struct HeadlessOptions {
+  std::string framesDir;        // PNG per wait for input, and one at the end
+  std::string wavPath;          // speaker, 48 kHz mono 16-bit
+  double startOfDay = 12 * 3600;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options);
+  ~HeadlessBackend() override;
+
+  double Now() override;
+  double StartOfDay() override { return options_.startOfDay; }
+  void Present(const Screen& screen, PresentReason why) override;
+  void Sleep(double seconds) override;
+  void Play(std::span<const ToneSegment> segments) override;
+  KeyResult WaitKey() override;
+  KeyResult PollKey() override;
+  void Finish(int exitCode) override;
+
+  int FramesWritten() const { return frames_; }
+  // Trouble writing frames or sound, for the runner to report.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  // Virtual time counts ticks of 1/240000 s: whole samples (5 ticks),
+  // pause steps (24) and display frames (4000) alike.
+  static constexpr std::int64_t kTicksPerSecond = 240000;
+  static constexpr std::int64_t kTicksPerSample = kTicksPerSecond / kSampleRate;
+
+  void WriteFrame();
+  void WriteSamples(const std::vector<std::int16_t>& samples);
+  void PadSoundTo(std::int64_t sample);
+
+  std::deque<ScriptItem> script_;
+  HeadlessOptions options_;
+  std::int64_t ticks_ = 0;
+  std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  const Screen* screen_ = nullptr;
+  int frames_ = 0;
+  SquareSynth synth_;
+  std::ofstream wav_;
+  std::int64_t wavSamples_ = 0;
+  bool finished_ = false;
+  std::string problem_;
+};
+
+}  // namespace kel

@@ -1,0 +1,31 @@
+// The key script of headless runs: every character a key as typed,
+// {name} and {name*N} for named keys, {wait S} for S seconds without a key,
+// {{ for a literal brace, # at the start of a line for a comment.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace kel {
+
+struct ScriptItem {
+  Key key{};
+  double wait = -1;  // >= 0: seconds without a key instead of a key
+  bool IsWait() const { return wait >= 0; }
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// False with *error set on a bad line.
+bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, ScriptError* error);
+
+// The key for a {name}, false if there is none.
+bool NamedKey(std::string_view name, Key* key);
+
+}  // namespace kel

@@ -1,0 +1,123 @@
+#include "test_support.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "frame/services.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+
+namespace kel::test {
+namespace {
+
+Run Execute(const std::function<void()>& body, Room* next, std::string_view keys,
+            const RunSetup& setup) {
+  std::vector<ScriptItem> items;
+  ScriptError err;
+  if (!ParseKeyScript(keys, &items, &err)) {
+    throw std::invalid_argument("bad test key script line " + std::to_string(err.line) + ": " +
+                                err.message);
+  }
+  HeadlessBackend backend(std::move(items), {});
+  std::ostringstream trace;
+  FrameOptions options = setup.frame;
+  options.trace = &trace;
+  BeginFrame(backend, options);
+  Run run;
+  try {
+    SetScreenMode(setup.mode);
+    if (setup.before) setup.before();
+    body();
+  } catch (const ProgramEnd& end) {
+    run.exitCode = end.code;
+  }
+  if (next) run.next = *next;
+  run.screen = CurrentScreen();
+  run.music = CurrentMusicState();
+  run.cursorRow = CursorRow();
+  run.cursorColumn = CursorColumn();
+  run.colour = ForegroundColour();
+  run.seconds = NowSeconds();
+  EndFrame();
+  std::istringstream lines(trace.str());
+  for (std::string line; std::getline(lines, line);) {
+    run.timedTrace.push_back(line);
+    run.trace.push_back(line.substr(line.find('\t') + 1));
+  }
+  return run;
+}
+
+}  // namespace
+
+std::vector<std::string> Run::Events(std::string_view kind) const {
+  std::vector<std::string> out;
+  const std::string prefix = std::string(kind) + "\t";
+  for (const std::string& line : trace) {
+    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+  }
+  return out;
+}
+
+bool Run::Has(std::string_view line) const {
+  for (const std::string& l : trace) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+Run RunRoutine(const std::function<Room()>& routine, std::string_view keys,
+               const RunSetup& setup) {
+  Room next = Room::End;
+  Run run = Execute([&] { next = routine(); }, &next, keys, setup);
+  if (run.exitCode == -1) run.next = next;
+  return run;
+}
+
+Run RunFrom(Room first, std::string_view keys, const RunSetup& setup) {
+  return Execute(
+      [&] {
+        RunRooms(first);
+        EndProgram();
+      },
+      nullptr, keys, setup);
+}
+
+std::string RowText(const Screen& screen, int row, int column, int count) {
+  const int cols = screen.Columns();
+  if (count < 0) count = cols - column + 1;
+  std::string out;
+  for (int c = column; c < column + count && c <= cols; ++c) {
+    if (screen.mode == Text80) {
+      out += Utf8Char(screen.At(row, c).ch);
+      continue;
+    }
+    std::uint8_t bits[8];
+    for (int y = 0; y < 8; ++y) {
+      bits[y] = 0;
+      for (int x = 0; x < 8; ++x) {
+        if (screen.Pixel(8 * (c - 1) + x, 8 * (row - 1) + y) != 0) bits[y] |= 0x80 >> x;
+      }
+    }
+    int found = -1;
+    // Prefer printable ASCII, then the rest of the code page.
+    for (int pass = 0; pass < 2 && found < 0; ++pass) {
+      for (int ch = 0; ch < 256; ++ch) {
+        const bool ascii = ch >= 32 && ch < 127;
+        if (ascii != (pass == 0)) continue;
+        if (std::equal(bits, bits + 8, kFont8x8[ch])) {
+          found = ch;
+          break;
+        }
+      }
+    }
+    out += found < 0 ? "?" : Utf8Char(static_cast<unsigned char>(found));
+  }
+  return out;
+}
+
+int PixelAt(const Screen& screen, int x, int y) {
+  if (screen.mode == Text80 || x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
+  return screen.Pixel(x, y);
+}
+
+}  // namespace kel::test

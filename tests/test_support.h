@@ -1,0 +1,51 @@
+// Running scenes headless inside the test process, and reading what they left.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/frame.h"
+#include "frame/game.h"
+#include "frame/screen.h"
+
+namespace kel::test {
+
+struct Run {
+  int exitCode = -1;        // 0 EndProgram, 3 keys used up, -1 the routine returned
+  Room next = Room::End;    // what the routine handed over to (exitCode -1)
+  std::vector<std::string> trace;  // "kind\tdetails" lines, time stamps removed
+  std::vector<std::string> timedTrace;  // whole lines with their time stamps
+  Screen screen;           // the picture when the run stopped
+  MusicState music;
+  int cursorRow = 0, cursorColumn = 0, colour = 0;
+  double seconds = 0;       // virtual time at the end
+
+  // Trace lines of one kind ("text", "music", "flag", ...), details only.
+  std::vector<std::string> Events(std::string_view kind) const;
+  bool Has(std::string_view line) const;  // a "kind\tdetails" line
+};
+
+struct RunSetup {
+  ScreenMode mode = VgaGraphics;         // the display as the previous room left it
+  std::function<void()> before;          // set flags, draw a picture first, ...
+  FrameOptions frame;                    // pace, speed
+};
+
+// Runs one routine (a room, or any code) with the key script `keys`.
+Run RunRoutine(const std::function<Room()>& routine, std::string_view keys,
+               const RunSetup& setup = {});
+// Runs rooms from `first` through the hand-over loop until the game ends or
+// the keys are used up.
+Run RunFrom(Room first, std::string_view keys, const RunSetup& setup = {});
+
+// The characters of a text row read back from the picture (graphics modes:
+// each cell matched against the font; Text80: the cells). Unknown cells '?'.
+// Returns UTF-8.
+std::string RowText(const Screen& screen, int row, int column = 1, int count = -1);
+
+// Pixel colour; -1 outside.
+int PixelAt(const Screen& screen, int x, int y);
+
+}  // namespace kel::test
