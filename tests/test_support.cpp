@@ -21,11 +21,12 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
   HeadlessBackend backend(std::move(items), {});
   std::ostringstream trace;
   FrameOptions options = setup.frame;
-  options.trace = &trace;
+  options.trace = nullptr;
   BeginFrame(backend, options);
+  SetScreenMode(setup.mode);
+  SetTrace(&trace);
   Run run;
   try {
-    SetScreenMode(setup.mode);
     if (setup.before) setup.before();
     body();
   } catch (const ProgramEnd& end) {
