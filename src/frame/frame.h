@@ -29,6 +29,7 @@ struct ProgramEnd {
 // music settings, fresh game state.
 void BeginFrame(Backend& backend, const FrameOptions& options);
 void EndFrame();
+void SetTrace(std::ostream* trace);
 // Back to the text screen the system had, as the program ends (not traced).
 void RestoreSystemScreen();
 

@@ -154,8 +154,8 @@ void DrawCall() {
 }
 
 [[noreturn]] void ScriptUsedUp(const char* what) {
-  std::cerr << "kelmoro: the key script is used up while " << CurrentRoomName() << " " << what
-            << "\n";
+  const std::string who = CurrentRoomName().empty() ? "the game" : CurrentRoomName();
+  std::cerr << "kelmoro: the key script is used up while " << who << " " << what << "\n";
   TraceEvent("end", "3");
   B().Present(S().screen, PresentReason::End);
   throw ProgramEnd{3};
@@ -262,6 +262,8 @@ void BeginFrame(Backend& backend, const FrameOptions& options) {
 }
 
 void EndFrame() { S().backend = nullptr; }
+
+void SetTrace(std::ostream* trace) { S().options.trace = trace; }
 
 void RestoreSystemScreen() {
   FrameState& st = S();
@@ -373,6 +375,7 @@ std::string FormatNumber(double value) {
     while (mant.back() == '0') mant.pop_back();
     if (mant.back() == '.') mant.pop_back();
   }
+  if (mant.size() > 1 && mant[0] == '0' && mant[1] == '.') mant.erase(0, 1);  // .5
   return std::string(v < 0 ? "-" : " ") + mant + exp + " ";
 }
 

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "frame/services.h"
+#include "test_support.h"
+
+namespace kel {
+namespace {
+
+using test::RunRoutine;
+
+TEST(Keys, ExtendedKeyArrivesAsZeroThenScanCode) {
+  std::string a, b, c;
+  auto run = RunRoutine(
+      [&] {
+        a = WaitKey();
+        b = WaitKey();
+        c = WaitKey();
+        return Room::End;
+      },
+      "{down}x");
+  EXPECT_EQ(a, std::string(1, '\0'));
+  EXPECT_EQ(b, "P");  // scan code 80
+  EXPECT_EQ(c, "x");
+  EXPECT_EQ(run.Events("key"), (std::vector<std::string>{"{down}", "x"}));
+}
+
+TEST(Keys, UmlautsAndNamedKeys) {
+  std::string keys;
+  RunRoutine(
+      [&] {
+        for (int i = 0; i < 6; ++i) keys += WaitKey();
+        return Room::End;
+      },
+      "äß{enter}{esc}{{ ");
+  EXPECT_EQ(keys, "\x84\xE1\r\x1B{ ");
+}
+
+TEST(Keys, PollKeyLetsAFramePassAndReturnsBothHalves) {
+  std::vector<std::string> got;
+  auto run = RunRoutine(
+      [&] {
+        for (int i = 0; i < 200; ++i) {
+          std::string k = PollKey();
+          if (!k.empty()) got.push_back(k);
+          if (got.size() == 2) break;
+        }
+        return Room::End;
+      },
+      "{wait 1}{left}q");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (std::string{'\0', 'K'}));
+  EXPECT_EQ(got[1], "q");
+  EXPECT_NEAR(run.seconds, 1.0, 1.0 / 60 + 1e-9);  // about 60 empty polls
+}
+
+TEST(Keys, UsedUpScriptEndsWithStatus3) {
+  auto wait = RunRoutine([] { WaitKey(); return Room::End; }, "");
+  EXPECT_EQ(wait.exitCode, 3);
+  auto poll = RunRoutine(
+      [] {
+        for (;;) PollKey();
+        return Room::End;
+      },
+      "{wait 2}");
+  EXPECT_EQ(poll.exitCode, 3);
+  EXPECT_GE(poll.seconds, 2.0);
+}
+
+// What ReadLine returns and leaves on the screen for typed keys.
+TEST(ReadLine, EchoAndEditing) {
+  struct Case {
+    const char* keys;
+    std::string line;
+    std::string shown;  // row 5 from column 3
+  } cases[] = {
+      {"Tür{enter}", "T\x81r", "Tür   "},
+      {"ab{backspace}c{enter}", "ac", "ac    "},
+      {"{backspace}{backspace}x{enter}", "x", "x     "},
+      {"a{up}{f1}{esc}{tab}b{enter}", "ab", "ab    "},
+      {"{enter}", "", "      "},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    auto run = RunRoutine(
+        [&] {
+          Locate(5, 3);
+          line = ReadLine();
+          return Room::End;
+        },
+        c.keys);
+    EXPECT_EQ(line, c.line) << c.keys;
+    EXPECT_EQ(test::RowText(run.screen, 5, 3, 6), c.shown) << c.keys;
+    EXPECT_EQ(run.cursorRow, 6) << c.keys;
+    EXPECT_EQ(run.cursorColumn, 1) << c.keys;
+  }
+}
+
+TEST(ReadLine, LongLinesStopAtTheLimitAndBackspaceAcrossRows) {
+  std::string line;
+  auto run = RunRoutine(
+      [&] {
+        Locate(1, 1);
+        line = ReadLine();
+        return Room::End;
+      },
+      "{space*250}{backspace*160}ok{enter}");
+  EXPECT_EQ(line, std::string(40, ' ') + "ok");
+  EXPECT_EQ(test::RowText(run.screen, 2, 1, 4), "ok  ");
+  EXPECT_TRUE(run.Has("input\t\"" + std::string(40, ' ') + "ok\""));
+}
+
+TEST(InputNumber, RefusesWhatIsNotANumber) {
+  struct Case {
+    const char* typed;
+    double value;
+    int refusals;
+  } cases[] = {
+      {"42", 42, 0},     {" -3.5 ", -3.5, 0}, {"", 0, 0},        {"1e3", 1000, 0},
+      {".5", 0.5, 0},    {"abc{enter}7", 7, 1}, {"12abc{enter}1", 1, 1}, {"1,5{enter}2", 2, 1},
+      {"-{enter}.{enter}3", 3, 2}, {"1e999{enter}4", 4, 1}, {"1e{enter}5", 5, 1},
+  };
+  for (const Case& c : cases) {
+    double v = -1;
+    auto run = RunRoutine(
+        [&] {
+          Locate(10, 1);
+          v = InputNumber("Anzahl Leben");
+          return Room::End;
+        },
+        std::string(c.typed) + "{enter}");
+    EXPECT_EQ(v, c.value) << c.typed;
+    int refusals = 0, prompts = 0;
+    for (const auto& t : run.Events("text")) {
+      refusals += t.find("\"Korrigieren Sie die Eingabe\"") != std::string::npos;
+      prompts += t.find("\"Anzahl Leben\"") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, c.refusals) << c.typed;
+    EXPECT_EQ(prompts, c.refusals + 1) << c.typed;
+  }
+}
+
+TEST(InputNumber, ShowsPromptQuestionMarkAndMessageOnItsOwnLine) {
+  auto run = RunRoutine(
+      [] {
+        Locate(10, 1);
+        InputNumber("Anzahl Leben");
+        return Room::End;
+      },
+      "x{enter}3{enter}");
+  EXPECT_EQ(test::RowText(run.screen, 10, 1, 15), "Anzahl Leben? x");
+  EXPECT_EQ(test::RowText(run.screen, 11, 1, 27), "Korrigieren Sie die Eingabe");
+  EXPECT_EQ(test::RowText(run.screen, 12, 1, 15), "Anzahl Leben? 3");
+}
+
+TEST(InputText, FieldsAndQuotes) {
+  struct Case {
+    const char* typed;
+    std::string value;
+    int refusals;
+  } cases[] = {
+      {"  hallo welt  ", "hallo welt", 0},
+      {"a,b{enter}ok", "ok", 1},
+      {"\"a, b\"", "a, b", 0},
+      {"\"  offen", "  offen", 0},  // an unterminated quote takes the rest
+      {"\"ab\"cd{enter}x", "x", 1},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string v = "?";
+    auto run = RunRoutine(
+        [&] {
+          v = InputText("Name");
+          return Room::End;
+        },
+        std::string(c.typed) + "{enter}");
+    EXPECT_EQ(v, c.value) << c.typed;
+    EXPECT_EQ(run.Events("text").size(), 2u * (c.refusals + 1) + c.refusals) << c.typed;
+  }
+}
+
+TEST(Clock, SecondsPauseAndRandom) {
+  double s0 = 0, s1 = 0;
+  auto run = RunRoutine(
+      [&] {
+        s0 = Seconds();
+        Pause(10000);
+        Pause(5);
+        s1 = Seconds();
+        return Room::End;
+      },
+      "");
+  EXPECT_EQ(s0, 12 * 3600);
+  EXPECT_NEAR(s1 - s0, 1.0, 0.0051);
+  EXPECT_EQ(run.Events("pause"), (std::vector<std::string>{"10000", "5"}));
+
+  // The sequence is the same after every start until Randomize.
+  auto draw = [] {
+    std::vector<double> v;
+    for (int i = 0; i < 5; ++i) v.push_back(Random());
+    return v;
+  };
+  std::vector<double> a, b, c, d;
+  RunRoutine([&] { a = draw(); return Room::End; }, "");
+  RunRoutine([&] { b = draw(); return Room::End; }, "");
+  RunRoutine([&] { Randomize(43200); c = draw(); Randomize(43201.5); d = draw(); return Room::End; }, "");
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(c, d);
+  for (double x : a) {
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 1);
+  }
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,147 @@
+// The headless program as a whole: options, key scripts, exit codes,
+// frames, sound and trace files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/headless/key_script.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kelmoro-runner-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs kelmoro with the script and extra arguments; returns the exit status.
+  int Kelmoro(const std::string& script, const std::string& args) {
+    std::ofstream(dir_ / "keys.txt") << script;
+    const std::string cmd = std::string(KELMORO_BINARY) + " --headless --keys " +
+                            (dir_ / "keys.txt").string() + " " + args + " 2>" +
+                            (dir_ / "stderr.txt").string() + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST(KeyScript, Syntax) {
+  struct Case {
+    const char* text;
+    std::vector<ScriptItem> items;
+  } cases[] = {
+      {"ab\n", {{Key{'a', 0}}, {Key{'b', 0}}}},
+      {"# comment\nx", {{Key{'x', 0}}}},
+      {"{enter}{up}{f12}", {{Key{13, 0}}, {Key{0, 72}}, {Key{0, 134}}}},
+      {"{space*3}", {{Key{32, 0}}, {Key{32, 0}}, {Key{32, 0}}}},
+      {"{{}", {{Key{'{', 0}}, {Key{'}', 0}}}},
+      {"äÜß", {{Key{0x84, 0}}, {Key{0x9A, 0}}, {Key{0xE1, 0}}}},
+      {"a\r\nb", {{Key{'a', 0}}, {Key{'b', 0}}}},
+      {" #x", {{Key{' ', 0}}, {Key{'#', 0}}, {Key{'x', 0}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptItem> items;
+    ScriptError err;
+    ASSERT_TRUE(ParseKeyScript(c.text, &items, &err)) << c.text << ": " << err.message;
+    ASSERT_EQ(items.size(), c.items.size()) << c.text;
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].key, c.items[i].key) << c.text;
+  }
+  std::vector<ScriptItem> items;
+  ScriptError err;
+  ASSERT_TRUE(ParseKeyScript("{wait 2.5}", &items, &err));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].wait, 2.5);
+}
+
+TEST(KeyScript, BadLinesNameTheLine) {
+  struct Case {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"ok\n{nokey}", 2}, {"{enter", 1}, {"a\nb\n{wait x}", 3}, {"{space*}", 1},
+      {"€", 1},           {"{wait -1}", 1}, {"\n\n{up*-2}", 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptItem> items;
+    ScriptError err;
+    EXPECT_FALSE(ParseKeyScript(c.text, &items, &err)) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+  }
+}
+
+TEST_F(Runner, ExitStatuses) {
+  EXPECT_EQ(Kelmoro("", ""), 3);
+  EXPECT_NE(Read("stderr.txt").find("Intro"), std::string::npos);
+  EXPECT_EQ(Kelmoro("{bogus}", ""), 2);
+  EXPECT_NE(Read("stderr.txt").find(":1:"), std::string::npos);
+  EXPECT_EQ(Kelmoro("", "--frobnicate"), 2);
+  EXPECT_EQ(Kelmoro("", "--clock 25:00:00"), 2);
+  EXPECT_EQ(Kelmoro("", "--clock 7:3"), 2);
+  EXPECT_EQ(Kelmoro("", "--clock 07:30:05"), 3);
+  const std::string cmd = std::string(KELMORO_BINARY) + " --headless 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+}
+
+TEST_F(Runner, PlaysToTheEndWithFramesSoundAndTrace) {
+  // Through the intro's first choice to the editor's room, then quit there
+  // with its menu's "E".
+  std::string script;
+  for (int i = 0; i < 80; ++i) script += "1";  // keys until the choice; "1" runs away
+  script += "\n{wait 5}";
+  for (int i = 0; i < 40; ++i) script += "e";
+  const int status = Kelmoro(script, "--frames " + Path("frames") + " --wav " + Path("out.wav") +
+                                         " --trace " + Path("trace.txt"));
+  ASSERT_EQ(status, 0) << Read("stderr.txt");
+  const std::string trace = Read("trace.txt");
+  EXPECT_EQ(trace.rfind("0.000000\troom\tIntro\n", 0), 0u);
+  EXPECT_NE(trace.find("\troom\tEditorsRoom\n"), std::string::npos);
+  EXPECT_NE(trace.find("\tend\t0\n"), std::string::npos);
+
+  // Last stamp = length of the WAV.
+  const std::size_t endAt = trace.rfind('\n', trace.size() - 2);
+  const double end = std::stod(trace.substr(endAt + 1));
+  const std::string wav = Read("out.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  const double wavSeconds = double(wav.size() - 44) / 2 / 48000;
+  EXPECT_NEAR(wavSeconds, end, 0.001);
+
+  // One frame per wait for a key, and one at the end.
+  int keys = 0;
+  std::istringstream lines(trace);
+  for (std::string l; std::getline(lines, l);) keys += l.find("\tkey\t") != std::string::npos;
+  int frames = 0;
+  for (const auto& f : fs::directory_iterator(dir_ / "frames")) frames += f.path().extension() == ".png";
+  EXPECT_GE(frames, keys);
+  EXPECT_TRUE(fs::exists(dir_ / "frames" / "00001.png"));
+  const std::string png = Read("frames/00001.png");
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  // IHDR: 320 x 200.
+  EXPECT_EQ(static_cast<unsigned char>(png[18]), 320 >> 8);
+  EXPECT_EQ(static_cast<unsigned char>(png[19]), 320 & 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(png[23]), 200);
+}
+
+}  // namespace
+}  // namespace kel
