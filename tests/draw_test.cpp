@@ -146,13 +146,25 @@ TEST(Draw, BoxPointAndTextPaintsWholeCells) {
   EXPECT_EQ(PixelAt(s, 8, 8), 15);
 }
 
-TEST(Draw, CircleAroundTheLastPoint) {
-  // Drawing a circle at the remembered point equals giving the centre again.
-  const Screen a = Draw([] {
-    DrawCircle(77, 66, 10);
-    DrawCircle(77, 66, 20);
-  });
-  EXPECT_EQ(Lit(a).minX, 57);
+TEST(Draw, RemembersTheLastPoint) {
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    Point want;
+  } cases[] = {
+      {"line: its second end", [] { DrawLine(1, 2, 300.5, 4); }, {300.5, 4}},
+      {"circle: its centre", [] { DrawLine(1, 2, 3, 4), DrawCircle(77, 66, 10); }, {77, 66}},
+      {"point", [] { DrawCircle(77, 66, 10), PlotPoint(-5, 500); }, {-5, 500}},
+  };
+  for (const Case& c : cases) {
+    Point got{};
+    Draw([&] {
+      c.draw();
+      got = LastPoint();
+    });
+    EXPECT_EQ(got.x, c.want.x) << c.name;
+    EXPECT_EQ(got.y, c.want.y) << c.name;
+  }
 }
 
 }  // namespace

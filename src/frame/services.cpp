@@ -436,6 +436,8 @@ void PlotPoint(double x, double y) {
   DrawCall();
 }
 
+Point LastPoint() { return {S().lastX, S().lastY}; }
+
 // ---- sound ----
 
 void PlayMusic(std::string_view mml) {

@@ -29,6 +29,12 @@ void DrawLine(double x1, double y1, double x2, double y2, int colour, unsigned s
 void DrawBox(double x1, double y1, double x2, double y2);
 void DrawCircle(double cx, double cy, double r);
 void PlotPoint(double x, double y);
+// The last point drawn: the second end of the last line, the centre of the
+// last circle, the last plotted point.
+struct Point {
+  double x, y;
+};
+Point LastPoint();
 
 // Sound.
 void PlayMusic(std::string_view mml);
