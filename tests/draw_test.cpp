@@ -167,5 +167,25 @@ TEST(Draw, RemembersTheLastPoint) {
   }
 }
 
+// Drawing has a period pace: each call costs time on the clock, scaled by
+// the speed option, so pause-free sweeps take visible time on every backend.
+TEST(Draw, DrawingCallsCostTheirPaceOnTheClock) {
+  struct Case {
+    double pace, speed, seconds;
+  } cases[] = {{150e-6, 1, 0.15}, {150e-6, 2, 0.3}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    test::RunSetup setup;
+    setup.frame.drawPace = c.pace;
+    setup.frame.speed = c.speed;
+    auto run = RunRoutine(
+        [] {
+          for (int i = 0; i < 1000; ++i) DrawLine(0, 0, 10, 10);
+          return Room::End;
+        },
+        "", setup);
+    EXPECT_NEAR(run.seconds, c.seconds, 1e-6) << c.pace << " x" << c.speed;
+  }
+}
+
 }  // namespace
 }  // namespace kel

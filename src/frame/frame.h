@@ -16,7 +16,7 @@ namespace kel {
 struct FrameOptions {
   double pauseStep = 100e-6;  // seconds per Pause step
   double speed = 1.0;         // --speed: scales pauses and the drawing pace
-  double drawPace = 0.0;      // seconds of period drawing time per drawing call
+  double drawPace = 150e-6;   // seconds of period drawing time per drawing call
   std::ostream* trace = nullptr;
 };
 

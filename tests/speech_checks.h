@@ -1,0 +1,90 @@
+// Checks on talks shared by the room tests: lines that fit their boxes,
+// boxes that leave nothing of the earlier ones behind, and the trace's
+// text and music events taken apart.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/present.h"
+#include "frame/text.h"
+#include "test_support.h"
+
+namespace kel::test {
+
+// Every line is code page 437 through and through and fits its width.
+inline void ExpectLinesFit(std::string_view talk, std::span<const SpeechStep> steps) {
+  for (const SpeechStep& s : steps) {
+    if (s.kind != SpeechStep::Kind::Box) continue;
+    for (std::string_view line : {s.line1, s.line2}) {
+      const std::string cp = Cp437(line);
+      EXPECT_LE(Length(cp), s.width) << talk << ": " << line;
+      EXPECT_EQ(std::count(cp.begin(), cp.end(), '?'), std::count(line.begin(), line.end(), '?'))
+          << talk << ": a character outside the code page in " << line;
+    }
+  }
+}
+
+inline std::vector<const SpeechStep*> Boxes(std::span<const SpeechStep> steps) {
+  std::vector<const SpeechStep*> boxes;
+  for (const SpeechStep& s : steps) {
+    if (s.kind == SpeechStep::Kind::Box) boxes.push_back(&s);
+  }
+  return boxes;
+}
+
+// While `box` waits for its key, rows 3 and 4 from column `from` to `to`
+// show its lines and no letter of any earlier box. Cells of the picture
+// read back as '?'.
+inline void ExpectOnlyBox(const Screen& screen, const SpeechStep& box, int from, int to) {
+  const std::string ignore = "? ";
+  for (int row : {3, 4}) {
+    const bool printed = row == 3 || box.rows == Rows::Both;
+    const std::string_view line = row == 3 ? box.line1 : box.line2;
+    for (int col = from; col <= to; ++col) {
+      const int i = col - box.who.column;
+      const std::string cell = RowText(screen, row, col, 1);
+      if (printed && i >= 0 && i < box.width) {
+        const std::string want = Utf8(Mid(Cp437(line), i + 1, 1));
+        EXPECT_EQ(cell, want.empty() ? " " : want) << "row " << row << " col " << col;
+      } else {
+        EXPECT_NE(ignore.find(cell), std::string::npos)
+            << "left over at row " << row << " col " << col << " during \"" << box.line1 << "\"";
+      }
+    }
+  }
+}
+
+// The text of the trace's text events at (row, column), unquoted.
+inline std::vector<std::string> TextsAt(const Run& run, int row, int column) {
+  std::vector<std::string> out;
+  const std::string prefix = std::to_string(row) + " " + std::to_string(column) + " ";
+  for (const std::string& e : run.Events("text")) {
+    if (!e.starts_with(prefix)) continue;
+    const std::size_t q = e.find('"');
+    out.push_back(e.substr(q + 1, e.size() - q - 2));
+  }
+  return out;
+}
+
+// The strings played, in order.
+inline std::vector<std::string> Tunes(const Run& run) {
+  std::vector<std::string> out;
+  for (const std::string& e : run.Events("music")) {
+    out.push_back(e.substr(1, e.rfind('"') - 1));
+  }
+  return out;
+}
+
+inline std::string Repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+}  // namespace kel::test
