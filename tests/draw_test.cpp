@@ -180,6 +180,7 @@ TEST(Draw, DrawingCallsCostTheirPaceOnTheClock) {
     auto run = RunRoutine(
         [] {
           for (int i = 0; i < 1000; ++i) DrawLine(0, 0, 10, 10);
+          Pause(0);  // the rest of the debt is paid before the next wait
           return Room::End;
         },
         "", setup);
