@@ -1,0 +1,85 @@
+// The music centre: its picture, its menu, the name sign and the TV talks.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "frame/present.h"
+#include "rooms/strokes.h"
+
+namespace kel::music_room {
+
+// Drawn after the hero, in this order.
+inline constexpr std::array<Stroke, 30> kPicture{{
+    Line(10, 3, 30, 3, 15),  // box at the upper left
+    Line(10, 3, 10, 53, 15),     Line(30, 3, 30, 53, 15),
+    Line(10, 53, 30, 53, 15),    Line(10, 53, 3, 110, 14),
+    Line(30, 53, 90, 90, 14),    Circle(300, 80, 10, 4),  // Tobrink's head
+    Line(300, 90, 280, 120, 15),                          // his body
+    Line(280, 120, 274, 160, 1), Line(280, 120, 290, 118, 1),
+    Line(290, 100, 270, 140, 6), Line(290, 100, 310, 98, 6),
+    Line(180, 50, 200, 40, 6),  // TV cabinet, front
+    Line(180, 50, 178, 100, 6),  Line(200, 40, 200, 110, 6),
+    Line(178, 100, 200, 110, 6), Line(200, 40, 240, 80, 6),  // TV cabinet, side
+    Line(240, 80, 240, 90, 6),   Line(240, 90, 200, 110, 6),
+    Line(183, 53, 197, 43, 1),  // TV screen
+    Line(183, 53, 181, 97, 1),   Line(197, 43, 197, 107, 1),
+    Line(181, 97, 197, 107, 1),  Line(210, 53, 210, 98, 14),  // on the cabinet's side
+    Line(220, 63, 220, 93, 14),  Line(230, 73, 230, 88, 14),
+    Line(31, 50, 321, 9, 15),    Line(0, 55, 9, 53, 15),
+    Line(81, 10, 90, 1, 15),     Line(90, 1, 100, 10, 15),
+}};
+
+inline constexpr std::array<MenuEntry, 4> kMenu{{
+    {"F", "ERNSEHER "},
+    {"U", "NTEN "},
+    {"T", "OBRINK "},
+    {"E", "NDE"},
+}};
+
+inline constexpr std::string_view kSign = "MUSIC-CENTER";
+inline constexpr std::string_view kFrameEdge = "--------------";
+inline constexpr std::string_view kFrameSide = "-";
+inline constexpr int kFrameSteps = 150;
+
+// The hero speaks from column 2, Tobrink from column 10.
+inline constexpr Speaker kHero = kHeroLeft;
+inline constexpr Speaker kTobrink = kOtherRight;
+
+// The TV, once the hero understands the humans.
+inline constexpr SpeechStep kTvTalk[] = {
+    Box(kHero, 30, "Was ist denn das da? Das", "sieht ja aus wie eine riesige"),
+    Box(kHero, 30, "Flimmerkiste!"),
+    Wipe(2, 30, Rows::Row3),
+    Box(kTobrink, 30, "Das ist ein Fernseher, du", "komischer Archaeopteryx!"),
+    Wipe(10, 30),
+    Box(kHero, 30, "Ich bin doch kein komischer", "Vogel, sondern ein echter"),
+    Box(kHero, 30, "Dinosaurier! Sieh dir nur", "meine großen Zähne an! Die"),
+    Box(kHero, 30, "könnte ich mir glatt alle", "in den Mund stecken!"),
+    Box(kHero, 30, "Da staunst du, was?"),
+    Wipe(2, 16, Rows::Row3),
+    Box(kTobrink, 30, "Schon gut, schon gut! Aber", "du brauchst dringend"),
+    Box(kTobrink, 30, "Nachhilfe in Technik! Ruf", "doch mal das Bit-Telefon an."),
+    Box(kTobrink, 30, "Da lernst du programmieren", "und sogar, wie man eigene"),
+    Box(kTobrink, 30, "Spiele macht. Und wenn du", "Fragen zu Computerviren"),
+    Box(kTobrink, 30, "oder zu Programmen hast,", "bekommst du dort auch eine"),
+    Box(kTobrink, 30, "Antwort. Echt klasse, was?", "Probier's mal aus!"),
+    Wipe(10, 30),
+    Box(kHero, 32, "Toll! Und wie erreicht man", "diesen Dienst, der für"),
+    Box(kHero, 32, "FLONKAR-Leser kostenlos ist?"),
+    Wipe(2, 32, Rows::Row3),
+    Box(kTobrink, 31, "Ganz einfach per Telefon!", "Die Nummern stehen in jeder"),
+    Box(kTobrink, 31, "FLONKAR-Ausgabe: die von", "Wumbli, die von Lurvik und"),
+    Box(kTobrink, 31, "meine eigene. Anrufen kannst", "du jeden Tag von 15 bis 17"),
+    Box(kTobrink, 31, "Uhr. Und wenn keiner abhebt,", "dann probier einfach die"),
+    Box(kTobrink, 31, "nächste Nummer!", "So einfach ist das!"),
+    Wipe(10, 31),
+    Line3(kHero, 33, "Vielen Dank für den Tip, Tobrink!"),
+};
+
+// The TV, before the hero understands anything.
+inline constexpr SpeechStep kTvWonder[] = {
+    Line3(kHero, 31, "Was ist das bloß für ein Ding?"),
+};
+
+}  // namespace kel::music_room
