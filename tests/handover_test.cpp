@@ -61,14 +61,14 @@ TEST(Present, SpeechBoxesPadWaitAndWipe) {
   auto run = test::RunRoutine(
       [] {
         Say({Box(kOtherLeft, 10, "Hallo", "du"), Line3(kHeroRight, 8, "Ja?"),
-             Wipe(2, 10, Rows::Row4)});
+             Wipe(2, 10, Rows::Row4), Wipe(10, 8, Rows::Row3, 14)});
         return Room::End;
       },
       "ab");
   EXPECT_EQ(run.trace, (std::vector<std::string>{
                            "text\t3 2 14 \"Hallo     \"", "text\t4 2 14 \"du        \"",
                            "key\ta", "text\t3 10 3 \"Ja?     \"", "key\tb",
-                           "text\t4 2 3 \"          \""}));
+                           "text\t4 2 3 \"          \"", "text\t3 10 14 \"        \""}));
 }
 
 TEST(Present, Prompts) {

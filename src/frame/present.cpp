@@ -44,6 +44,7 @@ void PrintAt(int row, int column, std::string_view utf8, int width) {
 
 void PrintBox(const SpeechStep& box) {
   if (box.kind == SpeechStep::Kind::Wipe) {
+    if (box.who.colour >= 0) SetColor(box.who.colour);
     if (box.rows != Rows::Row4) PrintAt(3, box.who.column, "", box.width);
     if (box.rows != Rows::Row3) PrintAt(4, box.who.column, "", box.width);
     return;

@@ -53,9 +53,11 @@ constexpr SpeechStep Box(Speaker who, int width, std::string_view line1,
 constexpr SpeechStep Line3(Speaker who, int width, std::string_view line1) {
   return {SpeechStep::Kind::Box, who, width, line1, {}, Rows::Row3};
 }
-// Blanks in the current colour (they paint black cells either way).
-constexpr SpeechStep Wipe(int column, int width, Rows rows = Rows::Both) {
-  return {SpeechStep::Kind::Wipe, {column, -1}, width, {}, {}, rows};
+// Blanks of `width` at `column`: in the current colour, or first setting
+// `colour` where the scene sets the next speaker's colour before the wipe.
+// (Blanks paint black cells either way.)
+constexpr SpeechStep Wipe(int column, int width, Rows rows = Rows::Both, int colour = -1) {
+  return {SpeechStep::Kind::Wipe, {column, colour}, width, {}, {}, rows};
 }
 
 // Shows the steps in order. A box sets its speaker's colour first; after a

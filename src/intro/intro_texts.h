@@ -198,7 +198,7 @@ inline constexpr SpeechStep kVillainPlan[] = {
 
 // The hero thinks it over, up to the choice.
 inline constexpr SpeechStep kHeroThinks[] = {
-    Wipe(2, 31),
+    Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 31, "Der Mann spricht ja sogar", "unsere Dinosauriersprache!"),
     Box(kHeroRight, 31, "Nach seinem Gerede ist er aber", "wohl nicht unser Freund."),
     Box(kHeroRight, 31, "Er will die ganze Welt", "beherrschen!"),
@@ -214,7 +214,7 @@ inline constexpr PlacedLine kChoiceOffer = {4, 10, "sagen?    1=Wegrennen, 2=Sag
 inline constexpr SpeechStep kSpeakUp[] = {
     Box(kHeroRight, 31, "Sie sind ein alter *PIEP*!", "(Zensiert: nicht für Kinder!)"),
     Box(kHeroRight, 31, "Lesen Sie lieber FLONKAR, dann", "wüßten Sie, was gut ist!"),
-    Wipe(10, 31),
+    Wipe(10, 31, Rows::Both, 14),
     Box(kOtherLeft, 31, "Na und? Ich will aber böse", "bleiben! Hä, hä!"),
     Wipe(2, 31),
     Box(kHeroRight, 30, "Passen Sie auf! Ein berühmter", "Mann wird Sie verfluchen!"),
@@ -222,7 +222,7 @@ inline constexpr SpeechStep kSpeakUp[] = {
     Box(kOtherLeft, 31, "Das gab es schon einmal. Den", "habe ich damals fertiggemacht!"),
     Box(kOtherLeft, 31, "Genauso mache ich es mit dir,", "du vorsintflutliches Untier!"),
     Box(kOtherLeft, 31, "Hä, hä, hä, hä, hä!"),
-    Wipe(2, 31),
+    Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 30, "Oh, oh! Da mache ich mich", "lieber schnell aus dem Staub!"),
 };
 
