@@ -361,6 +361,11 @@ TEST(CorridorGuard, TheGuardsHeadTurnsRedAndHeRunsOffInTwentyOneFrames) {
   // His head goes red and moves right: 220, then 230.
   ExpectDots(shots[0], {{220, 52, 4}, {230, 126, 0}, {20, 126, 15}});
   ExpectDots(shots[1], {{230, 52, 4}, {220, 52, 0}});
+  // His last words are not wiped: they stay up while his head turns.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(RowText(shots[i], 3, 10, 30), "Was?! Hilfe! Da renne ich     ") << i;
+    EXPECT_EQ(RowText(shots[i], 4, 10, 30), "lieber weg, bevor ich brenne! ") << i;
+  }
   for (int f = 0; f < 21; ++f) {
     SCOPED_TRACE(f);
     const int off = 10 * f;
