@@ -18,8 +18,8 @@ inline constexpr Speaker kTobrink = kOtherRight;
 // ---- What the hero hears without the newspaper ----
 
 // Tobrink's first line of the meeting.
-inline constexpr std::string_view kTobrinkRow1 = "Ich bin Tobrink und bloß so";
-inline constexpr std::string_view kTobrinkRow2 = "ein Junge, du Dinosaurier!!!";
+inline constexpr std::string_view kTobrinkRow1 = "Ich bin Tobrink und kein so";
+inline constexpr std::string_view kTobrinkRow2 = "ein Wesen, du Dinosaurier!!!";
 
 // A UTF-8 text with its letters hidden: capitals (Ä Ö Ü too) become "X",
 // small letters (ä ö ü ß too) "x"; everything else stays.
@@ -126,12 +126,12 @@ inline constexpr ReadingLine kReadingToMusic[] = {
     {kReader, "Mathestunde beginnt.", {"<t128l8dd#el4c<l8e>l4c"}},
     {kReader, "Ein Lehrer kommt in die", {"<l8e>mlcl2c"}},
     {kReader, "Klasse und ruft laut nach Ruhe,", {"msp8l8>cdd#mne"}},
-    {kReader, "weil die Meute mit Plastikflaschen", {"cdl4el8<b>l4dl2c"}},
+    {kReader, "weil die tobende Meute Plastikflaschen", {"cdl4el8<b>l4dl2c"}},
 };
 
 // After the prompt.
 inline constexpr ReadingLine kReadingByKeys[] = {
-    {kReader, "oder anderen Sachen"},
+    {kReader, "oder andere Sachen"},
     {kReader, "wirft."},
     {kReader, "Und so weiter und so fort."},
     {kReader, "Was gibt's noch Spannendes in der"},

@@ -11,24 +11,26 @@ namespace kel::editors_room {
 
 // Drawn after the hero, in this order.
 inline constexpr std::array<Stroke, 20> kPicture{{
-    Circle(210, 30, 15, 15),       // the editor's head
-    Circle(210, 65, 25, 15),       // his body
-    Line(185, 65, 170, 50, 15),    // arm
-    Line(195, 55, 170, 40, 15),    // arm
-    Line(210, 88, 180, 110, 15),   // leg
-    Line(210, 88, 240, 110, 15),   // leg
-    Line(30, 10, 60, 10, 15),      // board, top
-    Line(30, 10, 30, 50, 15),      // board, left
-    Line(60, 10, 60, 50, 15),      // board, right
-    Line(30, 50, 60, 50, 15),      // board, bottom
-    Line(30, 50, 20, 110, 14),     // board's stand
-    Line(60, 50, 70, 88, 14),      // board's stand
-    Line(319, 100, 319, 130, 15),  // a box at the right edge
-    Line(319, 100, 245, 100, 15), Line(319, 130, 245, 130, 15),
-    Line(245, 100, 245, 130, 15), Line(243, 50, 243, 201, 15),  // corner of the room
-    Line(243, 50, 230, 50, 15),                                 // back wall, right part
-    Line(180, 50, 0, 50, 15),   // back wall, left part (open behind the editor)
-    Line(243, 50, 321, 0, 15),  // ceiling edge
+    Circle(210, 30, 15, 15),       // 1 the editor's head
+    Circle(210, 65, 25, 15),       // 2 his body
+    Line(185, 65, 170, 50, 15),    // 3 arm
+    Line(195, 55, 170, 40, 15),    // 4 arm
+    Line(210, 88, 180, 110, 15),   // 5 leg
+    Line(210, 88, 240, 110, 15),   // 6 leg
+    Line(30, 10, 60, 10, 15),      // 7 board, top
+    Line(30, 10, 30, 50, 15),      // 8 board, left
+    Line(60, 10, 60, 50, 15),      // 9 board, right
+    Line(30, 50, 60, 50, 15),      // 10 board, bottom
+    Line(30, 50, 20, 110, 14),     // 11 board's stand
+    Line(60, 50, 70, 88, 14),      // 12 board's stand
+    Line(319, 100, 319, 130, 15),  // 13 a box at the right edge
+    Line(319, 100, 245, 100, 15),  // 14
+    Line(319, 130, 245, 130, 15),  // 15
+    Line(245, 100, 245, 130, 15),  // 16
+    Line(243, 50, 243, 201, 15),   // 17 corner of the room
+    Line(243, 50, 230, 50, 15),    // 18 back wall, right part
+    Line(180, 50, 0, 50, 15),      // 19 back wall, left part (open behind the editor)
+    Line(243, 50, 321, 0, 15),     // 20 ceiling edge
 }};
 
 inline constexpr std::array<MenuEntry, 4> kMenu{{
@@ -74,9 +76,9 @@ inline constexpr SpeechStep kFirstMeetingTalk[] = {
     Box(kEditor, 29, "Stundenpläne steckt nämlich", "verschlüsselt die Übersetzung"),
     Box(kEditor, 29, "der Menschensprache in den", "Dino-Dialekt. Die mußt du"),
     Box(kEditor, 29, "auswendig lernen, sonst", "verstehst du die Menschen"),
-    Box(kEditor, 29, "kein bißchen! Aber paß gut", "auf sie auf! Die Ausgabe ist"),
-    Box(kEditor, 29, "so neu, daß sie noch gar", "nicht fertig kopiert ist."),
-    Box(kEditor, 29, "Darum wird sie jeder haben", "wollen, der sie sieht!"),
+    Box(kEditor, 29, "kein bißchen! Und paß gut auf", "das Heft auf, denn es ist so"),
+    Box(kEditor, 29, "neu, daß es noch gar nicht", "fertig kopiert ist. Darum"),
+    Box(kEditor, 29, "wird es jeder haben wollen,", "der es sieht!"),
     Box(kEditor, 29, "Viel Glück, Kelmoro!"),
     Wipe(2, 29),
     Box(kHero, 28, "Vielen Dank! Ich bin schon", "gespannt, was drinsteht."),

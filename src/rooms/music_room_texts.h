@@ -11,23 +11,36 @@ namespace kel::music_room {
 
 // Drawn after the hero, in this order.
 inline constexpr std::array<Stroke, 30> kPicture{{
-    Line(10, 3, 30, 3, 15),  // box at the upper left
-    Line(10, 3, 10, 53, 15),     Line(30, 3, 30, 53, 15),
-    Line(10, 53, 30, 53, 15),    Line(10, 53, 3, 110, 14),
-    Line(30, 53, 90, 90, 14),    Circle(300, 80, 10, 4),  // Tobrink's head
-    Line(300, 90, 280, 120, 15),                          // his body
-    Line(280, 120, 274, 160, 1), Line(280, 120, 290, 118, 1),
-    Line(290, 100, 270, 140, 6), Line(290, 100, 310, 98, 6),
-    Line(180, 50, 200, 40, 6),  // TV cabinet, front
-    Line(180, 50, 178, 100, 6),  Line(200, 40, 200, 110, 6),
-    Line(178, 100, 200, 110, 6), Line(200, 40, 240, 80, 6),  // TV cabinet, side
-    Line(240, 80, 240, 90, 6),   Line(240, 90, 200, 110, 6),
-    Line(183, 53, 197, 43, 1),  // TV screen
-    Line(183, 53, 181, 97, 1),   Line(197, 43, 197, 107, 1),
-    Line(181, 97, 197, 107, 1),  Line(210, 53, 210, 98, 14),  // on the cabinet's side
-    Line(220, 63, 220, 93, 14),  Line(230, 73, 230, 88, 14),
-    Line(31, 50, 321, 9, 15),    Line(0, 55, 9, 53, 15),
-    Line(81, 10, 90, 1, 15),     Line(90, 1, 100, 10, 15),
+    Line(10, 3, 30, 3, 15),       // 1 box at the upper left, top
+    Line(10, 3, 10, 53, 15),      // 2 box, left
+    Line(30, 3, 30, 53, 15),      // 3 box, right
+    Line(10, 53, 30, 53, 15),     // 4 box, bottom
+    Line(10, 53, 3, 110, 14),     // 5
+    Line(30, 53, 90, 90, 14),     // 6
+    Circle(300, 80, 10, 4),       // 7 Tobrink's head
+    Line(300, 90, 280, 120, 15),  // 8 his body
+    Line(280, 120, 274, 160, 1),  // 9
+    Line(280, 120, 290, 118, 1),  // 10
+    Line(290, 100, 270, 140, 6),  // 11
+    Line(290, 100, 310, 98, 6),   // 12
+    Line(180, 50, 200, 40, 6),    // 13 TV cabinet, front face
+    Line(180, 50, 178, 100, 6),   // 14
+    Line(200, 40, 200, 110, 6),   // 15
+    Line(178, 100, 200, 110, 6),  // 16
+    Line(200, 40, 240, 80, 6),    // 17 TV cabinet, side face
+    Line(240, 80, 240, 90, 6),    // 18
+    Line(240, 90, 200, 110, 6),   // 19
+    Line(183, 53, 197, 43, 1),    // 20 TV screen
+    Line(183, 53, 181, 97, 1),    // 21
+    Line(197, 43, 197, 107, 1),   // 22
+    Line(181, 97, 197, 107, 1),   // 23
+    Line(210, 53, 210, 98, 14),   // 24 on the cabinet's side
+    Line(220, 63, 220, 93, 14),   // 25
+    Line(230, 73, 230, 88, 14),   // 26
+    Line(31, 50, 321, 9, 15),     // 27 clipped beyond x 319
+    Line(0, 55, 9, 53, 15),       // 28
+    Line(81, 10, 90, 1, 15),      // 29
+    Line(90, 1, 100, 10, 15),     // 30
 }};
 
 inline constexpr std::array<MenuEntry, 4> kMenu{{
@@ -56,7 +69,7 @@ inline constexpr SpeechStep kTvTalk[] = {
     Box(kHero, 30, "Ich bin doch kein komischer", "Vogel, sondern ein echter"),
     Box(kHero, 30, "Dinosaurier! Sieh dir nur", "meine großen Zähne an! Die"),
     Box(kHero, 30, "könnte ich mir glatt alle", "in den Mund stecken!"),
-    Box(kHero, 30, "Da staunst du, was?"),
+    Box(kHero, 30, "Staunst du, was?"),
     Wipe(2, 16, Rows::Row3),
     Box(kTobrink, 30, "Schon gut, schon gut! Aber", "du brauchst dringend"),
     Box(kTobrink, 30, "Nachhilfe in Technik! Ruf", "doch mal das Bit-Telefon an."),
