@@ -85,6 +85,7 @@ TEST(Draw, LinesIncludeBothEndsAndClip) {
       {"ends far off", 100, 140, 100000, 140, {100, 319, 140, 140, 220}},
       {"steep off both", 50, -5000, 50, 5000, {50, 50, 0, 199, 200}},
       {"all off", -10, -10, -100, -50, {1 << 30, -1, 1 << 30, -1, 0}},
+      {"starts unimaginably far off", -1e17, 100, 10, 100, {0, 10, 100, 100, 11}},
   };
   for (const Case& c : cases) {
     const Extent e = Lit(Draw([&] { DrawLine(c.x1, c.y1, c.x2, c.y2); }));
@@ -119,6 +120,17 @@ TEST(Draw, HugeLinesCostNothing) {
   });
   // Generous: walking the whole lines would take minutes.
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
+}
+
+TEST(Draw, FarOffPointsAndCirclesStayOff) {
+  const Screen s = Draw([] {
+    PlotPoint(4294967346.0, 10);
+    PlotPoint(1e30, 20);
+    PlotPoint(-1e300, 30);
+    DrawCircle(4294967396.0, 100, 10);
+    DrawCircle(160, -1e12, 5);
+  });
+  EXPECT_EQ(Lit(s).count, 0);
 }
 
 TEST(Draw, StyledLineAndColour) {

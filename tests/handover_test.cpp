@@ -36,6 +36,16 @@ TEST(HandOver, FlagsTraceEveryAssignment) {
       "");
   EXPECT_EQ(run.Events("flag"), (std::vector<std::string>{"hasMagazine 1", "hasMagazine 0"}));
   EXPECT_EQ(game.hasMagazine, 0);
+
+  auto copy = test::RunRoutine(
+      [] {
+        game.gaveMagazine = 1;
+        game.hasMagazine = game.gaveMagazine;
+        return Room::End;
+      },
+      "");
+  EXPECT_EQ(copy.Events("flag"), (std::vector<std::string>{"gaveMagazine 1", "hasMagazine 1"}));
+  EXPECT_STREQ(game.hasMagazine.Name(), "hasMagazine");
 }
 
 TEST(Present, MenuLineColoursAndKeys) {

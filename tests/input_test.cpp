@@ -109,6 +109,35 @@ TEST(ReadLine, LongLinesStopAtTheLimitAndBackspaceAcrossRows) {
   EXPECT_TRUE(run.Has("input\t\"" + std::string(40, ' ') + "ok\""));
 }
 
+// Row 25 never scrolls, so the echo there is found where it was typed.
+TEST(ReadLine, BackspaceFromRow24BackToRow25) {
+  test::RunSetup setup;
+  setup.mode = Text80;
+  std::string line;
+  auto run = RunRoutine(
+      [&] {
+        Locate(25, 1);
+        line = ReadLine();
+        return Room::End;
+      },
+      "{space*78}bcdefgh{backspace*7}{enter}", setup);
+  EXPECT_EQ(line, std::string(78, ' '));
+  EXPECT_EQ(test::RowText(run.screen, 25, 79, 2), "  ");
+}
+
+TEST(ReadLine, DropsTheSecondHalfOfAKeyTakenByWaitKey) {
+  std::string after;
+  RunRoutine(
+      [&] {
+        WaitKey();  // code 0 of {up}
+        ReadLine();
+        after = WaitKey();
+        return Room::End;
+      },
+      "{up}ab{enter}z");
+  EXPECT_EQ(after, "z");
+}
+
 TEST(InputNumber, RefusesWhatIsNotANumber) {
   struct Case {
     const char* typed;

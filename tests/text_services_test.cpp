@@ -16,6 +16,9 @@ TEST(Text, Cp437RoundTrip) {
   EXPECT_EQ(Length("ß"_t), 1);
   EXPECT_EQ(Utf8(s), "Grüße, Bär! ÄÖÜ äöü ß ─│█");
   EXPECT_EQ(Cp437("€"), "?");
+  // Graphic characters below 32 come out as themselves, never as control bytes.
+  EXPECT_EQ(Utf8("\x01\x09\x0A\x0D\x7F"), "☺○◙♪⌂");
+  EXPECT_EQ(Cp437("☺○◙♪⌂"), "\x01\x09\x0A\x0D\x7F");
 }
 
 TEST(Text, Operations) {

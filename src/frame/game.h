@@ -28,6 +28,9 @@ class Flag {
  public:
   explicit constexpr Flag(const char* name) : name_(name) {}
   Flag& operator=(int value);
+  // Assigning one flag to another copies the value, not the name.
+  Flag& operator=(const Flag& other) { return *this = static_cast<int>(other); }
+  Flag(const Flag&) = delete;
   operator int() const { return value_; }
   const char* Name() const { return name_; }
   void Reset() { value_ = 0; }

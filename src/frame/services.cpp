@@ -177,7 +177,12 @@ Key NextKey(PresentReason why) {
 
 void Plot(int x, int y, int colour) { SetPixel(x, y, colour); }
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+// Nearest whole pixel; anything far off the screen stays far off.
+int Round(double v) {
+  if (!(v > -1e7)) return -10000000;
+  if (!(v < 1e7)) return 10000000;
+  return static_cast<int>(std::lround(v));
+}
 
 // Narrows [lo, hi] to the steps i at which start + rate * i lies within
 // [0, size), with a step of slack for rounding.
@@ -198,6 +203,27 @@ void Line(double x1, double y1, double x2, double y2, int colour, unsigned style
   FrameState& st = S();
   st.lastX = x2, st.lastY = y2;
   if (st.screen.mode == Text80) return;
+  if (!std::isfinite(x1 + y1 + x2 + y2)) return;
+  // Beyond a million pixels doubles no longer count single steps: cut such
+  // lines down to a box that size first (nearer lines are walked exactly).
+  constexpr double kFar = 1e6;
+  if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) > kFar) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {x2 - x1, y2 - y1}, p0[2] = {x1, y1};
+    for (int a = 0; a < 2; ++a) {
+      if (d[a] == 0) {
+        if (std::fabs(p0[a]) > kFar) return;
+        continue;
+      }
+      double ta = (-kFar - p0[a]) / d[a], tb = (kFar - p0[a]) / d[a];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return;
+    // Only the far ends move; an end inside the box stays exact.
+    if (t1 < 1) x2 = x1 + t1 * d[0], y2 = y1 + t1 * d[1];
+    if (t0 > 0) x1 = x1 + t0 * d[0], y1 = y1 + t0 * d[1];
+  }
   const double ax = std::round(x1), ay = std::round(y1), bx = std::round(x2), by = std::round(y2);
   const double steps = std::max(std::fabs(bx - ax), std::fabs(by - ay));
   if (steps == 0) {
@@ -208,9 +234,15 @@ void Line(double x1, double y1, double x2, double y2, int colour, unsigned style
   double lo = 0, hi = steps;
   Narrow(ax, rx, st.screen.width, lo, hi);
   Narrow(ay, ry, st.screen.height, lo, hi);
-  for (double i = std::max(lo, 0.0); i <= std::min(hi, steps); ++i) {
-    const auto n = static_cast<long long>(i);
-    if (!(style & (0x8000u >> (n % 16)))) continue;
+  // The narrowed range spans at most the screen and some slack; count it
+  // with an integer, as a double step may vanish far from the start.
+  const double first = std::max(lo, 0.0), last = std::min(hi, steps);
+  if (first > last) return;
+  const auto count = static_cast<long long>(last - first);
+  for (long long k = 0; k <= count; ++k) {
+    const double i = first + double(k);
+    const auto bit = static_cast<unsigned>(std::fmod(i, 16.0));
+    if (!(style & (0x8000u >> bit))) continue;
     Plot(Round(ax + rx * i), Round(ay + ry * i), colour);
   }
 }
@@ -413,6 +445,11 @@ void DrawCircle(double cx, double cy, double r) {
     const int x0 = Round(cx), y0 = Round(cy);
     const int c = st.fg;
     const int ryi = Round(ry);
+    if (double(x0) + rx < 0 || double(x0) - rx >= st.screen.width || double(y0) + ryi < 0 ||
+        double(y0) - ryi >= st.screen.height) {
+      DrawCall();
+      return;
+    }
     // Walk the steeper half by y and the flatter half by x so the outline has no gaps.
     for (int dx = 0; dx <= rx; ++dx) {
       const double t = rx == 0 ? 0 : double(dx) / rx;
@@ -453,7 +490,7 @@ void PlayMusic(std::string_view mml) {
 
 void Beep() {
   PayPace();
-  TraceEvent("beep", "");
+  TraceEvent("beep", "");  // kind with empty details: three fields on every line
   B().Present(S().screen, PresentReason::Music);
   const ToneSegment tone{800, kSampleRate / 4};
   B().Play(std::span<const ToneSegment>(&tone, 1));
@@ -504,6 +541,8 @@ std::string ReadLine() {
     int row, col;
     long scrolls;
   };
+  // Half of a key taken by WaitKey does not belong to the line.
+  st.pendingScan = -1;
   std::string line;
   std::vector<Echo> echoes;
   PresentReason why = PresentReason::WaitLine;
@@ -516,7 +555,8 @@ std::string ReadLine() {
       const Echo e = echoes.back();
       echoes.pop_back();
       line.pop_back();
-      const int row = e.row - static_cast<int>(st.scrolls - e.scrolls);
+      // Row 25 lies outside the scrolling window.
+      const int row = e.row == 25 ? 25 : e.row - static_cast<int>(st.scrolls - e.scrolls);
       if (row < 1) continue;
       st.row = row, st.col = e.col;
       PutChar(' ');

@@ -100,7 +100,9 @@ std::string Cp437(std::string_view utf8) {
 
 std::string Utf8Char(unsigned char ch) {
   std::string out;
-  if (ch < 0x80 && ch != 0x7F) {
+  if (ch == 0) {
+    out += ' ';
+  } else if (ch >= 0x20 && ch < 0x7F) {
     out += static_cast<char>(ch);
   } else {
     AppendUtf8(out, kCodePage[ch]);
