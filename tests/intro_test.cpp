@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,99 @@ TEST(Intro, TitleSharesRowTwoInTwoColours) {
   EXPECT_EQ(colourIn(18, 8), 3);
   EXPECT_EQ(test::RowText(*title, 6, 19, 13), "FLONKAR World");
   EXPECT_EQ(test::RowText(*title, 18, 8, 31), "Copyright (C) Wumbli Supergames");
+}
+
+// The colours of the lit pixels.
+std::set<int> LitColours(const Screen& s) {
+  std::set<int> out;
+  for (std::uint8_t p : s.pixels) {
+    if (p != 0) out.insert(p);
+  }
+  return out;
+}
+
+// The colours of the letters that a box has printed.
+std::set<int> LetterColours(const Screen& s, const SpeechStep& box) {
+  std::set<int> out;
+  for (int row : {3, 4}) {
+    if (row == 4 && box.rows != Rows::Both) break;
+    for (int col = box.who.column; col < box.who.column + box.width; ++col) {
+      const std::string cell = test::RowText(s, row, col, 1);
+      if (cell == " " || cell == "?") continue;  // a blank, or the picture
+      for (int y = 8 * (row - 1); y < 8 * row; ++y) {
+        for (int x = 8 * (col - 1); x < 8 * col; ++x) {
+          if (s.Pixel(x, y) != 0) out.insert(s.Pixel(x, y));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST(Intro, HerdInCyanHeroInWhite) {
+  const test::Captured& run = UpToTheArrival();
+  // The pictures held by the pauses after the n-th tune, up to the next one.
+  auto heldAfter = [&](std::size_t n) {
+    std::vector<const Screen*> held;
+    std::size_t tunes = 0;
+    for (const test::Shot& shot : run.shots) {
+      if (shot.why == PresentReason::Music) ++tunes;
+      if (tunes == n + 1 && shot.why == PresentReason::Pause) held.push_back(&shot.screen);
+    }
+    return held;
+  };
+  // After the falling scales: the gathering (108 frames), three walks of 30,
+  // then the hero alone.
+  const auto herd = heldAfter(3);
+  ASSERT_EQ(herd.size(), 108u + 3 * 30 + 1);
+  for (std::size_t i = 0; i + 1 < herd.size(); ++i) {
+    ASSERT_EQ(LitColours(*herd[i]), std::set<int>{3}) << "frame " << i;
+  }
+  EXPECT_EQ(LitColours(*herd.back()), std::set<int>{15});
+  // After "I'll go and have a look" the hero follows, in white.
+  const auto follows = heldAfter(8);
+  ASSERT_EQ(follows.size(), 30u);
+  for (const Screen* s : follows) EXPECT_EQ(LitColours(*s), std::set<int>{15});
+}
+
+// Lines paced by music: each stays alone on rows 3 and 4 while its tunes
+// play, in the hero's colour, over the picture of its step.
+TEST(Intro, PacedLinesShowOverTheirPictures) {
+  const test::Captured& run = UpToTheArrival();
+  std::size_t tune = 4;  // the first after the falling scales
+  for (std::span<const intro::PacedBox> talk : intro::kPacedTalks) {
+    for (const intro::PacedBox& paced : talk) {
+      SCOPED_TRACE(paced.box.line1);
+      for (std::string_view t : paced.tunes) {
+        if (t.empty()) continue;
+        const Screen& s = run.WhilePlaying(tune++);
+        test::ExpectOnlyBox(s, paced.box, 1, 40);
+        EXPECT_EQ(LetterColours(s, paced.box), std::set<int>{3});
+      }
+    }
+  }
+  EXPECT_EQ(tune, 24u);
+
+  struct Dot {
+    int x, y, colour;
+  };
+  struct Case {
+    std::size_t tune;
+    std::vector<Dot> dots;
+  } cases[] = {
+      {4, {{50, 100, 15}}},  // the hero alone
+      // The machine at the right, a friend in cyan, the hero in white.
+      {9, {{162, 90, 15}, {210, 100, 15}, {120, 100, 3}, {50, 100, 15}}},
+      // Inside the machine.
+      {18, {{12, 100, 15}, {60, 90, 15}, {10, 90, 15}, {100, 100, 15}}},
+  };
+  for (const Case& c : cases) {
+    const Screen& s = run.WhilePlaying(c.tune);
+    for (const Dot& d : c.dots) {
+      EXPECT_EQ(test::PixelAt(s, d.x, d.y), d.colour)
+          << "tune " << c.tune << " at " << d.x << "," << d.y;
+    }
+  }
 }
 
 TEST(Intro, TimeTravelTumblesThroughFiftyTwoFrames) {
