@@ -11,8 +11,8 @@
 int main() {
   using namespace kel;
   // Many short calls in the intro's style: odd tempos and lengths, dots.
-  const char* pieces[] = {"t128l2o3mncdefgab", "t97l3>c.d..e-p7", "mll64abcdefg", "t255l7msb-e-f#",
-                          "t33l1o0c", "t150l16o5cdefgfedc"};
+  const char* pieces[] = {"t128l2o3mncdefgab", "t97l3>c.d..e-p7", "mll64abcdefg",
+                          "t255l7msb-e-f#",    "t33l1o0c",        "t150l16o5cdefgfedc"};
   MusicPlayer player;
   std::int64_t samples = 0;
   double nominal = 0;
@@ -46,8 +46,7 @@ int main() {
       rendered += double(out.size()) / kSampleRate;
     }
   }
-  const double cpu =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("render speed:        %.0f s of music per s of CPU (%.1f s in %.3f s)\n",
               rendered / cpu, rendered, cpu);
   return 0;

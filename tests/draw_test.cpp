@@ -48,7 +48,7 @@ TEST(Draw, CircleExtremesFollowTheAspect) {
     Extent want;
   } cases[] = {
       {VgaGraphics, 100, 100, 88, {12, 188, 27, 173}},
-      {VgaGraphics, 88, 90, 40, {48, 128, 57, 123}},  // ry = 33.3
+      {VgaGraphics, 88, 90, 40, {48, 128, 57, 123}},   // ry = 33.3
       {CgaHires, 320, 100, 100, {220, 420, 58, 142}},  // ry = 41.8
       {VgaGraphics, 50, 50, 0, {50, 50, 50, 50}},
   };

@@ -75,10 +75,10 @@ TEST(Present, SpeechBoxesPadWaitAndWipe) {
         return Room::End;
       },
       "ab");
-  EXPECT_EQ(run.trace, (std::vector<std::string>{
-                           "text\t3 2 14 \"Hallo     \"", "text\t4 2 14 \"du        \"",
-                           "key\ta", "text\t3 10 3 \"Ja?     \"", "key\tb",
-                           "text\t4 2 3 \"          \"", "text\t3 10 14 \"        \""}));
+  EXPECT_EQ(run.trace,
+            (std::vector<std::string>{"text\t3 2 14 \"Hallo     \"", "text\t4 2 14 \"du        \"",
+                                      "key\ta", "text\t3 10 3 \"Ja?     \"", "key\tb",
+                                      "text\t4 2 3 \"          \"", "text\t3 10 14 \"        \""}));
 }
 
 TEST(Present, Prompts) {

@@ -54,7 +54,12 @@ TEST(Keys, PollKeyLetsAFramePassAndReturnsBothHalves) {
 }
 
 TEST(Keys, UsedUpScriptEndsWithStatus3) {
-  auto wait = RunRoutine([] { WaitKey(); return Room::End; }, "");
+  auto wait = RunRoutine(
+      [] {
+        WaitKey();
+        return Room::End;
+      },
+      "");
   EXPECT_EQ(wait.exitCode, 3);
   auto poll = RunRoutine(
       [] {
@@ -144,9 +149,10 @@ TEST(InputNumber, RefusesWhatIsNotANumber) {
     double value;
     int refusals;
   } cases[] = {
-      {"42", 42, 0},     {" -3.5 ", -3.5, 0}, {"", 0, 0},        {"1e3", 1000, 0},
-      {".5", 0.5, 0},    {"abc{enter}7", 7, 1}, {"12abc{enter}1", 1, 1}, {"1,5{enter}2", 2, 1},
-      {"-{enter}.{enter}3", 3, 2}, {"1e999{enter}4", 4, 1}, {"1e{enter}5", 5, 1},
+      {"42", 42, 0},           {" -3.5 ", -3.5, 0},   {"", 0, 0},
+      {"1e3", 1000, 0},        {".5", 0.5, 0},        {"abc{enter}7", 7, 1},
+      {"12abc{enter}1", 1, 1}, {"1,5{enter}2", 2, 1}, {"-{enter}.{enter}3", 3, 2},
+      {"1e999{enter}4", 4, 1}, {"1e{enter}5", 5, 1},
   };
   for (const Case& c : cases) {
     double v = -1;
@@ -229,9 +235,27 @@ TEST(Clock, SecondsPauseAndRandom) {
     return v;
   };
   std::vector<double> a, b, c, d;
-  RunRoutine([&] { a = draw(); return Room::End; }, "");
-  RunRoutine([&] { b = draw(); return Room::End; }, "");
-  RunRoutine([&] { Randomize(43200); c = draw(); Randomize(43201.5); d = draw(); return Room::End; }, "");
+  RunRoutine(
+      [&] {
+        a = draw();
+        return Room::End;
+      },
+      "");
+  RunRoutine(
+      [&] {
+        b = draw();
+        return Room::End;
+      },
+      "");
+  RunRoutine(
+      [&] {
+        Randomize(43200);
+        c = draw();
+        Randomize(43201.5);
+        d = draw();
+        return Room::End;
+      },
+      "");
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   EXPECT_NE(c, d);

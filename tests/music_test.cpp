@@ -1,8 +1,9 @@
+#include "frame/music.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "frame/music.h"
 #include "frame/services.h"
 #include "frame/synth.h"
 #include "test_support.h"
@@ -28,7 +29,7 @@ TEST(Music, FrequencyTable) {
   EXPECT_EQ(NoteFrequency(2, 9), 440);
   EXPECT_EQ(NoteFrequency(4, 9), 1760);
   EXPECT_EQ(NoteFrequency(6, 11), 7902);
-  EXPECT_EQ(NoteFrequency(0, 0), 65);  // 4186 / 64 = 65.4
+  EXPECT_EQ(NoteFrequency(0, 0), 65);   // 4186 / 64 = 65.4
   EXPECT_EQ(NoteFrequency(3, 1), 554);  // 4435 / 8 = 554.4
 }
 
@@ -77,8 +78,8 @@ TEST(Music, ArticulationSplitsEachNote) {
     const char* mml;
     std::int64_t sounding, silent;
   } cases[] = {
-      {"a", 21000, 3000},     // 7/8 of 0.5 s
-      {"msa", 18000, 6000},   // 3/4
+      {"a", 21000, 3000},    // 7/8 of 0.5 s
+      {"msa", 18000, 6000},  // 3/4
       {"mla", 24000, 0},
   };
   for (const Case& c : cases) {
@@ -93,7 +94,7 @@ TEST(Music, ArticulationSplitsEachNote) {
 // Bad commands stop the string there; what came before still plays.
 TEST(Music, BadCommandsStopTheString) {
   const char* bad[] = {"ao7b", "al0b", "al65b", "at31b", "at256b", "ac-b", "ab#b", "ae#b",
-                       "af-b", "axb", "a<o", "amqb", "aLb", "ap0b", "ap65b"};
+                       "af-b", "axb",  "a<o",   "amqb",  "aLb",    "ap0b", "ap65b"};
   for (const char* mml : bad) {
     MusicPlayer p;
     const auto r = p.Parse(mml);
@@ -151,8 +152,8 @@ TEST(Synth, RendersExactLengthWithoutClicks) {
   synth.Render(segs, out);
   ASSERT_EQ(out.size(), 2150u);
   EXPECT_EQ(out[0], 0);
-  EXPECT_LT(std::abs(out[100]), 500);    // fades in
-  EXPECT_LT(std::abs(out[2099]), 500);   // fades out before the silence
+  EXPECT_LT(std::abs(out[100]), 500);   // fades in
+  EXPECT_LT(std::abs(out[2099]), 500);  // fades out before the silence
   int peak = 0;
   for (std::int16_t s : out) peak = std::max(peak, std::abs(int(s)));
   EXPECT_GT(peak, 5000);

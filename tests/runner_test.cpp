@@ -64,7 +64,8 @@ TEST(KeyScript, Syntax) {
     ScriptError err;
     ASSERT_TRUE(ParseKeyScript(c.text, &items, &err)) << c.text << ": " << err.message;
     ASSERT_EQ(items.size(), c.items.size()) << c.text;
-    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].key, c.items[i].key) << c.text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      EXPECT_EQ(items[i].key, c.items[i].key) << c.text;
   }
   std::vector<ScriptItem> items;
   ScriptError err;
@@ -78,7 +79,7 @@ TEST(KeyScript, BadLinesNameTheLine) {
     const char* text;
     int line;
   } cases[] = {
-      {"ok\n{nokey}", 2}, {"{enter", 1}, {"a\nb\n{wait x}", 3}, {"{space*}", 1},
+      {"ok\n{nokey}", 2}, {"{enter", 1},    {"a\nb\n{wait x}", 3}, {"{space*}", 1},
       {"€", 1},           {"{wait -1}", 1}, {"\n\n{up*-2}", 3},
   };
   for (const Case& c : cases) {
@@ -132,7 +133,8 @@ TEST_F(Runner, PlaysToTheEndWithFramesSoundAndTrace) {
   std::istringstream lines(trace);
   for (std::string l; std::getline(lines, l);) keys += l.find("\tkey\t") != std::string::npos;
   int frames = 0;
-  for (const auto& f : fs::directory_iterator(dir_ / "frames")) frames += f.path().extension() == ".png";
+  for (const auto& f : fs::directory_iterator(dir_ / "frames"))
+    frames += f.path().extension() == ".png";
   EXPECT_GE(frames, keys);
   EXPECT_TRUE(fs::exists(dir_ / "frames" / "00001.png"));
   const std::string png = Read("frames/00001.png");

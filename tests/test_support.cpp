@@ -66,8 +66,7 @@ bool Run::Has(std::string_view line) const {
   return false;
 }
 
-Run RunRoutine(const std::function<Room()>& routine, std::string_view keys,
-               const RunSetup& setup) {
+Run RunRoutine(const std::function<Room()>& routine, std::string_view keys, const RunSetup& setup) {
   Room next = Room::End;
   Run run = Execute([&] { next = routine(); }, &next, keys, setup);
   if (run.exitCode == -1) run.next = next;

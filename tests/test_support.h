@@ -13,14 +13,14 @@
 namespace kel::test {
 
 struct Run {
-  int exitCode = -1;        // 0 EndProgram, 3 keys used up, -1 the routine returned
-  Room next = Room::End;    // what the routine handed over to (exitCode -1)
-  std::vector<std::string> trace;  // "kind\tdetails" lines, time stamps removed
+  int exitCode = -1;                    // 0 EndProgram, 3 keys used up, -1 the routine returned
+  Room next = Room::End;                // what the routine handed over to (exitCode -1)
+  std::vector<std::string> trace;       // "kind\tdetails" lines, time stamps removed
   std::vector<std::string> timedTrace;  // whole lines with their time stamps
-  Screen screen;           // the picture when the run stopped
+  Screen screen;                        // the picture when the run stopped
   MusicState music;
   int cursorRow = 0, cursorColumn = 0, colour = 0;
-  double seconds = 0;       // virtual time at the end
+  double seconds = 0;  // virtual time at the end
 
   // Trace lines of one kind ("text", "music", "flag", ...), details only.
   std::vector<std::string> Events(std::string_view kind) const;
@@ -28,9 +28,9 @@ struct Run {
 };
 
 struct RunSetup {
-  ScreenMode mode = VgaGraphics;         // the display as the previous room left it
-  std::function<void()> before;          // set flags, draw a picture first, ...
-  FrameOptions frame;                    // pace, speed
+  ScreenMode mode = VgaGraphics;  // the display as the previous room left it
+  std::function<void()> before;   // set flags, draw a picture first, ...
+  FrameOptions frame;             // pace, speed
 };
 
 // Runs one routine (a room, or any code) with the key script `keys`.

@@ -3,8 +3,6 @@
 
 namespace kel {
 
-Room BatHunt() {
-  return ScaffoldRoom(Room::BatHunt, {{"", Room::SimulatedPc}}, false);
-}
+Room BatHunt() { return ScaffoldRoom(Room::BatHunt, {{"", Room::SimulatedPc}}, false); }
 
 }  // namespace kel

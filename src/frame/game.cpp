@@ -14,46 +14,72 @@ Flag& Flag::operator=(int value) {
 }
 
 void GameState::Reset() {
-  for (Flag* f : {&hasMagazine, &gaveMagazine, &hasDictaphone, &pieceRecorded,
-                  &editorsRoomVisited, &returnToShell}) {
+  for (Flag* f : {&hasMagazine, &gaveMagazine, &hasDictaphone, &pieceRecorded, &editorsRoomVisited,
+                  &returnToShell}) {
     f->Reset();
   }
 }
 
 std::string_view RoomName(Room room) {
   switch (room) {
-    case Room::Intro: return "Intro";
-    case Room::EditorsRoom: return "EditorsRoom";
-    case Room::MusicRoom: return "MusicRoom";
-    case Room::ClassmateScene: return "ClassmateScene";
-    case Room::CorridorGuard: return "CorridorGuard";
-    case Room::ComputerRoom: return "ComputerRoom";
-    case Room::SimulatedPc: return "SimulatedPc";
-    case Room::BatHunt: return "BatHunt";
-    case Room::TeachersDesk: return "TeachersDesk";
-    case Room::BackExit: return "BackExit";
-    case Room::Schoolyard: return "Schoolyard";
-    case Room::Finale: return "Finale";
-    case Room::End: return "End";
+    case Room::Intro:
+      return "Intro";
+    case Room::EditorsRoom:
+      return "EditorsRoom";
+    case Room::MusicRoom:
+      return "MusicRoom";
+    case Room::ClassmateScene:
+      return "ClassmateScene";
+    case Room::CorridorGuard:
+      return "CorridorGuard";
+    case Room::ComputerRoom:
+      return "ComputerRoom";
+    case Room::SimulatedPc:
+      return "SimulatedPc";
+    case Room::BatHunt:
+      return "BatHunt";
+    case Room::TeachersDesk:
+      return "TeachersDesk";
+    case Room::BackExit:
+      return "BackExit";
+    case Room::Schoolyard:
+      return "Schoolyard";
+    case Room::Finale:
+      return "Finale";
+    case Room::End:
+      return "End";
   }
   return "?";
 }
 
 RoomRoutine RoutineOf(Room room) {
   switch (room) {
-    case Room::Intro: return Intro;
-    case Room::EditorsRoom: return EditorsRoom;
-    case Room::MusicRoom: return MusicRoom;
-    case Room::ClassmateScene: return ClassmateScene;
-    case Room::CorridorGuard: return CorridorGuard;
-    case Room::ComputerRoom: return ComputerRoom;
-    case Room::SimulatedPc: return SimulatedPc;
-    case Room::BatHunt: return BatHunt;
-    case Room::TeachersDesk: return TeachersDesk;
-    case Room::BackExit: return BackExit;
-    case Room::Schoolyard: return Schoolyard;
-    case Room::Finale: return Finale;
-    case Room::End: return nullptr;
+    case Room::Intro:
+      return Intro;
+    case Room::EditorsRoom:
+      return EditorsRoom;
+    case Room::MusicRoom:
+      return MusicRoom;
+    case Room::ClassmateScene:
+      return ClassmateScene;
+    case Room::CorridorGuard:
+      return CorridorGuard;
+    case Room::ComputerRoom:
+      return ComputerRoom;
+    case Room::SimulatedPc:
+      return SimulatedPc;
+    case Room::BatHunt:
+      return BatHunt;
+    case Room::TeachersDesk:
+      return TeachersDesk;
+    case Room::BackExit:
+      return BackExit;
+    case Room::Schoolyard:
+      return Schoolyard;
+    case Room::Finale:
+      return Finale;
+    case Room::End:
+      return nullptr;
   }
   return nullptr;
 }

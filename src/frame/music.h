@@ -26,7 +26,7 @@ class MusicPlayer {
  public:
   struct Result {
     std::vector<ToneSegment> segments;
-    double seconds = 0;  // nominal length by the formula
+    double seconds = 0;    // nominal length by the formula
     bool complete = true;  // false: stopped at a bad command
   };
 

@@ -64,8 +64,9 @@ void Say(std::span<const SpeechStep> steps) {
 void ShowCutScenePrompt(const CutScenePrompt& how) {
   SetColor(4);
   Locate(how.row, 1);
-  PrintText(Padded(how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!" : "ZWISCHENSEQUENZ. Taste drücken!",
-                   how.padTo));
+  PrintText(
+      Padded(how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!" : "ZWISCHENSEQUENZ. Taste drücken!",
+             how.padTo));
 }
 
 void ShowChoicePrompt() {

@@ -30,8 +30,8 @@ struct Screen {
   static constexpr int kTextCols = 80;
 
   ScreenMode mode = Text80;
-  int width = 0;   // pixels; 0 in Text80
-  int height = 0;  // pixels; 0 in Text80
+  int width = 0;                      // pixels; 0 in Text80
+  int height = 0;                     // pixels; 0 in Text80
   std::vector<std::uint8_t> pixels;   // width*height palette indices
   std::array<Cell, 80 * 25> cells{};  // Text80 only
   std::uint8_t border = 0;            // Text80 border colour

@@ -28,9 +28,9 @@ struct FrameState {
   double lastX = 0, lastY = 0;
   std::uint32_t rng = 0x50000;
   std::string roomName;
-  long scrolls = 0;       // line ends that scrolled, for ReadLine's Backspace
-  double paceDebt = 0;    // drawing time not yet paid on the clock
-  int pendingScan = -1;   // second half of a key without a character
+  long scrolls = 0;      // line ends that scrolled, for ReadLine's Backspace
+  double paceDebt = 0;   // drawing time not yet paid on the clock
+  int pendingScan = -1;  // second half of a key without a character
 };
 
 FrameState& S() {
@@ -125,8 +125,8 @@ void Print(std::string_view text, bool endLine) {
   const int cols = st.screen.Columns();
   if (Length(text) > cols - st.col + 1 && st.col != 1) LineEnd();
   if (st.options.trace) {
-    TraceEvent("text", std::to_string(st.row) + " " + std::to_string(std::min(st.col, cols)) +
-                           " " + std::to_string(st.fg) + " " + Quote(text));
+    TraceEvent("text", std::to_string(st.row) + " " + std::to_string(std::min(st.col, cols)) + " " +
+                           std::to_string(st.fg) + " " + Quote(text));
   }
   for (char ch : text) PutChar(static_cast<unsigned char>(ch));
   if (endLine) LineEnd();
@@ -167,8 +167,8 @@ Key NextKey(PresentReason why) {
   B().Present(S().screen, why);
   KeyResult r = B().WaitKey();
   if (r.status == KeyStatus::Quit) EndProgram();
-  if (r.status != KeyStatus::Key) ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key"
-                                                                             : "reads a line");
+  if (r.status != KeyStatus::Key)
+    ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
   TraceEvent("key", KeyName(r.key));
   return r.key;
 }
@@ -323,31 +323,50 @@ void TraceEvent(std::string_view kind, std::string_view details) {
 std::string KeyName(const Key& key) {
   if (key.code == 0) {
     switch (key.scan) {
-      case 72: return "{up}";
-      case 80: return "{down}";
-      case 75: return "{left}";
-      case 77: return "{right}";
-      case 71: return "{home}";
-      case 79: return "{end}";
-      case 73: return "{pgup}";
-      case 81: return "{pgdn}";
-      case 82: return "{ins}";
-      case 83: return "{del}";
-      case 133: return "{f11}";
-      case 134: return "{f12}";
+      case 72:
+        return "{up}";
+      case 80:
+        return "{down}";
+      case 75:
+        return "{left}";
+      case 77:
+        return "{right}";
+      case 71:
+        return "{home}";
+      case 79:
+        return "{end}";
+      case 73:
+        return "{pgup}";
+      case 81:
+        return "{pgdn}";
+      case 82:
+        return "{ins}";
+      case 83:
+        return "{del}";
+      case 133:
+        return "{f11}";
+      case 134:
+        return "{f12}";
       default:
         if (key.scan >= 59 && key.scan <= 68) return "{f" + std::to_string(key.scan - 58) + "}";
         return "{scan " + std::to_string(key.scan) + "}";
     }
   }
   switch (key.code) {
-    case 13: return "{enter}";
-    case 32: return "{space}";
-    case 8: return "{backspace}";
-    case 27: return "{esc}";
-    case 9: return "{tab}";
-    case '{': return "{{";
-    default: return Utf8Char(key.code);
+    case 13:
+      return "{enter}";
+    case 32:
+      return "{space}";
+    case 8:
+      return "{backspace}";
+    case 27:
+      return "{esc}";
+    case 9:
+      return "{tab}";
+    case '{':
+      return "{{";
+    default:
+      return Utf8Char(key.code);
   }
 }
 

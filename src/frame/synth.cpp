@@ -41,7 +41,8 @@ void SquareSynth::Render(std::span<const ToneSegment> segments, std::vector<std:
       v -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
       double env = 1;
       if (fadeIn && i < ramp) env = double(i) / ramp;
-      if (fadeOut && seg.samples - i <= ramp) env = std::min(env, double(seg.samples - i - 1) / ramp);
+      if (fadeOut && seg.samples - i <= ramp)
+        env = std::min(env, double(seg.samples - i - 1) / ramp);
       out.push_back(static_cast<std::int16_t>(std::lround(v * env * volume_ * 32767)));
       phase_ += dt;
       if (phase_ >= 1) phase_ -= 1;

@@ -5,8 +5,8 @@ namespace kel {
 
 Room SimulatedPc() {
   if (game.returnToShell == 1) game.returnToShell = 0;
-  Room next = ScaffoldRoom(Room::SimulatedPc, {{"X", Room::ComputerRoom}, {"B", Room::BatHunt}},
-                           false);
+  Room next =
+      ScaffoldRoom(Room::SimulatedPc, {{"X", Room::ComputerRoom}, {"B", Room::BatHunt}}, false);
   if (next == Room::BatHunt) game.returnToShell = 1;
   return next;
 }

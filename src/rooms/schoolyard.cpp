@@ -3,9 +3,7 @@
 
 namespace kel {
 
-Room Schoolyard() {
-  return ScaffoldRoom(Room::Schoolyard, {{"", Room::Finale}}, false);
-}
+Room Schoolyard() { return ScaffoldRoom(Room::Schoolyard, {{"", Room::Finale}}, false); }
 
 }  // namespace kel
 

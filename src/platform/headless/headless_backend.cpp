@@ -108,8 +108,9 @@ void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
 
 KeyResult HeadlessBackend::WaitKey() {
   while (!script_.empty() && script_.front().IsWait()) {
-    const std::int64_t until =
-        waitUntil_ >= 0 ? waitUntil_ : ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
+    const std::int64_t until = waitUntil_ >= 0
+                                   ? waitUntil_
+                                   : ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
     ticks_ = std::max(ticks_, until);
     waitUntil_ = -1;
     script_.pop_front();

@@ -16,8 +16,8 @@
 namespace kel {
 
 struct HeadlessOptions {
-  std::string framesDir;        // PNG per wait for input, and one at the end
-  std::string wavPath;          // speaker, 48 kHz mono 16-bit
+  std::string framesDir;  // PNG per wait for input, and one at the end
+  std::string wavPath;    // speaker, 48 kHz mono 16-bit
   double startOfDay = 12 * 3600;
 };
 

@@ -84,7 +84,8 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
         i = close + 1;
         if (inner.substr(0, 5) == "wait ") {
           double s = 0;
-          if (!ParseSeconds(inner.substr(5), &s)) return fail("bad wait: {" + std::string(inner) + "}");
+          if (!ParseSeconds(inner.substr(5), &s))
+            return fail("bad wait: {" + std::string(inner) + "}");
           items->push_back({Key{}, s});
           continue;
         }
