@@ -47,21 +47,8 @@ Screen Picture(const std::function<void()>& draw, ScreenMode mode = VgaGraphics)
       .screen;
 }
 
-struct Extent {
-  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1, count = 0;
-};
-Extent Lit(const Screen& s) {
-  Extent e;
-  for (int y = 0; y < s.height; ++y) {
-    for (int x = 0; x < s.width; ++x) {
-      if (s.Pixel(x, y) == 0) continue;
-      e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
-      e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
-      ++e.count;
-    }
-  }
-  return e;
-}
+using test::Extent;
+using test::Lit;
 
 TEST(DrawDino, DrawsExactlyTheOutlineWhereverItStands) {
   struct Case {

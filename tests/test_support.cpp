@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -113,6 +114,19 @@ std::string RowText(const Screen& screen, int row, int column, int count) {
     out += found < 0 ? "?" : Utf8Char(static_cast<unsigned char>(found));
   }
   return out;
+}
+
+Extent Lit(const Screen& s) {
+  Extent e;
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      if (s.Pixel(x, y) == 0) continue;
+      e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+      e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+      ++e.count;
+    }
+  }
+  return e;
 }
 
 int PixelAt(const Screen& screen, int x, int y) {

@@ -45,6 +45,12 @@ Run RunFrom(Room first, std::string_view keys, const RunSetup& setup = {});
 // Returns UTF-8.
 std::string RowText(const Screen& screen, int row, int column = 1, int count = -1);
 
+// The box around all lit (non-black) pixels, and their number.
+struct Extent {
+  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1, count = 0;
+};
+Extent Lit(const Screen& screen);
+
 // Pixel colour; -1 outside.
 int PixelAt(const Screen& screen, int x, int y);
 
