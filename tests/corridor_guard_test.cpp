@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frame/services.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "test_support.h"
 
@@ -327,31 +326,15 @@ TEST(CorridorGuard, TheCorridorWithTheGuard) {
                          });
 }
 
-// Keeps a copy of the picture at every Pause.
-class PauseRecorder : public HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  void Present(const Screen& screen, PresentReason why) override {
-    if (why == PresentReason::Pause) shots.push_back(screen);
-    HeadlessBackend::Present(screen, why);
-  }
-  std::vector<Screen> shots;
-};
-
+// The pictures held by each Pause of the flight, and the one after it.
 std::vector<Screen> FlightShots(Screen* after) {
-  std::vector<ScriptItem> items;
-  ScriptError err;
-  EXPECT_TRUE(ParseKeyScript(Keys({kOpening, "3ff"}), &items, &err));
-  PauseRecorder backend(std::move(items), {});
-  BeginFrame(backend, {});
-  SetScreenMode(VgaGraphics);
-  try {
-    CorridorGuard();
-  } catch (const ProgramEnd&) {
+  const test::Run run = test::RunShots(CorridorGuard, Keys({kOpening, "3ff"}));
+  *after = run.screen;
+  std::vector<Screen> shots;
+  for (const test::Shot& shot : run.shots) {
+    if (shot.why == PresentReason::Pause) shots.push_back(shot.screen);
   }
-  *after = CurrentScreen();
-  EndFrame();
-  return backend.shots;
+  return shots;
 }
 
 TEST(CorridorGuard, TheGuardsHeadTurnsRedAndHeRunsOffInTwentyOneFrames) {

@@ -4,7 +4,6 @@
 
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "intro_capture.h"
 #include "test_support.h"
 
 namespace kel {
@@ -121,7 +120,7 @@ TEST(DrawDino, InBlackCutsTheOutlineOutOfWhatLiesBelow) {
 }
 
 TEST(DrawDino, IsOnePointAndTwentySixLines) {
-  const test::Captured run = test::RunCaptured(
+  const test::Run run = test::RunShots(
       [] {
         DrawDino(50, 100);
         return Room::End;

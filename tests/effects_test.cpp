@@ -8,7 +8,6 @@
 
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "intro_capture.h"
 #include "test_support.h"
 
 namespace kel {
@@ -97,7 +96,7 @@ TEST(PlayEffect, LoopsPauseAndEndAsWritten) {
 
 // Frame by frame: the picture each pause holds.
 TEST(PlayEffect, WalkAcrossEndsAtTwoNinetyOne) {
-  const test::Captured run = test::RunCaptured(
+  const test::Run run = test::RunShots(
       [] {
         SetColor(3);
         PlayEffect(1);
@@ -117,7 +116,7 @@ TEST(PlayEffect, WalkAcrossEndsAtTwoNinetyOne) {
 }
 
 TEST(PlayEffect, SlideUpClimbsThenScrollsOut) {
-  const test::Captured run = test::RunCaptured(
+  const test::Run run = test::RunShots(
       [] {
         PlayEffect(14);
         return Room::End;
@@ -140,7 +139,7 @@ TEST(PlayEffect, SmearsDrawTheirFigures) {
     int figures;
   } cases[] = {{3, 300}, {4, 100 + 200 + 300}, {5, 3 * 101}};
   for (const Case& c : cases) {
-    const test::Captured run = test::RunCaptured(
+    const test::Run run = test::RunShots(
         [&] {
           PlayEffect(c.number);
           return Room::End;

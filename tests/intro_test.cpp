@@ -10,7 +10,6 @@
 #include "frame/text.h"
 #include "intro/figures.h"
 #include "intro/intro_texts.h"
-#include "intro_capture.h"
 #include "speech_checks.h"
 #include "test_support.h"
 
@@ -116,16 +115,16 @@ const std::vector<std::string> kStoryTunes = [] {
 TEST(IntroTunes, HerdRunIs206Characters) { EXPECT_EQ(kStoryTunes[2].size(), 206u); }
 
 // The intro up to the first box of the arrival, where the keys run out.
-const test::Captured& UpToTheArrival() {
-  static const test::Captured run = test::RunCaptured(Intro, "k", Text80);
+const test::Run& UpToTheArrival() {
+  static const test::Run run = test::RunShots(Intro, "k", Text80);
   return run;
 }
 
 TEST(Intro, PlaysEveryTuneInOrder) {
-  const test::Captured& run = UpToTheArrival();
+  const test::Run& run = UpToTheArrival();
   std::vector<std::string> want = kStoryTunes;
   for (std::string_view f : intro::kTimeTravelTune) want.emplace_back(f);
-  EXPECT_EQ(run.music, want);
+  EXPECT_EQ(run.Tunes(), want);
 }
 
 TEST(Intro, LabelSitsInABlackBandAcrossTheSmear) {
@@ -138,7 +137,7 @@ TEST(Intro, LabelSitsInABlackBandAcrossTheSmear) {
 }
 
 TEST(Intro, TitleSharesRowTwoInTwoColours) {
-  const test::Captured& run = UpToTheArrival();
+  const test::Run& run = UpToTheArrival();
   const Screen* title = nullptr;
   for (const test::Shot& shot : run.shots) {
     if (shot.why == PresentReason::WaitKey) {
@@ -192,7 +191,7 @@ std::set<int> LetterColours(const Screen& s, const SpeechStep& box) {
 }
 
 TEST(Intro, HerdInCyanHeroInWhite) {
-  const test::Captured& run = UpToTheArrival();
+  const test::Run& run = UpToTheArrival();
   // The pictures held by the pauses after the n-th tune, up to the next one.
   auto heldAfter = [&](std::size_t n) {
     std::vector<const Screen*> held;
@@ -220,7 +219,7 @@ TEST(Intro, HerdInCyanHeroInWhite) {
 // Lines paced by music: each stays alone on rows 3 and 4 while its tunes
 // play, in the hero's colour, over the picture of its step.
 TEST(Intro, PacedLinesShowOverTheirPictures) {
-  const test::Captured& run = UpToTheArrival();
+  const test::Run& run = UpToTheArrival();
   std::size_t tune = 4;  // the first after the falling scales
   for (std::span<const intro::PacedBox> talk : intro::kPacedTalks) {
     for (const intro::PacedBox& paced : talk) {
@@ -258,8 +257,8 @@ TEST(Intro, PacedLinesShowOverTheirPictures) {
 }
 
 TEST(Intro, TimeTravelTumblesThroughFiftyTwoFrames) {
-  const test::Captured& run = UpToTheArrival();
-  ASSERT_EQ(run.music.size(), kStoryTunes.size() + 52);
+  const test::Run& run = UpToTheArrival();
+  ASSERT_EQ(run.Tunes().size(), kStoryTunes.size() + 52);
   for (int k = 0; k < 52; ++k) {
     const Screen& got = run.WhilePlaying(kStoryTunes.size() + k);
     const Screen want = test::RunRoutine(
@@ -286,7 +285,7 @@ TEST(Intro, TimeTravelTumblesThroughFiftyTwoFrames) {
 }
 
 TEST(Intro, ArrivalPromptLiftsThePictureByARow) {
-  const test::Captured& run = UpToTheArrival();
+  const test::Run& run = UpToTheArrival();
   ASSERT_EQ(run.exitCode, 3);  // waiting at the first box
   const Screen& s = run.screen;
   for (int x = 100; x < 320; ++x) EXPECT_EQ(test::PixelAt(s, x, 132), 15) << x;
@@ -341,7 +340,7 @@ TEST(Intro, SpeakingUpEndsWithTheVillainInYellow) {
 
 TEST(Intro, BoxesLeaveNothingBehind) {
   const std::string keys = std::string(kToTheChoice) + "2" + "aaaaaaaaaa";
-  const test::Captured run = test::RunCaptured(Intro, keys, Text80);
+  const test::Run run = test::RunShots(Intro, keys, Text80);
   ASSERT_EQ(run.next, Room::EditorsRoom);
   std::vector<const Screen*> waits;
   for (const test::Shot& shot : run.shots) {

@@ -11,6 +11,22 @@
 namespace kel::test {
 namespace {
 
+class ShotBackend : public HeadlessBackend {
+ public:
+  ShotBackend(std::vector<ScriptItem> script, std::vector<Shot>* shots)
+      : HeadlessBackend(std::move(script), {}), shots_(shots) {}
+  void Present(const Screen& screen, PresentReason why) override {
+    HeadlessBackend::Present(screen, why);
+    if (shots_ && (why == PresentReason::Pause || why == PresentReason::Music ||
+                   why == PresentReason::WaitKey)) {
+      shots_->push_back({why, screen});
+    }
+  }
+
+ private:
+  std::vector<Shot>* shots_;
+};
+
 Run Execute(const std::function<void()>& body, Room* next, std::string_view keys,
             const RunSetup& setup) {
   std::vector<ScriptItem> items;
@@ -19,14 +35,14 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
     throw std::invalid_argument("bad test key script line " + std::to_string(err.line) + ": " +
                                 err.message);
   }
-  HeadlessBackend backend(std::move(items), {});
+  Run run;
+  ShotBackend backend(std::move(items), setup.keepShots ? &run.shots : nullptr);
   std::ostringstream trace;
   FrameOptions options = setup.frame;
   options.trace = nullptr;
   BeginFrame(backend, options);
   SetScreenMode(setup.mode);
   SetTrace(&trace);
-  Run run;
   try {
     if (setup.before) setup.before();
     body();
@@ -40,6 +56,7 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
   run.cursorColumn = CursorColumn();
   run.colour = ForegroundColour();
   run.seconds = NowSeconds();
+  run.drawCalls = DrawingCalls();
   EndFrame();
   std::istringstream lines(trace.str());
   for (std::string line; std::getline(lines, line);) {
@@ -60,6 +77,22 @@ std::vector<std::string> Run::Events(std::string_view kind) const {
   return out;
 }
 
+std::vector<std::string> Run::Tunes() const {
+  std::vector<std::string> tunes;
+  for (const std::string& details : Events("music")) {
+    tunes.push_back(details.substr(1, details.rfind('"') - 1));
+  }
+  return tunes;
+}
+
+const Screen& Run::WhilePlaying(std::size_t n) const {
+  std::size_t seen = 0;
+  for (const Shot& s : shots) {
+    if (s.why == PresentReason::Music && seen++ == n) return s.screen;
+  }
+  throw std::out_of_range("no picture for tune " + std::to_string(n));
+}
+
 bool Run::Has(std::string_view line) const {
   for (const std::string& l : trace) {
     if (l == line) return true;
@@ -72,6 +105,13 @@ Run RunRoutine(const std::function<Room()>& routine, std::string_view keys, cons
   Run run = Execute([&] { next = routine(); }, &next, keys, setup);
   if (run.exitCode == -1) run.next = next;
   return run;
+}
+
+Run RunShots(const std::function<Room()>& routine, std::string_view keys, ScreenMode mode) {
+  RunSetup setup;
+  setup.mode = mode;
+  setup.keepShots = true;
+  return RunRoutine(routine, keys, setup);
 }
 
 Run RunFrom(Room first, std::string_view keys, const RunSetup& setup) {

@@ -12,6 +12,12 @@
 
 namespace kel::test {
 
+// The picture as shown when the game paused, played a tune or waited for a key.
+struct Shot {
+  PresentReason why;
+  Screen screen;
+};
+
 struct Run {
   int exitCode = -1;                    // 0 EndProgram, 3 keys used up, -1 the routine returned
   Room next = Room::End;                // what the routine handed over to (exitCode -1)
@@ -20,7 +26,14 @@ struct Run {
   Screen screen;                        // the picture when the run stopped
   MusicState music;
   int cursorRow = 0, cursorColumn = 0, colour = 0;
-  double seconds = 0;  // virtual time at the end
+  double seconds = 0;       // virtual time at the end
+  long drawCalls = 0;       // lines, boxes, circles and points
+  std::vector<Shot> shots;  // with RunSetup::keepShots
+
+  // The tunes played, in order.
+  std::vector<std::string> Tunes() const;
+  // The picture while the n-th tune played (needs keepShots).
+  const Screen& WhilePlaying(std::size_t n) const;
 
   // Trace lines of one kind ("text", "music", "flag", ...), details only.
   std::vector<std::string> Events(std::string_view kind) const;
@@ -31,11 +44,16 @@ struct RunSetup {
   ScreenMode mode = VgaGraphics;  // the display as the previous room left it
   std::function<void()> before;   // set flags, draw a picture first, ...
   FrameOptions frame;             // pace, speed
+  bool keepShots = false;         // keep a Shot at each pause, tune and key wait
 };
 
 // Runs one routine (a room, or any code) with the key script `keys`.
 Run RunRoutine(const std::function<Room()>& routine, std::string_view keys,
                const RunSetup& setup = {});
+// RunRoutine keeping a Shot at each pause, tune and key wait.
+Run RunShots(const std::function<Room()>& routine, std::string_view keys,
+             ScreenMode mode = VgaGraphics);
+
 // Runs rooms from `first` through the hand-over loop until the game ends or
 // the keys are used up.
 Run RunFrom(Room first, std::string_view keys, const RunSetup& setup = {});

@@ -38,6 +38,7 @@ const MusicState& CurrentMusicState();
 int CursorRow();
 int CursorColumn();
 int ForegroundColour();
+long DrawingCalls();  // lines, boxes, circles and points drawn so far
 double NowSeconds();  // seconds since the run started
 
 // Trace events (tab separated, stamped with the clock); no-ops without a trace.

@@ -31,6 +31,7 @@ struct FrameState {
   long scrolls = 0;      // line ends that scrolled, for ReadLine's Backspace
   double paceDebt = 0;   // drawing time not yet paid on the clock
   int pendingScan = -1;  // second half of a key without a character
+  long drawingCalls = 0;
 };
 
 FrameState& S() {
@@ -145,6 +146,7 @@ void PayPace() {
 
 void DrawCall() {
   FrameState& st = S();
+  ++st.drawingCalls;
   if (st.options.drawPace <= 0) return;
   st.paceDebt += st.options.drawPace * st.options.speed;
   if (st.paceDebt >= kFrameSeconds) {
@@ -310,6 +312,7 @@ const MusicState& CurrentMusicState() { return S().music.state; }
 int CursorRow() { return S().row; }
 int CursorColumn() { return S().col; }
 int ForegroundColour() { return S().fg; }
+long DrawingCalls() { return S().drawingCalls; }
 double NowSeconds() { return S().backend ? B().Now() : 0; }
 
 void TraceEvent(std::string_view kind, std::string_view details) {
