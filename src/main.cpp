@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "  --aspect on|off       4:3 picture (default) or square pixels\n"
     "  --mute                no sound\n"
     "  --speed F             scale pauses and drawing pace (2 = half as fast)\n"
+    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot\n"
+    "  (kelmoro-NNN.png in the current directory).\n"
     "\n"
     "Headless (no window, no sound device, virtual clock):\n"
     "  --headless --keys FILE   key script, '-' for standard input\n"

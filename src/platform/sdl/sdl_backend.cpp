@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -87,6 +88,15 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+bool SamePicture(const Screen& a, const Screen& b) {
+  if (a.mode != b.mode) return false;
+  if (a.mode != Text80) return a.pixels == b.pixels;
+  if (a.border != b.border) return false;
+  return std::equal(
+      a.cells.begin(), a.cells.end(), b.cells.begin(),
+      [](const Cell& x, const Cell& y) { return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg; });
+}
+
 struct Layout {
   SDL_Rect frame;    // border
   SDL_Rect picture;  // inside it
@@ -146,10 +156,12 @@ class SdlBackend : public Backend {
   void Nap(double seconds);
   void WaitUntil(double real);
   void Draw(double now);
+  void ScaleInto(SDL_Texture* texture, int outW, int outH);
   bool BlinkOff(double now) const { return std::fmod(now, 2 * kBlinkPhase) >= kBlinkPhase; }
 
   // Seconds of queued sound not heard yet.
   double Ahead(double now);
+  void DropAudio(const char* why);
   void Quit();
   void ToggleFullscreen();
   void Screenshot();
@@ -158,7 +170,9 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0;
+  int textureW_ = 0, textureH_ = 0;
+  std::vector<Uint32> native_;  // the picture as XRGB at its own size
+  std::vector<int> xmap_;
   double frameInterval_ = 1.0 / 60;
 
   // The clock: game_ is the game's time; the real moment it stands for is
@@ -209,9 +223,15 @@ bool SdlBackend::Open(std::string* error) {
 
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
-    *error = "no display: DISPLAY is not set; use --headless --keys FILE to run without a window";
-    return false;
+  const bool x11 = display && *display, onWayland = wayland && *wayland;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
+    if (!x11 && !onWayland) {
+      *error = "no display: DISPLAY is not set; use --headless --keys FILE to run without a window";
+      return false;
+    }
+    // Only a real display: SDL would otherwise fall back to drawing
+    // nowhere.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && onWayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
   // The picture is small: scaling it on the CPU into the X window's own
   // buffer starts fast and keeps little memory. SDL_RENDER_DRIVER in the
@@ -316,7 +336,9 @@ void SdlBackend::Present(const Screen& screen, PresentReason) {
   if (quit_ || finished_) return;
   const double now = Real();
   if (!drewOnce_ && pending_.empty() && !haveLatest_) Log("first-present");
-  const double due = audio_ ? now + Ahead(now) : now;
+  // A picture drawn after a tune is shown when the tune has been heard:
+  // at the real moment of the game's time.
+  const double due = game_ + offset_;
   if (due <= now + 0.001) {
     pending_.clear();
     latest_ = screen;
@@ -330,20 +352,58 @@ void SdlBackend::Present(const Screen& screen, PresentReason) {
   Service();
 }
 
+// Nearest-neighbour scaling of the picture into a texture of the size it
+// takes in the window; each source row is scaled once and copied for the
+// window rows that repeat it.
+void SdlBackend::ScaleInto(SDL_Texture* texture, int outW, int outH) {
+  const int w = shown_.ImageWidth(), h = shown_.ImageHeight();
+  native_.resize(std::size_t(w) * h);
+  if (shown_.mode == Text80) {
+    const std::vector<Rgb> rgb = shown_.Render(shownBlinkOff_);
+    for (std::size_t i = 0; i < native_.size(); ++i) {
+      native_[i] = (Uint32(rgb[i].r) << 16) | (Uint32(rgb[i].g) << 8) | rgb[i].b;
+    }
+  } else {
+    Uint32 packed[16];
+    for (int c = 0; c < 16; ++c) {
+      packed[c] = (Uint32(kPalette[c].r) << 16) | (Uint32(kPalette[c].g) << 8) | kPalette[c].b;
+    }
+    for (std::size_t i = 0; i < native_.size(); ++i) native_[i] = packed[shown_.pixels[i] & 15];
+  }
+  xmap_.resize(outW);
+  for (int x = 0; x < outW; ++x) xmap_[x] = int((2 * x + 1) * std::int64_t(w) / (2 * outW));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+  auto* base = static_cast<std::uint8_t*>(pixels);
+  int last = -1;
+  for (int y = 0; y < outH; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(base + std::size_t(y) * pitch);
+    const int sy = int((2 * y + 1) * std::int64_t(h) / (2 * outH));
+    if (sy == last) {
+      std::memcpy(row, base + std::size_t(y - 1) * pitch, std::size_t(outW) * 4);
+      continue;
+    }
+    const Uint32* src = &native_[std::size_t(sy) * w];
+    for (int x = 0; x < outW; ++x) row[x] = src[xmap_[x]];
+    last = sy;
+  }
+  SDL_UnlockTexture(texture);
+}
+
 void SdlBackend::Draw(double now) {
   const double t0 = Real();
-  const bool blinkOff = shownBlinks_ && BlinkOff(now);
-  const std::vector<Rgb> rgb = shown_.Render(blinkOff);
-  const int w = shown_.ImageWidth(), h = shown_.ImageHeight();
-  if (!texture_ || textureW_ != w) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    textureW_ = w;
-  }
+  shownBlinkOff_ = shownBlinks_ && BlinkOff(now);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const Layout l = Fit(outW, outH, options_.aspect);
+  if (!texture_ || textureW_ != l.picture.w || textureH_ != l.picture.h) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 l.picture.w, l.picture.h);
+    textureW_ = l.picture.w;
+    textureH_ = l.picture.h;
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (shown_.mode == Text80) {
@@ -351,20 +411,11 @@ void SdlBackend::Draw(double now) {
     SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
     SDL_RenderFillRect(renderer_, &l.frame);
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      const Rgb* src = &rgb[std::size_t(y) * w];
-      for (int x = 0; x < w; ++x)
-        row[x] = (Uint32(src[x].r) << 16) | (Uint32(src[x].g) << 8) | src[x].b;
-    }
-    SDL_UnlockTexture(texture_);
+  if (texture_) {
+    ScaleInto(texture_, l.picture.w, l.picture.h);
     SDL_RenderCopy(renderer_, texture_, nullptr, &l.picture);
   }
   SDL_RenderPresent(renderer_);
-  shownBlinkOff_ = blinkOff;
   lastDraw_ = now;
   redraw_ = false;
   if (!drewOnce_) {
@@ -399,10 +450,13 @@ void SdlBackend::Service() {
   // Pictures come faster than the display shows them only in bursts
   // (short pauses); the newest one is drawn at the next display frame.
   if (haveLatest_ && now - lastDraw_ >= frameInterval_ - 0.001) {
-    std::swap(shown_, latest_);
     haveLatest_ = false;
-    shownBlinks_ = Blinks(shown_);
-    changed = true;
+    // Most waits present the picture that is already up.
+    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+      std::swap(shown_, latest_);
+      shownBlinks_ = Blinks(shown_);
+      changed = true;
+    }
   }
   const bool blinkTurned = shownBlinks_ && BlinkOff(now) != shownBlinkOff_;
   if (changed || blinkTurned || (redraw_ && now - lastDraw_ >= frameInterval_ - 0.001)) Draw(now);
@@ -414,6 +468,11 @@ void SdlBackend::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       Quit();
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!e.adevice.iscapture && audio_ && e.adevice.which == audio_) {
+        DropAudio("the sound device is gone");
+      }
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -563,7 +622,10 @@ void SdlBackend::Sleep(double seconds) {
   // clock still moving.
   if (seconds > 0) game_ += seconds;
   if (quit_ || finished_) return;
-  WaitUntil(game_ + offset_);
+  // While sound is queued the game keeps its lead, so that a tune after the
+  // pause is queued in time and starts exactly when it should.
+  const bool sounding = audio_ && SDL_GetQueuedAudioSize(audio_) > 0;
+  WaitUntil(game_ + offset_ - (sounding ? kLead : 0));
 }
 
 double SdlBackend::Ahead(double now) {
@@ -573,6 +635,14 @@ double SdlBackend::Ahead(double now) {
   // The device took its last buffer at lastPull_ and is playing it.
   const double playing = std::max(0.0, chunkSeconds_ - (now - lastPull_));
   return double(queued) / (2 * kSampleRate) + playing;
+}
+
+void SdlBackend::DropAudio(const char* why) {
+  if (!audio_) return;
+  SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
+  Log("audio lost: %s", why);
 }
 
 void SdlBackend::Play(std::span<const ToneSegment> segments) {
@@ -597,8 +667,7 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
     Log("underrun %.6f", now - start);
   }
   samples_.clear();
-  // Silence up to the moment the game means the tune to start, if the
-  // queue still holds sound before it.
+  // Silence up to the moment the game means the tune to start.
   const double gap = start - (now + ahead);
   if (gap > kPadTolerance) samples_.resize(std::size_t(std::lround(gap * kSampleRate)), 0);
   synth_.Render(segments, samples_);
@@ -608,12 +677,18 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
   // Back to the game when only the lead is left to hear, so the next tune
   // joins without a gap. The last stretch is watched closely: the device
   // takes its buffers in steps.
+  double progress = now;
   for (;;) {
     Service();
-    if (quit_ || finished_) break;
+    if (quit_ || finished_ || !audio_) break;
     const double t = Real();
     const double left = Ahead(t) - kLead;
     if (left <= 0) break;
+    progress = std::max(progress, lastPull_);
+    if (t - progress > 1.0) {
+      DropAudio("the sound device stopped taking sound");
+      break;
+    }
     const double coarse = left - 1.5 * chunkSeconds_;
     if (coarse > 0.001) {
       Nap(std::min(coarse, NextService(t)));
@@ -623,8 +698,14 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
   }
   game_ += length;
   lastPlayEnd_ = game_;
-  // The sound device keeps the time: the game stands where the queue ends.
   const double t = Real();
+  if (!audio_) {
+    // The device went away: the rest of the tune on the system clock.
+    if (!quit_ && !finished_) WaitUntil(game_ + offset_);
+    Log("tune %.6f %.6f %.6f %.6f", length, game_, Real(), Real());
+    return;
+  }
+  // The sound device keeps the time: the game stands where the queue ends.
   offset_ = t + Ahead(t) - game_;
   Log("tune %.6f %.6f %.6f %.6f", length, game_, t, offset_ + game_);
 }

@@ -1,0 +1,173 @@
+#!/bin/bash
+# Figures for the window under Xvfb: CPU while the game waits for a key,
+# time from start to the first frame on screen, peak memory, and how well
+# a series of tunes keeps to its nominal length (with audio underruns).
+#   bash bench/window_bench.sh [path/to/kelmoro] [series seconds]
+# The series is the intro after its title: about 150 s of tunes, pictures
+# and pauses; a second argument stops it earlier. It runs twice: on SDL's
+# dummy sound device (which takes the queue in real time, paced by its own
+# sleeps) and with no sound device (--mute: the system clock alone).
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+kelmoro=$(realpath "${1:-$root/build/kelmoro}")
+series_max=${2:-240}
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 1; }
+done
+[ -x "$kelmoro" ] || { echo "no program at $kelmoro"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill -TERM "$game_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 97 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    export DISPLAY=":$n"
+    break
+  fi
+done
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry > /dev/null 2>&1 && break
+  sleep 0.1
+done
+cd "$work"
+
+log=$work/log
+wait_log() {  # pattern, seconds
+  local i
+  for i in $(seq $(($2 * 20))); do
+    grep -q -- "$1" "$log" 2> /dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+stop_game() {
+  if [ -n "$game_pid" ]; then
+    kill -TERM "$game_pid" 2> /dev/null
+    wait "$game_pid" 2> /dev/null
+    game_pid=
+  fi
+}
+
+# Nanoseconds on a CPU, all threads of the game.
+cpu_ns() {
+  cat /proc/"$game_pid"/task/*/schedstat 2> /dev/null | awk '{s += $1} END {printf "%d", s}'
+}
+
+
+echo "kelmoro window under Xvfb ($DISPLAY, 1280x1024), $(nproc) CPUs"
+
+# ---- start to the first frame ----
+times=()
+for _ in 1 2 3 4 5; do
+  rm -f "$log"
+  t0=$(date +%s.%N)
+  SDL_AUDIODRIVER=dummy KELMORO_SDL_LOG="$log" "$kelmoro" > /dev/null 2>&1 &
+  game_pid=$!
+  wait_log first-frame 10
+  t1=$(sed -n 's/^[0-9.]* first-frame //p' "$log")
+  times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
+  stop_game
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+echo "start to first frame: ${sorted}ms (median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms; goal <= 100 ms)"
+
+# Runs in the background with its own log; prints its figures at the end.
+series() {  # label, options...
+  local label=$1
+  shift
+  log=$work/log-${label// /-}
+  KELMORO_SDL_LOG="$log" "$kelmoro" "$@" > /dev/null 2>&1 &
+  game_pid=$!
+  if ! wait_log waiting 60; then
+    echo "$label: the title did not come"
+    stop_game
+    return
+  fi
+  sleep 1
+  local c0 c1
+  c0=$(cpu_ns)
+  sleep 10
+  c1=$(cpu_ns)
+  echo "$label: CPU while waiting for a key: $(awk -v a="$c0" -v b="$c1" \
+    'BEGIN {printf "%.2f", (b - a) / 1e9 / 10 * 100}') % of a core over 10 s (goal <= 1 %)"
+
+  local window
+  window=$(xdotool search --pid "$game_pid" | head -1)
+  xdotool windowfocus --sync "$window"
+  xdotool key x
+  wait_log "key x" 5
+  local waited=0
+  while [ "$waited" -lt "$series_max" ]; do
+    [ "$(grep -c waiting "$log")" -ge 2 ] && break
+    sleep 1
+    waited=$((waited + 1))
+  done
+  local hwm
+  hwm=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$game_pid"/status)
+  c1=$(cpu_ns)
+  stop_game
+  echo "$label: peak memory ${hwm} MB (goal <= 40 MB)"
+
+  # Each line: time tune nominal game-clock return heard-end. A tune's
+  # error: how much longer the wall clock took from the end of the tune
+  # before to the end of this one than the game's clock says.
+  awk -v label="$label" '
+    / key / { started = 1; have = 0; next }
+    / waiting/ && started && n > 0 { exit }
+    / quit$/ { exit }
+    / underrun/ && started { under++ }
+    / draw / && started { draws++; drawms += $3 }
+    / tune / && started {
+      game = $4; heard = $6
+      if (have) {
+        e = (heard - pheard) - (game - pgame)
+        n++; drift += e
+        err[n] = e; len[n] = $3; tunes += $3
+        if (e < 0) e = -e
+        if (e > max) max = e
+        sum += e
+      } else { game0 = game }
+      have = 1; pgame = game; pheard = heard
+    }
+    END {
+      if (n == 0) { print label ": no tunes"; exit }
+      span = pgame - game0
+      half = int(n / 2); d1 = 0; d2 = 0
+      for (i = 1; i <= half; i++) d1 += err[i]
+      for (i = half + 1; i <= n; i++) d2 += err[i]
+      # The sound clock against the wall clock: drift per second of tune
+      # (between tunes the system clock keeps the time).
+      rate = drift / tunes
+      for (i = 1; i <= n; i++) {
+        r = err[i] - rate * len[i]
+        if (r < 0) r = -r
+        if (r > rmax) rmax = r
+      }
+      printf "%s: %d tunes over %.1f s of game time: error per tune mean %.2f ms, max %.2f ms " \
+             "(goal <= 2 ms); drift %.1f ms in the first half, %.1f ms in the second\n",
+             label, n, span, sum / n * 1000, max * 1000, d1 * 1000, d2 * 1000
+      printf "%s: the sound clock runs %+.3f %% against the wall clock; without that, max %.2f ms " \
+             "per tune\n", label, rate * 100, rmax * 1000
+      printf "%s: audio underruns %d (goal 0); %d pictures drawn, %.2f ms each\n",
+             label, under, draws, draws ? drawms / draws : 0
+    }' "$log"
+}
+
+# Both at once, each in its own window.
+SDL_AUDIODRIVER=dummy series "dummy sound device" > "$work/a.txt" &
+a=$!
+series "no sound device" --mute > "$work/b.txt" &
+b=$!
+wait "$a" "$b"
+cat "$work/a.txt" "$work/b.txt"
