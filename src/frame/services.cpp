@@ -177,7 +177,6 @@ Key NextKey(PresentReason why) {
 
 // ---- drawing ----
 
-void Plot(int x, int y, int colour) { SetPixel(x, y, colour); }
 
 // Nearest whole pixel; anything far off the screen stays far off.
 int Round(double v) {
@@ -229,7 +228,7 @@ void Line(double x1, double y1, double x2, double y2, int colour, unsigned style
   const double ax = std::round(x1), ay = std::round(y1), bx = std::round(x2), by = std::round(y2);
   const double steps = std::max(std::fabs(bx - ax), std::fabs(by - ay));
   if (steps == 0) {
-    if (style & 0x8000u) Plot(Round(ax), Round(ay), colour);
+    if (style & 0x8000u) SetPixel(Round(ax), Round(ay), colour);
     return;
   }
   const double rx = (bx - ax) / steps, ry = (by - ay) / steps;
@@ -245,7 +244,7 @@ void Line(double x1, double y1, double x2, double y2, int colour, unsigned style
     const double i = first + double(k);
     const auto bit = static_cast<unsigned>(std::fmod(i, 16.0));
     if (!(style & (0x8000u >> bit))) continue;
-    Plot(Round(ax + rx * i), Round(ay + ry * i), colour);
+    SetPixel(Round(ax + rx * i), Round(ay + ry * i), colour);
   }
 }
 
@@ -476,14 +475,14 @@ void DrawCircle(double cx, double cy, double r) {
     for (int dx = 0; dx <= rx; ++dx) {
       const double t = rx == 0 ? 0 : double(dx) / rx;
       const int dy = Round(ry * std::sqrt(std::max(0.0, 1 - t * t)));
-      Plot(x0 + dx, y0 + dy, c), Plot(x0 - dx, y0 + dy, c);
-      Plot(x0 + dx, y0 - dy, c), Plot(x0 - dx, y0 - dy, c);
+      SetPixel(x0 + dx, y0 + dy, c), SetPixel(x0 - dx, y0 + dy, c);
+      SetPixel(x0 + dx, y0 - dy, c), SetPixel(x0 - dx, y0 - dy, c);
     }
     for (int dy = 0; dy <= ryi; ++dy) {
       const double t = ry <= 0 ? 0 : std::min(1.0, double(dy) / ry);
       const int dx = Round(rx * std::sqrt(std::max(0.0, 1 - t * t)));
-      Plot(x0 + dx, y0 + dy, c), Plot(x0 - dx, y0 + dy, c);
-      Plot(x0 + dx, y0 - dy, c), Plot(x0 - dx, y0 - dy, c);
+      SetPixel(x0 + dx, y0 + dy, c), SetPixel(x0 - dx, y0 + dy, c);
+      SetPixel(x0 + dx, y0 - dy, c), SetPixel(x0 - dx, y0 - dy, c);
     }
   }
   DrawCall();
@@ -491,7 +490,7 @@ void DrawCircle(double cx, double cy, double r) {
 
 void PlotPoint(double x, double y) {
   S().lastX = x, S().lastY = y;
-  Plot(Round(x), Round(y), S().fg);
+  SetPixel(Round(x), Round(y), S().fg);
   DrawCall();
 }
 
