@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/music.h"
-#include "frame/synth.h"
+#include "platform/audio/synth.h"
 
 int main() {
   using namespace kel;

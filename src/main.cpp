@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "game/rooms.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 

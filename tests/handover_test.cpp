@@ -11,14 +11,15 @@ namespace {
 int visits = 0;
 
 Room PingPong() { return ++visits < 100000 ? Room::MusicRoom : Room::End; }
-RoomRoutine Always(Room room) { return room == Room::End ? nullptr : PingPong; }
+constexpr RoomEntry kPingPong[] = {{Room::EditorsRoom, "EditorsRoom", PingPong},
+                                   {Room::MusicRoom, "MusicRoom", PingPong}};
 
 // A hand-over returns to the loop, so any number of them runs at a flat stack.
 TEST(HandOver, HundredThousandHandOversRunFlat) {
   visits = 0;
   auto run = test::RunRoutine(
       [] {
-        RunRooms(Room::EditorsRoom, Always);
+        RunRooms(Room::EditorsRoom, kPingPong);
         return Room::End;
       },
       "");
@@ -50,20 +51,20 @@ TEST(HandOver, FlagsTraceEveryAssignment) {
 
 TEST(Present, MenuLineColoursAndKeys) {
   static constexpr MenuEntry kMenu[] = {{"O", "BEN "}, {"R", "ECHTS "}, {"E", "NDE"}};
-  int match = -2, none = -2;
+  std::string match = "?", none = "?";
   auto run = test::RunRoutine(
       [&] {
         ShowMenu(kMenu);
-        match = MatchMenu(kMenu, "r");
-        none = MatchMenu(kMenu, "1");
+        match = MenuChoice(kMenu, "r");
+        none = MenuChoice(kMenu, "1");
         return Room::End;
       },
       "");
   EXPECT_EQ(run.Events("text"),
             (std::vector<std::string>{"23 1 14 \"O\"", "23 2 4 \"BEN \"", "23 6 14 \"R\"",
                                       "23 7 4 \"ECHTS \"", "23 13 14 \"E\"", "23 14 4 \"NDE\""}));
-  EXPECT_EQ(match, 1);
-  EXPECT_EQ(none, -1);
+  EXPECT_EQ(match, "R");
+  EXPECT_EQ(none, "");
   EXPECT_EQ(run.cursorRow, 24);
 }
 

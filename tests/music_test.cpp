@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "frame/services.h"
-#include "frame/synth.h"
+#include "platform/audio/synth.h"
 #include "test_support.h"
 
 namespace kel {

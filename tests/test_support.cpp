@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "frame/services.h"
+#include "game/rooms.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 
@@ -117,7 +118,7 @@ Run RunShots(const std::function<Room()>& routine, std::string_view keys, Screen
 Run RunFrom(Room first, std::string_view keys, const RunSetup& setup) {
   return Execute(
       [&] {
-        RunRooms(first);
+        RunRooms(first, RoomTable());
         EndProgram();
       },
       nullptr, keys, setup);

@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "bathunt/bat_hunt.h"
 #include "frame/frame.h"
 #include "frame/game.h"
 #include "frame/screen.h"
+#include "intro/intro.h"
+#include "pc/simulated_pc.h"
+#include "rooms/rooms.h"
 
 namespace kel::test {
 

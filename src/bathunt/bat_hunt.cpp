@@ -1,8 +1,10 @@
+#include "bathunt/bat_hunt.h"
+
 #include "frame/game.h"
 #include "rooms/scaffold.h"
 
 namespace kel {
 
-Room BatHunt() { return ScaffoldRoom(Room::BatHunt, {{"", Room::SimulatedPc}}, false); }
+Room BatHunt() { return ScaffoldRoom("BatHunt", {{"", Room::SimulatedPc}}, false); }
 
 }  // namespace kel

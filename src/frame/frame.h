@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "frame/backend.h"
 #include "frame/music.h"
 #include "frame/screen.h"
-#include "platform/backend.h"
 
 namespace kel {
 
@@ -49,13 +49,5 @@ std::string KeyName(const Key& key);
 // The room being run, for messages.
 void SetCurrentRoomName(std::string_view name);
 const std::string& CurrentRoomName();
-
-}  // namespace kel
-
-namespace kel {
-
-// Plays the whole game from the intro on this backend; returns the exit
-// status (0 after EndProgram, 3 when a key script ran out).
-int RunGame(Backend& backend, const FrameOptions& options);
 
 }  // namespace kel

@@ -20,97 +20,18 @@ void GameState::Reset() {
   }
 }
 
-std::string_view RoomName(Room room) {
-  switch (room) {
-    case Room::Intro:
-      return "Intro";
-    case Room::EditorsRoom:
-      return "EditorsRoom";
-    case Room::MusicRoom:
-      return "MusicRoom";
-    case Room::ClassmateScene:
-      return "ClassmateScene";
-    case Room::CorridorGuard:
-      return "CorridorGuard";
-    case Room::ComputerRoom:
-      return "ComputerRoom";
-    case Room::SimulatedPc:
-      return "SimulatedPc";
-    case Room::BatHunt:
-      return "BatHunt";
-    case Room::TeachersDesk:
-      return "TeachersDesk";
-    case Room::BackExit:
-      return "BackExit";
-    case Room::Schoolyard:
-      return "Schoolyard";
-    case Room::Finale:
-      return "Finale";
-    case Room::End:
-      return "End";
-  }
-  return "?";
-}
-
-RoomRoutine RoutineOf(Room room) {
-  switch (room) {
-    case Room::Intro:
-      return Intro;
-    case Room::EditorsRoom:
-      return EditorsRoom;
-    case Room::MusicRoom:
-      return MusicRoom;
-    case Room::ClassmateScene:
-      return ClassmateScene;
-    case Room::CorridorGuard:
-      return CorridorGuard;
-    case Room::ComputerRoom:
-      return ComputerRoom;
-    case Room::SimulatedPc:
-      return SimulatedPc;
-    case Room::BatHunt:
-      return BatHunt;
-    case Room::TeachersDesk:
-      return TeachersDesk;
-    case Room::BackExit:
-      return BackExit;
-    case Room::Schoolyard:
-      return Schoolyard;
-    case Room::Finale:
-      return Finale;
-    case Room::End:
-      return nullptr;
-  }
-  return nullptr;
-}
-
-void RunRooms(Room first, RoomRoutine (*lookup)(Room)) {
+void RunRooms(Room first, std::span<const RoomEntry> table) {
   Room room = first;
-  while (RoomRoutine routine = lookup(room)) {
-    SetCurrentRoomName(RoomName(room));
-    TraceEvent("room", RoomName(room));
-    room = routine();
+  for (;;) {
+    const RoomEntry* entry = nullptr;
+    for (const RoomEntry& e : table) {
+      if (e.room == room) entry = &e;
+    }
+    if (!entry || !entry->routine) return;
+    SetCurrentRoomName(entry->name);
+    TraceEvent("room", entry->name);
+    room = entry->routine();
   }
-}
-
-}  // namespace kel
-
-namespace kel {
-
-int RunGame(Backend& backend, const FrameOptions& options) {
-  BeginFrame(backend, options);
-  int code = 0;
-  try {
-    RunRooms(Room::Intro);
-    EndProgram();
-  } catch (const ProgramEnd& end) {
-    code = end.code;
-  }
-  // The system gets its text screen back.
-  RestoreSystemScreen();
-  backend.Finish(code);
-  EndFrame();
-  return code;
 }
 
 }  // namespace kel

@@ -1,6 +1,8 @@
-// The rooms, the state they share, and the hand-over between them.
+// The rooms as the frame knows them (an enum), the state they share, and
+// the hand-over between them.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace kel {
@@ -20,8 +22,6 @@ enum class Room {
   Finale,
   End,
 };
-
-std::string_view RoomName(Room room);
 
 // A flag of the game state: 0 or 1; every assignment is traced.
 class Flag {
@@ -53,24 +53,17 @@ struct GameState {
 extern GameState game;
 
 // One routine per room or scene; each returns the room that follows.
-Room Intro();
-Room EditorsRoom();
-Room MusicRoom();
-Room ClassmateScene();
-Room CorridorGuard();
-Room ComputerRoom();
-Room SimulatedPc();
-Room BatHunt();
-Room TeachersDesk();
-Room BackExit();
-Room Schoolyard();
-Room Finale();
-
 using RoomRoutine = Room (*)();
-RoomRoutine RoutineOf(Room room);
 
-// Enters rooms from `first` until one hands over to End (or the program
-// ends); each hand-over returns here, so the stack stays flat.
-void RunRooms(Room first, RoomRoutine (*lookup)(Room) = RoutineOf);
+struct RoomEntry {
+  Room room;
+  std::string_view name;
+  RoomRoutine routine;
+};
+
+// Enters rooms from `first` until one hands over to End, or to a room the
+// table does not hold (or the program ends); each hand-over returns here,
+// so the stack stays flat.
+void RunRooms(Room first, std::span<const RoomEntry> table);
 
 }  // namespace kel

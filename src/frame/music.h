@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
+#include "frame/backend.h"
 
 namespace kel {
 

@@ -5,15 +5,12 @@
 #include "frame/services.h"
 
 namespace kel {
-namespace {
 
 std::string Padded(std::string_view utf8, int width) {
   std::string s = Cp437(utf8);
   if (Length(s) < width) s += Spaces(width - Length(s));
   return s;
 }
-
-}  // namespace
 
 void ShowMenu(std::span<const MenuEntry> entries) {
   Locate(23, 1);
@@ -29,12 +26,42 @@ void ShowMenu(std::span<const MenuEntry> entries) {
   }
 }
 
-int MatchMenu(std::span<const MenuEntry> entries, std::string_view key) {
+std::string MenuChoice(std::span<const MenuEntry> entries, std::string_view key) {
   const std::string k = ToUpper(key);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (k == Cp437(entries[i].key)) return static_cast<int>(i);
+  for (const MenuEntry& e : entries) {
+    if (k != Cp437(e.key)) continue;
+    if (e.key == "E" && e.rest == "NDE") EndProgram();
+    return k;
   }
-  return -1;
+  return {};
+}
+
+std::string MenuKey(std::span<const MenuEntry> entries) {
+  ShowMenu(entries);
+  return MenuChoice(entries, WaitOneKey());
+}
+
+std::string WaitOneKey() {
+  std::string key = WaitKey();
+  if (key == std::string(1, '\0')) WaitKey();  // the scan code: dropped
+  return key;
+}
+
+std::string AskDigit(std::string_view digits, const std::function<void()>& ask) {
+  for (;;) {
+    ask();
+    const std::string key = WaitOneKey();
+    if (key.size() == 1 && key[0] != '\0' && digits.find(key[0]) != std::string_view::npos) {
+      return key;
+    }
+  }
+}
+
+void Narrate(std::string_view utf8) {
+  SetColor(4);
+  Locate(3, 1);
+  PrintText(Cp437(utf8));
+  WaitOneKey();
 }
 
 void PrintAt(int row, int column, std::string_view utf8, int width) {
@@ -57,7 +84,7 @@ void PrintBox(const SpeechStep& box) {
 void Say(std::span<const SpeechStep> steps) {
   for (const SpeechStep& step : steps) {
     PrintBox(step);
-    if (step.kind == SpeechStep::Kind::Box) WaitKey();
+    if (step.kind == SpeechStep::Kind::Box) WaitOneKey();
   }
 }
 

@@ -3,8 +3,10 @@
 // tables are UTF-8 literals; they are converted when drawn.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kel {
@@ -18,8 +20,22 @@ void ShowMenu(std::span<const MenuEntry> entries);
 inline void ShowMenu(std::initializer_list<MenuEntry> entries) {
   ShowMenu(std::span<const MenuEntry>(entries.begin(), entries.size()));
 }
-// The index of the entry whose letter matches the key after ToUpper, or -1.
-int MatchMenu(std::span<const MenuEntry> entries, std::string_view key);
+// The letter of the entry ("O") that `key` matches after ToUpper, or empty
+// when it matches none. The quit entry ("E" + "NDE") ends the program.
+std::string MenuChoice(std::span<const MenuEntry> entries, std::string_view key);
+// Shows the menu, reads one key and returns MenuChoice of it.
+std::string MenuKey(std::span<const MenuEntry> entries);
+
+// ---- Keys ----
+// One key as a room reads it: a key without a character (0, then its scan
+// code) is taken whole and comes back as "\0", which matches no letter or
+// digit, so it counts once and selects nothing.
+std::string WaitOneKey();
+
+// ---- Numbered choice ----
+// Shows the question with `ask` and reads one key, until the key is one of
+// `digits` (compared unchanged); returns that digit.
+std::string AskDigit(std::string_view digits, const std::function<void()>& ask);
 
 // ---- Speech boxes (rows 3 and 4) ----
 struct Speaker {
@@ -61,7 +77,7 @@ constexpr SpeechStep Wipe(int column, int width, Rows rows = Rows::Both, int col
 }
 
 // Shows the steps in order. A box sets its speaker's colour first; after a
-// box a key is awaited and ignored.
+// box one key (WaitOneKey) is awaited and ignored.
 void Say(std::span<const SpeechStep> steps);
 inline void Say(std::initializer_list<SpeechStep> steps) {
   Say(std::span<const SpeechStep>(steps.begin(), steps.size()));
@@ -69,8 +85,13 @@ inline void Say(std::initializer_list<SpeechStep> steps) {
 // Prints one box without waiting.
 void PrintBox(const SpeechStep& box);
 
+// A UTF-8 line as code page 437, padded with blanks to `width`.
+std::string Padded(std::string_view utf8, int width);
 // Prints a UTF-8 line padded with blanks to width at (row, column).
 void PrintAt(int row, int column, std::string_view utf8, int width = 0);
+
+// A narration line: colour 4 at (3, 1), then one key.
+void Narrate(std::string_view utf8);
 
 // ---- Prompts ----
 struct CutScenePrompt {

@@ -177,7 +177,6 @@ Key NextKey(PresentReason why) {
 
 // ---- drawing ----
 
-
 // Nearest whole pixel; anything far off the screen stays far off.
 int Round(double v) {
   if (!(v > -1e7)) return -10000000;
@@ -593,6 +592,11 @@ std::string ReadLine() {
   TraceEvent("input", Quote(line));
   LineEnd();
   return line;
+}
+
+void FlushKeys() {
+  S().pendingScan = -1;
+  B().DropPendingKeys();
 }
 
 double InputNumber(std::string_view prompt) {

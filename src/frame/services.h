@@ -46,6 +46,8 @@ std::string PollKey();
 std::string ReadLine();
 double InputNumber(std::string_view prompt);
 std::string InputText(std::string_view prompt);
+// Drops the keys already waiting (typed ahead); keys still to come are kept.
+void FlushKeys();
 
 // Clock, chance, waiting, ending.
 double Seconds();

@@ -1,5 +1,7 @@
 // The program's entry: maker label, title, and the prologue that carries
 // the hero from his herd through the time machine into the present.
+#include "intro/intro.h"
+
 #include <algorithm>
 
 #include "frame/game.h"

@@ -1,3 +1,5 @@
+#include "pc/simulated_pc.h"
+
 #include "frame/game.h"
 #include "rooms/scaffold.h"
 
@@ -5,8 +7,7 @@ namespace kel {
 
 Room SimulatedPc() {
   if (game.returnToShell == 1) game.returnToShell = 0;
-  Room next =
-      ScaffoldRoom(Room::SimulatedPc, {{"X", Room::ComputerRoom}, {"B", Room::BatHunt}}, false);
+  Room next = ScaffoldRoom("SimulatedPc", {{"X", Room::ComputerRoom}, {"B", Room::BatHunt}}, false);
   if (next == Room::BatHunt) game.returnToShell = 1;
   return next;
 }

@@ -7,6 +7,7 @@
 #include "frame/present.h"
 #include "frame/services.h"
 #include "rooms/classmate_scene_texts.h"
+#include "rooms/rooms.h"
 
 namespace kel {
 namespace {

@@ -1,10 +1,11 @@
 #include "frame/game.h"
+#include "rooms/rooms.h"
 #include "rooms/scaffold.h"
 
 namespace kel {
 
 Room ComputerRoom() {
-  return ScaffoldRoom(Room::ComputerRoom,
+  return ScaffoldRoom("ComputerRoom",
                       {{"L", Room::EditorsRoom},
                        {"O", Room::TeachersDesk},
                        {"R", Room::BackExit},

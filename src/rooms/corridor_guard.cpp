@@ -8,6 +8,7 @@
 #include "frame/services.h"
 #include "intro/figures.h"
 #include "rooms/corridor_guard_texts.h"
+#include "rooms/rooms.h"
 #include "rooms/strokes.h"
 
 namespace kel {

@@ -7,6 +7,7 @@
 #include "frame/services.h"
 #include "intro/figures.h"
 #include "rooms/music_room_texts.h"
+#include "rooms/rooms.h"
 
 namespace kel {
 namespace {

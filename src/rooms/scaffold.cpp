@@ -6,12 +6,12 @@
 
 namespace kel {
 
-Room ScaffoldRoom(Room self, std::initializer_list<ScaffoldExit> exits, bool quit) {
+Room ScaffoldRoom(std::string_view name, std::initializer_list<ScaffoldExit> exits, bool quit) {
   SetScreenMode(VgaGraphics);
   ClearScreen();
   SetColor(15);
   Locate(1, 1);
-  PrintText(Cp437(RoomName(self)));
+  PrintText(Cp437(name));
   std::string keys;
   for (const auto& e : exits) keys += std::string(e.key) + " ";
   if (quit) keys += "E";

@@ -16,6 +16,6 @@ struct ScaffoldExit {
 
 // Waits for a key until one of `exits` matches; "E" ends the program where
 // `quit` is set.
-Room ScaffoldRoom(Room self, std::initializer_list<ScaffoldExit> exits, bool quit);
+Room ScaffoldRoom(std::string_view name, std::initializer_list<ScaffoldExit> exits, bool quit);
 
 }  // namespace kel

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/synth.h"
-#include "platform/backend.h"
+#include "frame/backend.h"
+#include "platform/audio/synth.h"
 #include "platform/headless/key_script.h"
 
 namespace kel {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "frame/synth.h"
+#include "platform/audio/synth.h"
 #include "platform/png.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -133,6 +133,7 @@ class SdlBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void DropPendingKeys() override;
   void Finish(int exitCode) override;
 
  private:
@@ -583,6 +584,12 @@ KeyResult SdlBackend::PollKey() {
   keys_.pop_front();
   Log("key %s", KeyName(k).c_str());
   return {KeyStatus::Key, k};
+}
+
+void SdlBackend::DropPendingKeys() {
+  Service();  // collect what was typed up to now
+  if (!keys_.empty()) Log("dropped %zu typed-ahead keys", keys_.size());
+  keys_.clear();
 }
 
 // ---- time ----

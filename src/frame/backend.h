@@ -63,6 +63,9 @@ class Backend {
   virtual KeyResult WaitKey() = 0;
   // Does not block. (The frame lets a display frame pass when it is empty.)
   virtual KeyResult PollKey() = 0;
+  // Drops the keys that are waiting now. A key script's keys arrive as they
+  // are read, so a script backend has none.
+  virtual void DropPendingKeys() {}
 
   // The game is over: silence, flush recordings.
   virtual void Finish(int exitCode) = 0;

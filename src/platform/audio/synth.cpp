@@ -1,4 +1,4 @@
-#include "frame/synth.h"
+#include "platform/audio/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/backend.h"
+#include "frame/backend.h"
 
 namespace kel {
 

@@ -1,0 +1,10 @@
+// The bat hunt, started from the simulated PC's shell.
+#pragma once
+
+#include "frame/game.h"
+
+namespace kel {
+
+Room BatHunt();
+
+}  // namespace kel

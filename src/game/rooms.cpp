@@ -1,0 +1,56 @@
+#include "game/rooms.h"
+
+#include <array>
+
+#include "bathunt/bat_hunt.h"
+#include "frame/services.h"
+#include "intro/intro.h"
+#include "pc/simulated_pc.h"
+#include "rooms/rooms.h"
+
+namespace kel {
+namespace {
+
+constexpr std::array kRooms{
+    RoomEntry{Room::Intro, "Intro", Intro},
+    RoomEntry{Room::EditorsRoom, "EditorsRoom", EditorsRoom},
+    RoomEntry{Room::MusicRoom, "MusicRoom", MusicRoom},
+    RoomEntry{Room::ClassmateScene, "ClassmateScene", ClassmateScene},
+    RoomEntry{Room::CorridorGuard, "CorridorGuard", CorridorGuard},
+    RoomEntry{Room::ComputerRoom, "ComputerRoom", ComputerRoom},
+    RoomEntry{Room::SimulatedPc, "SimulatedPc", SimulatedPc},
+    RoomEntry{Room::BatHunt, "BatHunt", BatHunt},
+    RoomEntry{Room::TeachersDesk, "TeachersDesk", TeachersDesk},
+    RoomEntry{Room::BackExit, "BackExit", BackExit},
+    RoomEntry{Room::Schoolyard, "Schoolyard", Schoolyard},
+    RoomEntry{Room::Finale, "Finale", Finale},
+};
+
+}  // namespace
+
+std::span<const RoomEntry> RoomTable() { return kRooms; }
+
+std::string_view RoomName(Room room) {
+  for (const RoomEntry& e : kRooms) {
+    if (e.room == room) return e.name;
+  }
+  return room == Room::End ? "End" : "?";
+}
+
+int RunGame(Backend& backend, const FrameOptions& options) {
+  BeginFrame(backend, options);
+  int code = 0;
+  try {
+    RunRooms(Room::Intro, RoomTable());
+    EndProgram();
+  } catch (const ProgramEnd& end) {
+    code = end.code;
+  }
+  // The system gets its text screen back.
+  RestoreSystemScreen();
+  backend.Finish(code);
+  EndFrame();
+  return code;
+}
+
+}  // namespace kel

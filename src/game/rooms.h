@@ -1,0 +1,21 @@
+// The game as a whole: every room with its name and routine, and the run
+// from the intro to the end.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "frame/backend.h"
+#include "frame/frame.h"
+#include "frame/game.h"
+
+namespace kel {
+
+std::span<const RoomEntry> RoomTable();
+std::string_view RoomName(Room room);
+
+// Plays the whole game from the intro on this backend; returns the exit
+// status (0 after EndProgram, 3 when a key script ran out).
+int RunGame(Backend& backend, const FrameOptions& options);
+
+}  // namespace kel
