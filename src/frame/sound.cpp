@@ -14,7 +14,13 @@ void PlayMusic(std::string_view mml) {
   MusicPlayer::Result r = st.music.Parse(mml);
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.6f", r.seconds);
+  // A bad command cuts the tune short: the trace says so, and the music
+  // event gives the seconds that were really played.
   TraceEvent("music", Quote(mml) + " " + secs);
+  if (!r.complete) {
+    TraceEvent("error", "tune stops at character " + std::to_string(r.stop + 1) + ": " +
+                            Quote(mml.substr(r.stop)));
+  }
   B().Present(st.screen, PresentReason::Music);
   B().Play(r.segments);
 }

@@ -76,7 +76,16 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           }
         }
         Key key;
-        if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
+        long scan = 0;
+        if (name.substr(0, 5) == "scan ") {
+          // Any key without a character, by its scan code, as traces name it.
+          if (!ParseCount(name.substr(5), &scan) || scan < 1 || scan > 255) {
+            return fail("bad scan code: {" + std::string(inner) + "}");
+          }
+          key = Key{0, static_cast<std::uint8_t>(scan)};
+        } else if (!NamedKey(name, &key)) {
+          return fail("unknown key name: {" + std::string(inner) + "}");
+        }
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }
