@@ -56,6 +56,32 @@ TEST(Keys, PollKeyLetsAFramePassAndReturnsBothHalves) {
   EXPECT_NEAR(run.seconds, 1.0, 1.0 / 60 + 1e-9);  // about 60 empty polls
 }
 
+// An empty poll lets a display frame pass only when nothing else let time
+// pass since the poll before: a paced loop keeps its pace exactly, a busy
+// loop cannot spin.
+TEST(Keys, AnEmptyPollWaitsOnlyInABusyLoop) {
+  const double drawPace = FrameOptions{}.drawPace;
+  auto paced = RunRoutine(
+      [] {
+        for (int pass = 0; pass < 100; ++pass) {
+          PollKey();
+          DrawLine(0, 0, 10, 10);
+          Pause(1000);
+        }
+        return Room::End;
+      },
+      "{wait 100}x");
+  EXPECT_NEAR(paced.seconds, 100 * (0.1 + drawPace), 1e-9);
+
+  auto busy = RunRoutine(
+      [] {
+        for (int pass = 0; pass < 61; ++pass) PollKey();
+        return Room::End;
+      },
+      "{wait 100}x");
+  EXPECT_NEAR(busy.seconds, 60 * kFrameSeconds, 1e-9);  // the first poll finds time passed
+}
+
 TEST(Keys, UsedUpScriptEndsWithStatus3) {
   auto wait = RunRoutine(
       [] {

@@ -26,6 +26,7 @@ struct FrameState {
   std::string roomName;
   long scrolls = 0;      // line ends that scrolled, for ReadLine's Backspace
   double paceDebt = 0;   // drawing time not yet paid on the clock
+  double lastPollAt = -1;  // the clock at the previous PollKey
   int pendingScan = -1;  // second half of a key without a character
   long drawingCalls = 0;
 };

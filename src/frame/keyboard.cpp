@@ -80,9 +80,14 @@ std::string PollKey() {
   PayPace();
   B().Present(st.screen, PresentReason::Poll);
   KeyResult r = B().PollKey();
+  // An empty poll does not wait. Only a loop that does nothing else between
+  // its polls lets a display frame pass, so it cannot spin; a loop paced by
+  // pauses, tunes or drawing keeps exactly that pace.
+  const bool idle = B().Now() == st.lastPollAt;
   switch (r.status) {
     case KeyStatus::None:
-      B().Sleep(kFrameSeconds);
+      if (idle) B().Sleep(kFrameSeconds);
+      st.lastPollAt = B().Now();
       return {};
     case KeyStatus::Quit:
       EndProgram();
@@ -91,6 +96,7 @@ std::string PollKey() {
     case KeyStatus::Key:
       break;
   }
+  st.lastPollAt = B().Now();
   TraceEvent("key", KeyName(r.key));
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));
