@@ -15,7 +15,7 @@ namespace kel {
 namespace {
 
 using namespace test;
-using namespace classmate;
+using namespace classmate_scene;
 
 // The rows the hero sees while he cannot understand Tobrink.
 constexpr std::string_view kQuotedRow1 = "Xxx xxx Xxxxxxx xxx xxxx xx";

@@ -94,11 +94,11 @@ TEST(EditorsRoom, HotKeysInEitherCase) {
 
 TEST(EditorsRoom, OtherKeysChangeNothing) {
   const test::Run before = Enter("", Entered());
-  // {down} arrives as two keys, code 0 and "P".
+  // {down} (code 0, then "P") counts as one key and matches nothing.
   const test::Run after = Enter("x1{enter}{down}X", Entered());
   EXPECT_EQ(after.exitCode, 3);
   EXPECT_EQ(after.screen.pixels, before.screen.pixels);
-  EXPECT_EQ(MenusShown(after), 7);
+  EXPECT_EQ(MenusShown(after), 6);
   EXPECT_EQ(after.Events("flag"), before.Events("flag"));
   EXPECT_EQ(Enter("x1{enter}{down}Xo", Entered()).next, Room::MusicRoom);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "frame/key_names.h"
 #include "frame/services.h"
 #include "test_support.h"
 
@@ -263,6 +266,29 @@ TEST(Clock, SecondsPauseAndRandom) {
     EXPECT_GE(x, 0);
     EXPECT_LT(x, 1);
   }
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// One table names keys for scripts and traces: every name reads back, in
+// any case, and a key with a character is named by the character alone.
+TEST(Keys, NamesReadBackInAnyCase) {
+  for (const KeyNameEntry& n : KeyNames()) {
+    std::string upper(n.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Key key;
+    ASSERT_TRUE(NamedKey(upper, &key)) << n.name;
+    EXPECT_EQ(key, n.key) << n.name;
+    EXPECT_EQ(KeyName(key), "{" + std::string(n.name) + "}");
+  }
+  Key key;
+  EXPECT_FALSE(NamedKey("entr", &key));
+  EXPECT_EQ(KeyName(Key{13, 28}), "{enter}");
+  EXPECT_EQ(KeyName(Key{0, 101}), "{scan 101}");
 }
 
 }  // namespace
