@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "frame/frame_state.h"
@@ -135,19 +136,32 @@ void Locate(int row, int column) {
 void PrintText(std::string_view text) { Print(text, true); }
 void PrintInline(std::string_view text) { Print(text, false); }
 
+// As classic BASIC prints a single-precision number: 7 significant digits,
+// fixed notation while it needs at most 7 digits after the point (and fewer
+// than 8 before it), else the exponent form.
 std::string FormatNumber(double value) {
   const float v = static_cast<float>(value);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.7G", std::fabs(double(v)));
-  std::string digits = buf;
-  const std::size_t e = digits.find('E');
-  std::string mant = digits.substr(0, e), exp = e == std::string::npos ? "" : digits.substr(e);
-  if (mant.find('.') != std::string::npos) {
-    while (mant.back() == '0') mant.pop_back();
-    if (mant.back() == '.') mant.pop_back();
+  if (v == 0) return " 0 ";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(double(v)));  // d.dddddde+XX
+  std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 6);
+  const int exp = std::atoi(buf + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+  std::string body;
+  if (exp >= 7 || (exp < 0 && -exp - 1 + n > 7)) {
+    body = digits.substr(0, 1);
+    if (n > 1) body += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    body += e;
+  } else if (exp >= 0) {
+    body = digits.substr(0, std::min(n, exp + 1)) + std::string(std::max(0, exp + 1 - n), '0');
+    if (n > exp + 1) body += "." + digits.substr(exp + 1);
+  } else {
+    body = "." + std::string(-exp - 1, '0') + digits;
   }
-  if (mant.size() > 1 && mant[0] == '0' && mant[1] == '.') mant.erase(0, 1);  // .5
-  return std::string(v < 0 ? "-" : " ") + mant + exp + " ";
+  return std::string(v < 0 ? "-" : " ") + body + " ";
 }
 
 void PrintNumber(double value) { Print(FormatNumber(value), true); }
