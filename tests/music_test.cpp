@@ -145,6 +145,22 @@ TEST(Music, PlayMusicLastsExactlyItsLengthAndTraces) {
   EXPECT_EQ(run.timedTrace[1].substr(0, 8), "2.000000");
 }
 
+// A typo in a tune is loud: the trace has the seconds really played and an
+// error line; the tune plays up to the fault.
+TEST(Music, ABadTuneIsTracedAndPlaysUpToTheFault) {
+  test::RunSetup setup;
+  setup.badTunesAllowed = true;
+  auto run = test::RunRoutine(
+      [] {
+        PlayMusic("t120l4cd o9ef");
+        return Room::End;
+      },
+      "", setup);
+  EXPECT_NEAR(run.seconds, 1.0, 1.0 / kSampleRate);
+  EXPECT_EQ(run.trace, (std::vector<std::string>{"music\t\"t120l4cd o9ef\" 1.000000",
+                                                 "error\ttune stops at character 10: \"o9ef\""}));
+}
+
 TEST(Synth, RendersExactLengthWithoutClicks) {
   SquareSynth synth;
   std::vector<std::int16_t> out;
