@@ -31,7 +31,7 @@ TEST(Schoolyard, RunsToTheFinaleByItselfWithItsTenTunes) {
   ASSERT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.next, Room::Finale);
   EXPECT_TRUE(run.Events("key").empty());
-  EXPECT_EQ(test::Tunes(run),
+  EXPECT_EQ(run.Tunes(),
             (std::vector<std::string>{
                 "o4mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8msl8eff#mng>cdl4el8<b>l4dl2c",
                 "<t128l8dd#el4c<l8e>l4c<l8e>mlcl2c.",

@@ -129,7 +129,7 @@ TEST(TeachersDesk, TheMusicianNamesTheNotes) {
   const std::string keys = "l" + Repeat("k", Boxes(kMusicianTalk).size());
   const test::Run run = RunRoutine(TeachersDesk, keys, Flags(1, 1));
   ASSERT_EQ(run.next, Room::TeachersDesk);
-  EXPECT_EQ(Tunes(run), std::vector<std::string>{"o3" + std::string(kDoorCodeTune)});
+  EXPECT_EQ(run.Tunes(), std::vector<std::string>{"o3" + std::string(kDoorCodeTune)});
   EXPECT_EQ(run.Events("pause"), std::vector<std::string>{"10000"});
   EXPECT_EQ(TextsAt(run, 2, 13).size(), 3u);  // the musician, drawn three times
 
