@@ -1,11 +1,12 @@
 // Renders a long tune and compares its length in samples with the formula,
-// then measures how fast the synthesizer renders.
+// measures how clean every note sounds and how fast the synthesizer renders.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frame/music.h"
+#include "platform/audio/spectrum.h"
 #include "platform/audio/synth.h"
 
 int main() {
@@ -31,6 +32,30 @@ int main() {
   std::printf("rendered samples:    %lld\n", static_cast<long long>(samples));
   std::printf("formula samples:     %.3f\n", expected);
   std::printf("drift:               %+.3f samples\n", double(samples) - expected);
+
+  // Every note the tunes can play, held steady: the strongest component
+  // that is not one of its harmonics.
+  const char* names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  double worstDb = 1e9, worstHz = 0;
+  int worstOctave = 0, worstNote = 0;
+  for (int octave = 0; octave <= 6; ++octave) {
+    for (int note = 0; note < 12; ++note) {
+      const double freq = NoteFrequency(octave, note);
+      SquareSynth synth;
+      std::vector<std::int16_t> tone;
+      const ToneSegment seg{freq, 40000};
+      synth.Render(std::span<const ToneSegment>(&seg, 1), tone);
+      const ToneSpectrum t = MeasureTone(std::span(tone).subspan(4000), freq);
+      if (t.worstDb < worstDb) {
+        worstDb = t.worstDb;
+        worstHz = t.worstHz;
+        worstOctave = octave;
+        worstNote = note;
+      }
+    }
+  }
+  std::printf("worst alias level:   -%.1f dB at %.0f Hz (octave %d %s, %d Hz), 84 notes\n", worstDb,
+              worstHz, worstOctave, names[worstNote], NoteFrequency(worstOctave, worstNote));
 
   SquareSynth synth;
   MusicPlayer again;

@@ -23,6 +23,7 @@ class Reader {
     SkipBlanks();
     return i_ >= s_.size();
   }
+  std::size_t Position() const { return i_; }
   char Next() {
     SkipBlanks();
     return static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i_++])));
@@ -96,6 +97,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
 
   Reader in(mml);
   while (!in.AtEnd()) {
+    r.stop = in.Position();
     const char c = in.Next();
     if (c >= 'A' && c <= 'G') {
       int semi = kLetterSemitone[c - 'A'];
@@ -159,6 +161,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
       return r.complete = false, r;
     }
   }
+  r.stop = mml.size();
   return r;
 }
 

@@ -9,7 +9,7 @@
 #include "frame/present.h"
 #include "rooms/door_code.h"
 
-namespace kel::classmate {
+namespace kel::classmate_scene {
 
 // In the talks the hero speaks from column 2, Tobrink from column 10.
 inline constexpr Speaker kHero = kHeroLeft;
@@ -175,4 +175,4 @@ inline constexpr std::array<std::string_view, 5> kPiece{
 inline constexpr std::string_view kRecorded = "So, das Musikstück ist aufgenommen!";
 inline constexpr int kRecordedWidth = 37;
 
-}  // namespace kel::classmate
+}  // namespace kel::classmate_scene
