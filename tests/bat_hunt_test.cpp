@@ -72,6 +72,13 @@ int IndexOf(const test::Run& run, std::string_view line, std::size_t from = 0) {
   return -1;
 }
 
+int LastIndexOf(const test::Run& run, std::string_view line) {
+  for (std::size_t i = run.trace.size(); i-- > 0;) {
+    if (run.trace[i] == line) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 std::vector<const Shot*> Pauses(const test::Run& run) {
   std::vector<const Shot*> out;
   for (const Shot& s : run.shots) {
@@ -189,11 +196,10 @@ TEST(BatHunt, AnswerOfZeroOrLessEndsInTheFirstPassAfterOneStatusLine) {
     EXPECT_EQ(run.next, Room::SimulatedPc);
     EXPECT_EQ(
         std::ranges::count(run.Events("text"), std::to_string(c.statusRow) + " 1 4 \"ZEIT:\""), 1);
-    EXPECT_EQ(run.Has("text\t1 1 4 \"Korrigieren Sie die Eingabe\"") ||
-                  std::ranges::count_if(run.Events("text"),
-                                        [](const std::string& e) {
-                                          return e.ends_with("\"Korrigieren Sie die Eingabe\"");
-                                        }) > 0,
+    EXPECT_EQ(std::ranges::any_of(run.Events("text"),
+                                  [](const std::string& e) {
+                                    return e.ends_with("\"Korrigieren Sie die Eingabe\"");
+                                  }),
               c.refused);
     const int over = IndexOf(run, "text\t14 38 16 \"Game over!\"");
     ASSERT_GE(over, 0);
@@ -226,23 +232,9 @@ TEST(BatHunt, GameOverBlinksThenCyclesTheBorderAndLeavesItBlack) {
 TEST(BatHunt, KeysWaitingAreDroppedBeforeTheQuestionAndAfterGameOver) {
   const test::Run run = RunHunt("10{enter}");
   const int flush = IndexOf(run, "flush\t-");
-  const int lastTitlePause = [&] {
-    int last = -1;
-    for (std::size_t i = 0; i < run.trace.size(); ++i) {
-      if (run.trace[i] == "pause\t300") last = static_cast<int>(i);
-    }
-    return last;
-  }();
-  EXPECT_GT(flush, lastTitlePause);
+  EXPECT_GT(flush, LastIndexOf(run, "pause\t300"));  // the title's last step
   EXPECT_LT(flush, IndexOf(run, "key\t1"));
-  const int lastBorder = [&] {
-    int last = -1;
-    for (std::size_t i = 0; i < run.trace.size(); ++i) {
-      if (run.trace[i] == "pause\t2000") last = static_cast<int>(i);
-    }
-    return last;
-  }();
-  EXPECT_EQ(IndexOf(run, "flush\t-", flush + 1), lastBorder + 1);
+  EXPECT_EQ(IndexOf(run, "flush\t-", flush + 1), LastIndexOf(run, "pause\t2000") + 1);
   EXPECT_EQ(run.next, Room::SimulatedPc);
 }
 
@@ -285,7 +277,7 @@ TEST(BatHunt, PlayGoesOnAcrossMidnight) {
   for (const auto& pass : Passes(hunter)) shown.push_back(StatusValue(pass, "ZEIT:"));
   ASSERT_GE(first, 0);
   ASSERT_GE(over, 0);
-  EXPECT_NEAR(over - first, 30, 0.11);
+  EXPECT_NEAR(over - first, 30, 1e-6);
   EXPECT_EQ(shown.back(), 30);
   EXPECT_TRUE(std::ranges::is_sorted(shown));
   EXPECT_EQ(shown.front(), 0);
@@ -299,6 +291,36 @@ TEST(BatHunt, PlayGoesOnAcrossMidnight) {
   EXPECT_EQ(shown.front(), 0);
   EXPECT_EQ(shown.back(), 20);
   EXPECT_TRUE(std::ranges::is_sorted(shown));
+}
+
+TEST(BatHunt, APassTakesItsPauseAndNoMore) {
+  // 100 passes without a key take 10 seconds; the key comes in the next pass.
+  for (const char* mode : {"1100{enter}", "j1000{enter}"}) {
+    SCOPED_TRACE(mode);
+    const test::Run run = RunRoutine(BatHunt, std::string(mode) + "{wait 10}e", OnTextScreen());
+    std::vector<double> pauses;
+    for (const std::string& line : run.timedTrace) {
+      if (line.ends_with("\tpause\t1000")) pauses.push_back(std::stod(line));
+    }
+    EXPECT_EQ(pauses.size(), 100u);
+    for (std::size_t i = 1; i < pauses.size(); ++i) {
+      EXPECT_NEAR(pauses[i] - pauses[i - 1], 0.1, 1e-9) << i;
+    }
+    EXPECT_EQ(run.next, Room::SimulatedPc);
+  }
+}
+
+TEST(BatHunt, EndsAtTheFlatzoPromptWithABlackBorder) {
+  for (const char* keys : {"10{enter}", "1100{enter}{wait 1}e", "j0{enter}", "j9{enter}e"}) {
+    SCOPED_TRACE(keys);
+    RunSetup setup = OnTextScreen();
+    setup.before = [] { game.returnToShell = 1; };  // as the shell sets it
+    const test::Run run = RunFrom(Room::BatHunt, keys, setup);
+    EXPECT_EQ(run.exitCode, 3);  // the shell waits for a command
+    EXPECT_EQ(RowText(run.screen, 1, 1, 11), "C:\\FLATZO\\>");
+    EXPECT_EQ(RowText(run.screen, 2), std::string(80, ' '));
+    EXPECT_EQ(run.screen.border, 0);
+  }
 }
 
 // ---- Bat mode ----
