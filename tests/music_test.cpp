@@ -131,6 +131,18 @@ TEST(Music, DurationsDoNotDrift) {
   }
 }
 
+// Legato notes have an empty release; with half a sample carried in, that
+// empty part must not give out a sample's worth of time (found by fuzzing:
+// it added a sample per legato note).
+TEST(Music, LegatoNotesDoNotDriftWithAHalfSampleCarried) {
+  MusicPlayer player;
+  player.carry = -0.5;
+  const MusicPlayer::Result r = player.Parse("mlt120l4cdefgab");
+  std::int64_t samples = 0;
+  for (const ToneSegment& s : r.segments) samples += s.samples;
+  EXPECT_LE(std::fabs(double(samples) - r.seconds * kSampleRate), 1.0);
+}
+
 TEST(Music, PlayMusicLastsExactlyItsLengthAndTraces) {
   auto run = test::RunRoutine(
       [] {

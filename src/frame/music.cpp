@@ -72,8 +72,12 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
   auto emit = [&](double freq, double seconds) {
     const double exact = seconds * kSampleRate + carry;
     const auto n = static_cast<std::int64_t>(std::llround(exact));
+    if (n <= 0) {
+      // Nothing to give out (a legato note's empty release): keep it all.
+      carry = exact;
+      return;
+    }
     carry = exact - static_cast<double>(n);
-    if (n <= 0) return;
     if (!r.segments.empty() && r.segments.back().freq == 0 && freq == 0) {
       r.segments.back().samples += n;
     } else {
