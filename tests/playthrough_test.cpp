@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "bathunt/bat_hunt_texts.h"
 #include "frame/text.h"
+#include "pc/shell_texts.h"
+#include "pc/word_processor_texts.h"
+#include "rooms/back_exit_texts.h"
+#include "rooms/corridor_guard_texts.h"
+#include "rooms/music_room_texts.h"
+#include "rooms/teachers_desk_texts.h"
 #include "test_support.h"
 
 namespace kel {
@@ -100,6 +107,80 @@ TEST(Playthrough, TheWholeGameEitherWayOutOfTheIntro) {
     EXPECT_EQ(FlagMoments(run), kChain);
     ExpectFinale(run);
   }
+}
+
+// How often a text was printed (as UTF-8, trailing blanks aside), anywhere.
+int Shown(const test::Run& run, std::string_view utf8) {
+  while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+  int n = 0;
+  for (const std::string& e : run.Events("text")) {
+    const std::size_t q = e.find('"');
+    std::string text;
+    for (std::size_t i = q + 1; i + 1 < e.size(); ++i) {
+      if (e[i] == '\\') ++i;  // the trace escapes quotes and backslashes
+      text += e[i];
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text == utf8) ++n;
+  }
+  return n;
+}
+
+TEST(Playthrough, TheWholeGameWithItsDetours) {
+  const test::Run run = test::RunFrom(Room::Intro, Fixture("playthrough_detours.keys"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(
+      run.Events("room"),
+      (std::vector<std::string>{
+          "Intro",          "EditorsRoom",   "MusicRoom",    "EditorsRoom",    "CorridorGuard",
+          "ComputerRoom",   "ComputerRoom",  "TeachersDesk", "TeachersDesk",   "ComputerRoom",
+          "EditorsRoom",    "CorridorGuard", "ComputerRoom", "TeachersDesk",   "TeachersDesk",
+          "ComputerRoom",   "EditorsRoom",   "MusicRoom",    "ClassmateScene", "MusicRoom",
+          "ClassmateScene", "MusicRoom",     "EditorsRoom",  "CorridorGuard",  "ComputerRoom",
+          "SimulatedPc",    "BatHunt",       "SimulatedPc",  "BatHunt",        "SimulatedPc",
+          "ComputerRoom",   "TeachersDesk",  "TeachersDesk", "ComputerRoom",   "BackExit",
+          "ComputerRoom",   "BackExit",      "ComputerRoom", "BackExit",       "ComputerRoom",
+          "BackExit",       "Schoolyard",    "Finale"}));
+  EXPECT_EQ(FlagMoments(run), (std::vector<std::string>{
+                                  "EditorsRoom: editorsRoomVisited 1",
+                                  "CorridorGuard: hasDictaphone 1", "EditorsRoom: hasMagazine 1",
+                                  "ClassmateScene: hasMagazine 0", "ClassmateScene: gaveMagazine 1",
+                                  "ClassmateScene: pieceRecorded 1", "SimulatedPc: returnToShell 1",
+                                  "SimulatedPc: returnToShell 0", "SimulatedPc: returnToShell 1",
+                                  "SimulatedPc: returnToShell 0", "SimulatedPc: hasMagazine 1"}));
+  // The detours, each seen as it should be.
+  struct Seen {
+    std::string_view text;
+    int times;
+  };
+  const Seen seen[] = {
+      {music_room::kTvWonder[0].line1, 1},
+      {music_room::kTvTalk[0].line1, 1},
+      {corridor_guard::kAnswer2[0].line1, 1},
+      {"Ich rühre keine fremden Dinge", 1},
+      {teachers_desk::kRemark[0].line1, 2},  // the mix-up follows it
+      {teachers_desk::kMixUp[1].line1, 1},
+      {"Das sind:", 1},
+      {pc::kRootListing[0], 1},
+      {pc::kDosListing[0], 1},
+      {pc::kFlatzoListing[0], 1},
+      {pc::kWwordListing[0], 1},
+      {pc::kNotNow, 2},
+      {pc::kNotFound, 1},  // KEYB
+      {bathunt::kBatControls[2], 1},
+      {bathunt::kHunterControls[2], 1},
+      {bathunt::kGameOver, 2},
+      {pc::kSecret[0], 1},
+      {pc::kNoSuchFile, 1},
+      {pc::kPrinted, 1},
+      {back_exit::kWrongCode, 2},
+      {back_exit::kRightCode1, 1},
+  };
+  for (const Seen& s : seen) {
+    ASSERT_FALSE(s.text.empty());
+    EXPECT_EQ(Shown(run, s.text), s.times) << s.text;
+  }
+  ExpectFinale(run);
 }
 
 }  // namespace
