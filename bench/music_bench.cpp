@@ -2,6 +2,7 @@
 // measures how clean every note sounds and how fast the synthesizer renders.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,41 @@
 #include "platform/audio/spectrum.h"
 #include "platform/audio/synth.h"
 
-int main() {
+namespace {
+
+// The tunes of a trace, played in order through one player: their samples
+// against the formula.
+void TraceDrift(const char* path) {
   using namespace kel;
+  std::ifstream in(path);
+  MusicPlayer player;
+  std::int64_t samples = 0;
+  double nominal = 0;
+  int tunes = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t kind = line.find("\tmusic\t\"");
+    if (kind == std::string::npos) continue;
+    const std::size_t open = kind + 8, close = line.rfind('"');
+    std::string mml;
+    for (std::size_t i = open; i < close; ++i) {
+      if (line[i] == '\\') ++i;
+      mml += line[i];
+    }
+    const MusicPlayer::Result r = player.Parse(mml);
+    for (const ToneSegment& seg : r.segments) samples += seg.samples;
+    nominal += r.seconds;
+    ++tunes;
+  }
+  std::printf("trace tunes:         %d (%.3f s)\n", tunes, nominal);
+  std::printf("trace drift:         %+.3f samples\n", double(samples) - nominal * kSampleRate);
+}
+
+}  // namespace
+
+// With a trace file as argument it also measures the drift of that run's tunes.
+int main(int argc, char** argv) {
+  using namespace kel;
+  if (argc > 1) TraceDrift(argv[1]);
   // Many short calls in the intro's style: odd tempos and lengths, dots.
   const char* pieces[] = {"t128l2o3mncdefgab", "t97l3>c.d..e-p7", "mll64abcdefg",
                           "t255l7msb-e-f#",    "t33l1o0c",        "t150l16o5cdefgfedc"};
