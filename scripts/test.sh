@@ -20,3 +20,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 # The browser test's figures: the page's size and its time to the first picture.
 grep -h "^page + js + wasm\|^time to first picture\|^compared .* key waits" Testing/Temporary/LastTest.log || true
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short run of each fuzz target.
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh 10

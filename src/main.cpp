@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
   options.wavPath = wav;
   options.startOfDay = startOfDay;
   kel::HeadlessBackend backend(std::move(items), options);
-  const int code = kel::RunGame(backend, frame);
+  std::string message;
+  const int code = kel::RunGame(backend, frame, &message);
+  if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
   if (!backend.Problem().empty()) {
     std::cerr << "kelmoro: " << backend.Problem() << "\n";
     return code == 0 ? 1 : code;

@@ -23,6 +23,7 @@ struct FrameOptions {
 // Thrown by EndProgram; the runner catches it at the top.
 struct ProgramEnd {
   int code = 0;
+  std::string message;  // for the runner to show, when the run could not finish
 };
 
 // Start a run: fresh screen (Text80, as the system hands it over), fresh

@@ -37,7 +37,7 @@ std::string_view RoomName(Room room) {
   return room == Room::End ? "End" : "?";
 }
 
-int RunGame(Backend& backend, const FrameOptions& options) {
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message) {
   BeginFrame(backend, options);
   int code = 0;
   try {
@@ -45,6 +45,7 @@ int RunGame(Backend& backend, const FrameOptions& options) {
     EndProgram();
   } catch (const ProgramEnd& end) {
     code = end.code;
+    if (message) *message = end.message;
   }
   // The system gets its text screen back.
   RestoreSystemScreen();

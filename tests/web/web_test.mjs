@@ -185,10 +185,11 @@ function scriptKeys(script) {
   return keys;
 }
 
+// Waits until the game waits for its key number keys + 1; returns how.
 async function waitFor(page, keys, timeout) {
-  await page.waitForFunction((n) => ['key', 'line', 'poll'].includes(kelmoro.state) &&
+  await page.waitForFunction((n) => ['key', 'line', 'typing', 'poll'].includes(kelmoro.state) &&
     kelmoro.keys === n, {polling: 5, timeout}, keys);
-  return page.evaluate(() => kelmoro.state);
+  return page.evaluate(() => ({state: kelmoro.state, recorded: kelmoro.recorded}));
 }
 
 // The canvas against a frame, retried while the page may still be drawing
@@ -319,8 +320,9 @@ try {
   let skipped = 0;
   for (let i = 0; i <= keys.length; i++) {
     let state;
+    let recorded;
     try {
-      state = await waitFor(fast.page, i, 20000);
+      ({state, recorded} = await waitFor(fast.page, i, 20000));
     } catch (e) {
       if (i === keys.length) break;  // the last key ends the game
       check(`the game waits for key ${i + 1} (${keys[i]})`, false,
@@ -331,10 +333,11 @@ try {
       polledAt = i;
     } else if (!comparable(i)) {
       skipped++;
-    } else if (i < run.frames.length) {
+    } else if (state !== 'typing' && recorded <= run.frames.length) {
+      // The runner keeps a picture at each key wait and a line's first key.
       polledAt = -1;
       compared++;
-      const diff = await sameAsFrame(fast.page, run.frames[i]);
+      const diff = await sameAsFrame(fast.page, run.frames[recorded - 1]);
       if (diff) mismatches.push(`key wait ${i + 1}: ${diff}`);
     }
     if (i < keys.length) await press(fast.cdp, keys[i]);

@@ -78,10 +78,11 @@ mergeInto(LibraryManager.library, {
     k.pictures++;
   },
 
-  kelweb_state: function (state, keysTaken) {
+  kelweb_state: function (state, keysTaken, recorded) {
     var k = window.kelmoro;
-    k.state = ['busy', 'key', 'line', 'poll', 'over'][state];
+    k.state = ['busy', 'key', 'line', 'typing', 'poll', 'over'][state];
     k.keys = keysTaken;
+    k.recorded = recorded;
     if (k.state === 'over' && k.onOver) k.onOver();
   },
 

@@ -12,7 +12,7 @@
 // The page's side, in kelmoro_web.js.
 extern "C" {
 void kelweb_picture(const std::uint32_t* rgba, int width, int height, int border);
-void kelweb_state(int state, double keysTaken);
+void kelweb_state(int state, double keysTaken, double recorded);
 double kelweb_audio_time();
 void kelweb_audio_play(const std::int16_t* samples, int count, double when);
 void kelweb_audio_stop();
@@ -77,7 +77,7 @@ double WebBackend::Real() const { return (Wall() - start_) * options_.fast; }
 
 void WebBackend::SetState(State state) {
   state_ = state;
-  kelweb_state(static_cast<int>(state), double(keysTaken_));
+  kelweb_state(static_cast<int>(state), double(keysTaken_), double(recorded_));
 }
 
 // ---- the picture ----
@@ -85,6 +85,7 @@ void WebBackend::SetState(State state) {
 void WebBackend::Present(const Screen& screen, PresentReason why) {
   lastReason_ = why;
   if (finished_) return;
+  if (why == PresentReason::WaitKey || why == PresentReason::WaitLine) ++recorded_;
   // A picture drawn after a tune is shown when the tune has been heard.
   const double due = game_ + offset_;
   if (due <= Real() + 0.001) {
@@ -166,7 +167,9 @@ bool WebBackend::KeyDown(const char* key, int modifiers) {
 }
 
 KeyResult WebBackend::WaitKey() {
-  SetState(lastReason_ == PresentReason::WaitLine ? State::Line : State::Key);
+  SetState(lastReason_ == PresentReason::WaitKey    ? State::Key
+           : lastReason_ == PresentReason::WaitLine ? State::Line
+                                                    : State::Typing);
   for (;;) {
     Service();
     if (finished_) return {KeyStatus::Quit};
@@ -190,6 +193,7 @@ KeyResult WebBackend::PollKey() {
   const Key k = keys_.front();
   keys_.pop_front();
   ++keysTaken_;
+  ++recorded_;
   SetState(State::Busy);
   return {KeyStatus::Key, k};
 }

@@ -35,7 +35,8 @@ class WebBackend : public Backend {
   bool KeyDown(const char* key, int modifiers);
 
  private:
-  enum class State { Busy, Key, Line, Poll, Over };
+  // Key: a key wait; Line: a line's first key; Typing: its further keys.
+  enum class State { Busy, Key, Line, Typing, Poll, Over };
   struct Pending {
     double due;
     Screen screen;
@@ -78,6 +79,9 @@ class WebBackend : public Backend {
 
   std::deque<Key> keys_;
   long keysTaken_ = 0;
+  // The pictures a recording backend keeps (at key waits, a line's first
+  // key and polled keys), so that tests can match the headless runner's.
+  long recorded_ = 0;
   State state_ = State::Busy;
   bool finished_ = false;
 
