@@ -278,11 +278,13 @@ try {
   check('the intro\'s tunes play on the sound\'s clock',
     sound.tunes >= 2 && sound.moved > 0.5 && !sound.stats.audioLost, JSON.stringify(sound));
   check('the tunes join without an underrun', !sound.stats.underruns, JSON.stringify(sound));
-  check('the page counts the tunes the game plays', sound.tunes === sound.music,
+  check('every tune after the first key goes to the sound', sound.tunes === sound.music,
     JSON.stringify(sound));
 
   await page.click('#mute');
-  check('the mute button silences the sound', await page.evaluate(() => kelmoro.muted));
+  check('the mute button silences the sound',
+    await page.evaluate(() => kelmoro.muted && kelmoro.audio.state === 'running' &&
+      kelmoro.gain.gain.value === 0));
   await page.click('#full');
   check('the fullscreen button puts the picture on the whole screen', await page
     .waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 3000})

@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
       KelWeb.gain.connect(KelWeb.audio.destination);
       KelWeb.audio.resume();
       k.audio = KelWeb.audio;
+      k.gain = KelWeb.gain;
     },
 
     modifiers: function (e) {
