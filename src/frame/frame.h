@@ -18,6 +18,9 @@ struct FrameOptions {
   double speed = 1.0;         // --speed: scales pauses and the drawing pace
   double drawPace = 150e-6;   // seconds of period drawing time per drawing call
   std::ostream* trace = nullptr;
+  // Every key as the game reads it, written as a key script that replays
+  // the run (see record.cpp); nothing is written without it.
+  std::ostream* record = nullptr;
 };
 
 // Thrown by EndProgram; the runner catches it at the top.

@@ -24,9 +24,12 @@ struct FrameState {
   double lastX = 0, lastY = 0;
   std::uint32_t rng = 0x50000;
   std::string roomName;
-  long scrolls = 0;      // line ends that scrolled, for ReadLine's Backspace
-  double paceDebt = 0;   // drawing time not yet paid on the clock
+  long scrolls = 0;        // line ends that scrolled, for ReadLine's Backspace
+  double paceDebt = 0;     // drawing time not yet paid on the clock
   double lastPollAt = -1;  // the clock at the previous PollKey
+  // Recording: the first empty poll of the polls since the last key, and
+  // the latest of them (both -1 when there are none).
+  double pollStretchFrom = -1, pollStretchLast = -1;
   int pendingScan = -1;  // second half of a key without a character
   long drawingCalls = 0;
 };
@@ -52,5 +55,12 @@ void DrawCall();
 
 // Keys (keyboard.cpp): stops the run when a key script is used up.
 [[noreturn]] void ScriptUsedUp(const char* what);
+
+// Recording (record.cpp): a key taken after `waited` seconds of the game's
+// own time; a key wait is a line, a typed line ends at its Enter.
+void RecordKey(const Key& key, double waited, bool inLine);
+// An empty poll at `at`, and polls that ended without a key.
+void RecordEmptyPoll(double at);
+void RecordPollsEnded();
 
 }  // namespace kel::detail

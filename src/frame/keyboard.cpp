@@ -13,14 +13,17 @@ namespace kel {
 namespace detail {
 
 // The next key for WaitKey and ReadLine.
-Key NextKey(PresentReason why) {
+Key NextKey(PresentReason why, bool inLine) {
   PayPace();
   B().Present(S().screen, why);
+  RecordPollsEnded();
+  const double asked = B().Now();
   KeyResult r = B().WaitKey();
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
   TraceEvent("key", KeyName(r.key));
+  RecordKey(r.key, B().Now() - asked, inLine);
   return r.key;
 }
 
@@ -66,7 +69,7 @@ std::string WaitKey() {
     st.pendingScan = -1;
     return std::string(1, scan);
   }
-  const Key k = NextKey(PresentReason::WaitKey);
+  const Key k = NextKey(PresentReason::WaitKey, false);
   if (k.code == 0) {
     st.pendingScan = k.scan;
     return std::string(1, '\0');
@@ -79,6 +82,7 @@ std::string PollKey() {
   if (st.pendingScan >= 0) return WaitKey();
   PayPace();
   B().Present(st.screen, PresentReason::Poll);
+  const double asked = B().Now();
   KeyResult r = B().PollKey();
   // An empty poll does not wait. Only a loop that does nothing else between
   // its polls lets a display frame pass, so it cannot spin; a loop paced by
@@ -86,6 +90,7 @@ std::string PollKey() {
   const bool idle = B().Now() == st.lastPollAt;
   switch (r.status) {
     case KeyStatus::None:
+      RecordEmptyPoll(asked);
       if (idle) B().Sleep(kFrameSeconds);
       st.lastPollAt = B().Now();
       return {};
@@ -98,6 +103,8 @@ std::string PollKey() {
   }
   st.lastPollAt = B().Now();
   TraceEvent("key", KeyName(r.key));
+  RecordKey(r.key, st.pollStretchFrom < 0 ? 0 : asked - st.pollStretchFrom, false);
+  st.pollStretchFrom = st.pollStretchLast = -1;
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));
 }
@@ -114,7 +121,7 @@ std::string ReadLine() {
   std::vector<Echo> echoes;
   PresentReason why = PresentReason::WaitLine;
   for (;;) {
-    const Key k = NextKey(why);
+    const Key k = NextKey(why, true);
     why = PresentReason::Draw;
     if (k.code == 13) break;
     if (k.code == 8) {
