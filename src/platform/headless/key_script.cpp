@@ -1,5 +1,6 @@
 #include "platform/headless/key_script.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +8,19 @@
 #include "frame/text.h"
 
 namespace kel {
+namespace {
 
-bool NamedKey(std::string_view name, Key* key) {
+// Names are matched in any case: {Enter} is {enter}.
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+bool NamedKey(std::string_view given, Key* key) {
+  const std::string name = Lower(given);
   struct Named {
     std::string_view name;
     Key key;
@@ -82,7 +94,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
         if (close == std::string_view::npos) return fail("unclosed '{'");
         const std::string_view inner = line.substr(i + 1, close - i - 1);
         i = close + 1;
-        if (inner.substr(0, 5) == "wait ") {
+        if (Lower(inner.substr(0, 5)) == "wait ") {
           double s = 0;
           if (!ParseSeconds(inner.substr(5), &s))
             return fail("bad wait: {" + std::string(inner) + "}");
