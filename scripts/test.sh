@@ -7,3 +7,9 @@ need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb xdotool x11-utils imagema
 build_game -DKELMORO_TESTS=ON -DKELMORO_WERROR=ON
 cd "$(dirname "${BASH_SOURCE[0]}")/../build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short run of each fuzz target.
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh 10

@@ -241,7 +241,7 @@ int RunWindow(const Command& c) {
     std::cerr << "kelmoro: " << error << "\n";
     return 1;
   }
-  return kel::RunGame(*backend, c.frame, c.start);
+  return kel::RunGame(*backend, c.frame, nullptr, c.start);
 }
 
 int RunHeadless(Command c) {
@@ -273,7 +273,9 @@ int RunHeadless(Command c) {
   options.startOfDay = c.startOfDay;
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
-  const int code = kel::RunGame(backend, c.frame, c.start);
+  std::string message;
+  const int code = kel::RunGame(backend, c.frame, &message, c.start);
+  if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
   if (!backend.Problem().empty()) {
     std::cerr << "kelmoro: " << backend.Problem() << "\n";
     return code == 0 ? 1 : code;

@@ -15,7 +15,7 @@ namespace kel {
 namespace {
 
 using namespace test;
-using namespace classmate;
+using namespace classmate_scene;
 
 // The rows the hero sees while he cannot understand Tobrink.
 constexpr std::string_view kQuotedRow1 = "Xxx xxx Xxxxxxx xxx xxxx xx";
@@ -154,7 +154,7 @@ TEST(ClassmateScene, ReadingPacedByTunesThenByKeys) {
   std::vector<std::string> tunes;
   for (const ReadingLine& line : kReadingToMusic) tunes.emplace_back(line.tunes[0]);
   tunes.insert(tunes.end(), {"t255l8<<msbababa", std::string(kFallingRun), ">>"});
-  EXPECT_EQ(Tunes(run), tunes);
+  EXPECT_EQ(run.Tunes(), tunes);
   // The run sinks to octave 0 and stays there; ">>" leaves octave 2.
   EXPECT_EQ(run.music, (MusicState{2, 64, 255, Articulation::Staccato}));
   EXPECT_TRUE(run.Has("text\t23 1 4 \"ZWISCHENSEQUENZ. TASTE DRÜCKEN!\""));
@@ -206,13 +206,13 @@ TEST(ClassmateScene, BandPiece) {
   std::vector<int> flashes;
   for (int i = 0; i < 10; ++i) flashes.insert(flashes.end(), {1, 2, 3});
   EXPECT_EQ(colours, flashes);
-  EXPECT_EQ(Tunes(run), (std::vector<std::string>{
-                            std::string(kDoorCodeTune),
-                            "p2l4e-.gd.age-.gd.age-.e.e.e-d.c.>l8ccccccccc",
-                            std::string(kDoorCodeTune),
-                            std::string(kDoorCodeBandTune),
-                            "p4l8<c<l4g.l8gl4c.>>",
-                        }));
+  EXPECT_EQ(run.Tunes(), (std::vector<std::string>{
+                             std::string(kDoorCodeTune),
+                             "p2l4e-.gd.age-.gd.age-.e.e.e-d.c.>l8ccccccccc",
+                             std::string(kDoorCodeTune),
+                             std::string(kDoorCodeBandTune),
+                             "p4l8<c<l4g.l8gl4c.>>",
+                         }));
   EXPECT_EQ(RowText(run.screen, 3, 2, 38), kTitle);
   std::set<int> inks;  // the title is left in colour 3
   for (int y = 16; y < 24; ++y) {
@@ -251,7 +251,7 @@ TEST(ClassmateScene, ThroughTheGroundFloor) {
   rooms.pop_back();  // the game ends in the music centre
   EXPECT_EQ(run.Events("room"), rooms);
   EXPECT_TRUE(run.Has("text\t3 10 3 \"Hallo, Wumbli! Ich habe die \""));
-  EXPECT_EQ(Tunes(run).size(), 5 + 11 + 3 + 5u);
+  EXPECT_EQ(run.Tunes().size(), 5 + 11 + 3 + 5u);
 }
 
 TEST(ClassmateScene, BoxesLeaveNothingBehind) {

@@ -225,8 +225,8 @@ TEST(CorridorGuard, KeysThatAreNoAnswerOnlyPrintTheChoiceAgain) {
     afterKeys.push_back(l);
   }
   std::vector<std::string> expected;
-  // {up} arrives as two characters, so the choice is printed ten times.
-  for (int i = 0; i < 10; ++i) expected.insert(expected.end(), kChoice.begin(), kChoice.end());
+  // {up} counts as one key: the choice is printed once per key, nine times.
+  for (int i = 0; i < 9; ++i) expected.insert(expected.end(), kChoice.begin(), kChoice.end());
   EXPECT_EQ(afterKeys, expected);
 }
 

@@ -51,11 +51,11 @@ const std::vector<std::string> kFirstVisitTunes{
 TEST(EditorsRoom, FirstVisitShowsTheCardThenPlaysFiveTunes) {
   const test::Run card = RunRoutine(EditorsRoom, "");
   EXPECT_EQ(RowText(card.screen, 9, 15, 12), "| GAME ON! |");
-  EXPECT_TRUE(Tunes(card).empty());
+  EXPECT_TRUE(card.Tunes().empty());
 
   const test::Run run = RunRoutine(EditorsRoom, "ko");
   EXPECT_EQ(run.next, Room::MusicRoom);
-  EXPECT_EQ(Tunes(run), kFirstVisitTunes);
+  EXPECT_EQ(run.Tunes(), kFirstVisitTunes);
   EXPECT_EQ(run.Events("flag"), std::vector<std::string>{"editorsRoomVisited 1"});
   EXPECT_EQ(MenusShown(run), 1);
 }
@@ -64,7 +64,7 @@ TEST(EditorsRoom, FirstVisitOncePerRun) {
   // Up and down again twice, then quit.
   const test::Run run = RunFrom(Room::EditorsRoom, "kououe");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(Tunes(run), kFirstVisitTunes);
+  EXPECT_EQ(run.Tunes(), kFirstVisitTunes);
   EXPECT_EQ(run.Events("room"), (std::vector<std::string>{"EditorsRoom", "MusicRoom", "EditorsRoom",
                                                           "MusicRoom", "EditorsRoom"}));
 }
@@ -72,7 +72,7 @@ TEST(EditorsRoom, FirstVisitOncePerRun) {
 TEST(EditorsRoom, LaterEntryShowsTheRoomAtOnce) {
   const test::Run run = Enter("o", Entered());
   EXPECT_EQ(run.next, Room::MusicRoom);
-  EXPECT_TRUE(Tunes(run).empty());
+  EXPECT_TRUE(run.Tunes().empty());
   EXPECT_EQ(run.Events("key").size(), 1u);
 }
 
@@ -94,11 +94,11 @@ TEST(EditorsRoom, HotKeysInEitherCase) {
 
 TEST(EditorsRoom, OtherKeysChangeNothing) {
   const test::Run before = Enter("", Entered());
-  // {down} arrives as two keys, code 0 and "P".
+  // {down} (code 0, then "P") counts as one key and matches nothing.
   const test::Run after = Enter("x1{enter}{down}X", Entered());
   EXPECT_EQ(after.exitCode, 3);
   EXPECT_EQ(after.screen.pixels, before.screen.pixels);
-  EXPECT_EQ(MenusShown(after), 7);
+  EXPECT_EQ(MenusShown(after), 6);
   EXPECT_EQ(after.Events("flag"), before.Events("flag"));
   EXPECT_EQ(Enter("x1{enter}{down}Xo", Entered()).next, Room::MusicRoom);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "frame/key_names.h"
 #include "frame/services.h"
 #include "test_support.h"
 
@@ -51,6 +54,32 @@ TEST(Keys, PollKeyLetsAFramePassAndReturnsBothHalves) {
   EXPECT_EQ(got[0], (std::string{'\0', 'K'}));
   EXPECT_EQ(got[1], "q");
   EXPECT_NEAR(run.seconds, 1.0, 1.0 / 60 + 1e-9);  // about 60 empty polls
+}
+
+// An empty poll lets a display frame pass only when nothing else let time
+// pass since the poll before: a paced loop keeps its pace exactly, a busy
+// loop cannot spin.
+TEST(Keys, AnEmptyPollWaitsOnlyInABusyLoop) {
+  const double drawPace = FrameOptions{}.drawPace;
+  auto paced = RunRoutine(
+      [] {
+        for (int pass = 0; pass < 100; ++pass) {
+          PollKey();
+          DrawLine(0, 0, 10, 10);
+          Pause(1000);
+        }
+        return Room::End;
+      },
+      "{wait 100}x");
+  EXPECT_NEAR(paced.seconds, 100 * (0.1 + drawPace), 1e-9);
+
+  auto busy = RunRoutine(
+      [] {
+        for (int pass = 0; pass < 61; ++pass) PollKey();
+        return Room::End;
+      },
+      "{wait 100}x");
+  EXPECT_NEAR(busy.seconds, 60 * kFrameSeconds, 1e-9);  // the first poll finds time passed
 }
 
 TEST(Keys, UsedUpScriptEndsWithStatus3) {
@@ -263,6 +292,29 @@ TEST(Clock, SecondsPauseAndRandom) {
     EXPECT_GE(x, 0);
     EXPECT_LT(x, 1);
   }
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// One table names keys for scripts and traces: every name reads back, in
+// any case, and a key with a character is named by the character alone.
+TEST(Keys, NamesReadBackInAnyCase) {
+  for (const KeyNameEntry& n : KeyNames()) {
+    std::string upper(n.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Key key;
+    ASSERT_TRUE(NamedKey(upper, &key)) << n.name;
+    EXPECT_EQ(key, n.key) << n.name;
+    EXPECT_EQ(KeyName(key), "{" + std::string(n.name) + "}");
+  }
+  Key key;
+  EXPECT_FALSE(NamedKey("entr", &key));
+  EXPECT_EQ(KeyName(Key{13, 28}), "{enter}");
+  EXPECT_EQ(KeyName(Key{0, 101}), "{scan 101}");
 }
 
 }  // namespace

@@ -54,6 +54,19 @@ TEST(MusicRoom, FrameCyclesOneToFourteenThenTheRoomIsDrawnAgain) {
   EXPECT_EQ(RoomStarts(run), 2);
 }
 
+// Each pass of the cycle lasts its display frames, within one frame.
+TEST(MusicRoom, TheCycleKeepsItsPace) {
+  const test::Run run = Enter("{wait 10}e");
+  std::vector<double> starts;
+  for (const std::string& line : run.timedTrace) {
+    if (line.ends_with("text\t3 10 4 \"MUSIC-CENTER\"")) starts.push_back(std::stod(line));
+  }
+  ASSERT_GE(starts.size(), 3u);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_NEAR(starts[i] - starts[i - 1], kFrameSteps * kFrameSeconds, kFrameSeconds + 0.02);
+  }
+}
+
 TEST(MusicRoom, SignAndFrame) {
   const test::Run run = Enter("");
   const Screen& s = run.screen;

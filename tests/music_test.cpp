@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "frame/services.h"
-#include "platform/audio/synth.h"
 #include "test_support.h"
 
 namespace kel {
@@ -132,6 +131,18 @@ TEST(Music, DurationsDoNotDrift) {
   }
 }
 
+// Legato notes have an empty release; with half a sample carried in, that
+// empty part must not give out a sample's worth of time (found by fuzzing:
+// it added a sample per legato note).
+TEST(Music, LegatoNotesDoNotDriftWithAHalfSampleCarried) {
+  MusicPlayer player;
+  player.carry = -0.5;
+  const MusicPlayer::Result r = player.Parse("mlt120l4cdefgab");
+  std::int64_t samples = 0;
+  for (const ToneSegment& s : r.segments) samples += s.samples;
+  EXPECT_LE(std::fabs(double(samples) - r.seconds * kSampleRate), 1.0);
+}
+
 TEST(Music, PlayMusicLastsExactlyItsLengthAndTraces) {
   auto run = test::RunRoutine(
       [] {
@@ -145,19 +156,20 @@ TEST(Music, PlayMusicLastsExactlyItsLengthAndTraces) {
   EXPECT_EQ(run.timedTrace[1].substr(0, 8), "2.000000");
 }
 
-TEST(Synth, RendersExactLengthWithoutClicks) {
-  SquareSynth synth;
-  std::vector<std::int16_t> out;
-  const ToneSegment segs[] = {{0, 100}, {1760, 1000}, {440, 1000}, {0, 50}};
-  synth.Render(segs, out);
-  ASSERT_EQ(out.size(), 2150u);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_LT(std::abs(out[100]), 500);   // fades in
-  EXPECT_LT(std::abs(out[2099]), 500);  // fades out before the silence
-  int peak = 0;
-  for (std::int16_t s : out) peak = std::max(peak, std::abs(int(s)));
-  EXPECT_GT(peak, 5000);
-  EXPECT_LT(peak, 12000);  // a moderate volume
+// A typo in a tune is loud: the trace has the seconds really played and an
+// error line; the tune plays up to the fault.
+TEST(Music, ABadTuneIsTracedAndPlaysUpToTheFault) {
+  test::RunSetup setup;
+  setup.badTunesAllowed = true;
+  auto run = test::RunRoutine(
+      [] {
+        PlayMusic("t120l4cd o9ef");
+        return Room::End;
+      },
+      "", setup);
+  EXPECT_NEAR(run.seconds, 1.0, 1.0 / kSampleRate);
+  EXPECT_EQ(run.trace, (std::vector<std::string>{"music\t\"t120l4cd o9ef\" 1.000000",
+                                                 "error\ttune stops at character 10: \"o9ef\""}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::vector<std::string> TraceFrom(const std::string& keys, const GameStart& sta
   FrameOptions options;
   options.trace = &trace;
   HeadlessBackend backend(std::move(items), {});
-  RunGame(backend, options, start);
+  RunGame(backend, options, nullptr, start);
   std::vector<std::string> lines;
   std::istringstream in(trace.str());
   bool on = false;

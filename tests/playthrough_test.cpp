@@ -1,6 +1,19 @@
 // The ground floor's puzzle chain across rooms, from the intro on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bathunt/bat_hunt_texts.h"
+#include "frame/text.h"
+#include "pc/shell_texts.h"
+#include "pc/word_processor_texts.h"
+#include "rooms/back_exit_texts.h"
+#include "rooms/corridor_guard_texts.h"
+#include "rooms/music_room_texts.h"
+#include "rooms/teachers_desk_texts.h"
 #include "test_support.h"
 
 namespace kel {
@@ -25,6 +38,149 @@ TEST(Playthrough, NewspaperDictaphoneAndRecording) {
             (std::vector<std::string>{"Intro", "EditorsRoom", "MusicRoom", "ClassmateScene",
                                       "MusicRoom", "EditorsRoom", "CorridorGuard", "ComputerRoom",
                                       "EditorsRoom", "MusicRoom", "ClassmateScene", "MusicRoom"}));
+}
+
+// ---- The whole game, from the fixtures in tests/fixtures ----
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Each flag change with the room it happens in, in order.
+std::vector<std::string> FlagMoments(const test::Run& run) {
+  std::vector<std::string> out;
+  std::string room;
+  for (const std::string& line : run.trace) {
+    if (line.starts_with("room\t")) room = line.substr(5);
+    if (line.starts_with("flag\t")) out.push_back(room + ": " + line.substr(5));
+  }
+  return out;
+}
+
+// The puzzle chain: every flag at its moment and in its direction.
+const std::vector<std::string> kChain = {
+    "EditorsRoom: editorsRoomVisited 1", "EditorsRoom: hasMagazine 1",
+    "ClassmateScene: hasMagazine 0",     "ClassmateScene: gaveMagazine 1",
+    "CorridorGuard: hasDictaphone 1",    "ClassmateScene: pieceRecorded 1",
+    "SimulatedPc: hasMagazine 1",
+};
+
+const std::vector<std::string> kChainRooms = {
+    "Intro",          "EditorsRoom",   "MusicRoom",    "ClassmateScene", "MusicRoom",
+    "EditorsRoom",    "CorridorGuard", "ComputerRoom", "EditorsRoom",    "MusicRoom",
+    "ClassmateScene", "MusicRoom",     "EditorsRoom",  "CorridorGuard",  "ComputerRoom",
+    "SimulatedPc",    "ComputerRoom",  "TeachersDesk", "TeachersDesk",   "ComputerRoom",
+    "BackExit",       "Schoolyard",    "Finale"};
+
+// The finale's lines, each on its row and centred by its length.
+void ExpectFinale(const test::Run& run) {
+  std::vector<std::string> finale;
+  bool in = false;
+  for (const std::string& line : run.trace) {
+    if (line == "room\tFinale") in = true;
+    if (in && line.starts_with("text\t")) finale.push_back(line.substr(5));
+  }
+  ASSERT_EQ(finale.size(), 11u);
+  const int rows[] = {2, 4, 6, 8, 11, 13, 15, 17, 19, 21, 23};
+  for (std::size_t i = 0; i < finale.size(); ++i) {
+    const std::string& e = finale[i];
+    const std::string text = e.substr(e.find('"') + 1, e.size() - e.find('"') - 2);
+    const int column = (40 - Length(Cp437(text))) / 2;
+    EXPECT_EQ(e, std::to_string(rows[i]) + " " + std::to_string(column) + " 3 \"" + text + "\"");
+  }
+  EXPECT_EQ(finale[4 - 1].substr(0, 2), "8 ");
+  EXPECT_EQ(finale[8], "19 7 3 \"Dann starte KELMORO2.EXE.\"");
+  EXPECT_EQ(finale[9], "21 11 3 \"Das Paßwort heißt:\"");
+  EXPECT_EQ(finale[10], "23 16 3 \"MIRZOLT\"");
+  EXPECT_EQ(run.trace.back(), "end\t0");
+}
+
+TEST(Playthrough, TheWholeGameEitherWayOutOfTheIntro) {
+  for (const char* fixture : {"playthrough_run_away.keys", "playthrough_speak_up.keys"}) {
+    SCOPED_TRACE(fixture);
+    // A tune that does not parse fails the run (test_support checks it).
+    const test::Run run = test::RunFrom(Room::Intro, Fixture(fixture));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Events("room"), kChainRooms);
+    EXPECT_EQ(FlagMoments(run), kChain);
+    ExpectFinale(run);
+  }
+}
+
+// How often a text was printed (as UTF-8, trailing blanks aside), anywhere.
+int Shown(const test::Run& run, std::string_view utf8) {
+  while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+  int n = 0;
+  for (const std::string& e : run.Events("text")) {
+    const std::size_t q = e.find('"');
+    std::string text;
+    for (std::size_t i = q + 1; i + 1 < e.size(); ++i) {
+      if (e[i] == '\\') ++i;  // the trace escapes quotes and backslashes
+      text += e[i];
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text == utf8) ++n;
+  }
+  return n;
+}
+
+TEST(Playthrough, TheWholeGameWithItsDetours) {
+  const test::Run run = test::RunFrom(Room::Intro, Fixture("playthrough_detours.keys"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(
+      run.Events("room"),
+      (std::vector<std::string>{
+          "Intro",          "EditorsRoom",   "MusicRoom",    "EditorsRoom",    "CorridorGuard",
+          "ComputerRoom",   "ComputerRoom",  "TeachersDesk", "TeachersDesk",   "ComputerRoom",
+          "EditorsRoom",    "CorridorGuard", "ComputerRoom", "TeachersDesk",   "TeachersDesk",
+          "ComputerRoom",   "EditorsRoom",   "MusicRoom",    "ClassmateScene", "MusicRoom",
+          "ClassmateScene", "MusicRoom",     "EditorsRoom",  "CorridorGuard",  "ComputerRoom",
+          "SimulatedPc",    "BatHunt",       "SimulatedPc",  "BatHunt",        "SimulatedPc",
+          "ComputerRoom",   "TeachersDesk",  "TeachersDesk", "ComputerRoom",   "BackExit",
+          "ComputerRoom",   "BackExit",      "ComputerRoom", "BackExit",       "ComputerRoom",
+          "BackExit",       "Schoolyard",    "Finale"}));
+  EXPECT_EQ(FlagMoments(run), (std::vector<std::string>{
+                                  "EditorsRoom: editorsRoomVisited 1",
+                                  "CorridorGuard: hasDictaphone 1", "EditorsRoom: hasMagazine 1",
+                                  "ClassmateScene: hasMagazine 0", "ClassmateScene: gaveMagazine 1",
+                                  "ClassmateScene: pieceRecorded 1", "SimulatedPc: returnToShell 1",
+                                  "SimulatedPc: returnToShell 0", "SimulatedPc: returnToShell 1",
+                                  "SimulatedPc: returnToShell 0", "SimulatedPc: hasMagazine 1"}));
+  // The detours, each seen as it should be.
+  struct Seen {
+    std::string_view text;
+    int times;
+  };
+  const Seen seen[] = {
+      {music_room::kTvWonder[0].line1, 1},
+      {music_room::kTvTalk[0].line1, 1},
+      {corridor_guard::kAnswer2[0].line1, 1},
+      {"Ich rühre keine fremden Dinge", 1},
+      {teachers_desk::kRemark[0].line1, 2},  // the mix-up follows it
+      {teachers_desk::kMixUp[1].line1, 1},
+      {"Das sind:", 1},
+      {pc::kRootListing[0], 1},
+      {pc::kDosListing[0], 1},
+      {pc::kFlatzoListing[0], 1},
+      {pc::kWwordListing[0], 1},
+      {pc::kNotNow, 2},
+      {pc::kNotFound, 1},  // KEYB
+      {bathunt::kBatControls[2], 1},
+      {bathunt::kHunterControls[2], 1},
+      {bathunt::kGameOver, 2},
+      {pc::kSecret[0], 1},
+      {pc::kNoSuchFile, 1},
+      {pc::kPrinted, 1},
+      {back_exit::kWrongCode, 2},
+      {back_exit::kRightCode1, 1},
+  };
+  for (const Seen& s : seen) {
+    ASSERT_FALSE(s.text.empty());
+    EXPECT_EQ(Shown(run, s.text), s.times) << s.text;
+  }
+  ExpectFinale(run);
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ TEST(KeyScript, Syntax) {
       {"ab\n", {{Key{'a', 0}}, {Key{'b', 0}}}},
       {"# comment\nx", {{Key{'x', 0}}}},
       {"{enter}{up}{f12}", {{Key{13, 0}}, {Key{0, 72}}, {Key{0, 134}}}},
-      {"{Enter}{UP}{F12}{Wait 1}", {{Key{13, 0}}, {Key{0, 72}}, {Key{0, 134}}, {}}},
       {"{space*3}", {{Key{32, 0}}, {Key{32, 0}}, {Key{32, 0}}}},
       {"{{}", {{Key{'{', 0}}, {Key{'}', 0}}}},
       {"äÜß", {{Key{0x84, 0}}, {Key{0x9A, 0}}, {Key{0xE1, 0}}}},

@@ -72,15 +72,6 @@ inline std::vector<std::string> TextsAt(const Run& run, int row, int column) {
   return out;
 }
 
-// The strings played, in order.
-inline std::vector<std::string> Tunes(const Run& run) {
-  std::vector<std::string> out;
-  for (const std::string& e : run.Events("music")) {
-    out.push_back(e.substr(1, e.rfind('"') - 1));
-  }
-  return out;
-}
-
 inline std::string Repeat(std::string_view s, std::size_t n) {
   std::string out;
   for (std::size_t i = 0; i < n; ++i) out += s;

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -63,11 +65,31 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
   for (std::string line; std::getline(lines, line);) {
     run.timedTrace.push_back(line);
     run.trace.push_back(line.substr(line.find('\t') + 1));
+    if (!setup.badTunesAllowed && run.trace.back().starts_with("error\t")) {
+      ADD_FAILURE() << "the game's tune did not parse: " << run.trace.back();
+    }
   }
   return run;
 }
 
 }  // namespace
+
+void SetFlags(std::string_view assignments) {
+  Flag* const flags[] = {&game.hasMagazine,   &game.gaveMagazine,       &game.hasDictaphone,
+                         &game.pieceRecorded, &game.editorsRoomVisited, &game.returnToShell};
+  std::istringstream in{std::string(assignments)};
+  for (std::string item; in >> item;) {
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos) throw std::invalid_argument("flag without =: " + item);
+    const std::string name = item.substr(0, eq), value = item.substr(eq + 1);
+    Flag* const* f = std::find_if(std::begin(flags), std::end(flags),
+                                  [&](const Flag* x) { return name == x->Name(); });
+    if (f == std::end(flags) || (value != "0" && value != "1")) {
+      throw std::invalid_argument("bad flag assignment: " + item);
+    }
+    **f = value == "1" ? 1 : 0;
+  }
+}
 
 std::vector<std::string> Run::Events(std::string_view kind) const {
   std::vector<std::string> out;

@@ -49,7 +49,12 @@ struct RunSetup {
   std::function<void()> before;   // set flags, draw a picture first, ...
   FrameOptions frame;             // pace, speed
   bool keepShots = false;         // keep a Shot at each pause, tune and key wait
+  bool badTunesAllowed = false;   // else a tune that does not parse fails the test
 };
+
+// Sets flags by name for a case table: "hasMagazine=1 pieceRecorded=1"
+// (names as in GameState; unnamed flags keep their value).
+void SetFlags(std::string_view assignments);
 
 // Runs one routine (a room, or any code) with the key script `keys`.
 Run RunRoutine(const std::function<Room()>& routine, std::string_view keys,

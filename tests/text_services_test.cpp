@@ -253,5 +253,30 @@ TEST(Print, NumbersUseTheSpacedFormat) {
   EXPECT_EQ(run.cursorRow, 2);
 }
 
+// Measured with an independent BASIC interpreter (single precision).
+TEST(Print, NumbersAsBasicWritesThem) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1E-6, " .000001 "},
+      {1E-5, " .00001 "},
+      {-.000123, "-.000123 "},
+      {1.234567E-3, " 1.234567E-03 "},
+      {2.5E-8, " 2.5E-08 "},
+      {1.5E-10, " 1.5E-10 "},
+      {12345678, " 1.234568E+07 "},
+      {9999999, " 9999999 "},
+      {1E+7, " 1E+07 "},
+      {100000000, " 1E+08 "},
+      {.123456789, " .1234568 "},
+      {3.1415926, " 3.141593 "},
+      {86399.99, " 86399.99 "},
+      {-86350.5, "-86350.5 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace kel

@@ -18,11 +18,15 @@ struct FrameOptions {
   double speed = 1.0;         // --speed: scales pauses and the drawing pace
   double drawPace = 150e-6;   // seconds of period drawing time per drawing call
   std::ostream* trace = nullptr;
+  // Every key as the game reads it, written as a key script that replays
+  // the run (see record.cpp); nothing is written without it.
+  std::ostream* record = nullptr;
 };
 
 // Thrown by EndProgram; the runner catches it at the top.
 struct ProgramEnd {
   int code = 0;
+  std::string message;  // for the runner to show, when the run could not finish
 };
 
 // Start a run: fresh screen (Text80, as the system hands it over), fresh

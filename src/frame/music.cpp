@@ -23,6 +23,7 @@ class Reader {
     SkipBlanks();
     return i_ >= s_.size();
   }
+  std::size_t Position() const { return i_; }
   char Next() {
     SkipBlanks();
     return static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i_++])));
@@ -71,8 +72,12 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
   auto emit = [&](double freq, double seconds) {
     const double exact = seconds * kSampleRate + carry;
     const auto n = static_cast<std::int64_t>(std::llround(exact));
+    if (n <= 0) {
+      // Nothing to give out (a legato note's empty release): keep it all.
+      carry = exact;
+      return;
+    }
     carry = exact - static_cast<double>(n);
-    if (n <= 0) return;
     if (!r.segments.empty() && r.segments.back().freq == 0 && freq == 0) {
       r.segments.back().samples += n;
     } else {
@@ -96,6 +101,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
 
   Reader in(mml);
   while (!in.AtEnd()) {
+    r.stop = in.Position();
     const char c = in.Next();
     if (c >= 'A' && c <= 'G') {
       int semi = kLetterSemitone[c - 'A'];
@@ -159,6 +165,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
       return r.complete = false, r;
     }
   }
+  r.stop = mml.size();
   return r;
 }
 

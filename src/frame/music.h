@@ -2,6 +2,7 @@
 // settings carry over from string to string.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ class MusicPlayer {
     std::vector<ToneSegment> segments;
     double seconds = 0;    // nominal length by the formula
     bool complete = true;  // false: stopped at a bad command
+    std::size_t stop = 0;  // where it stopped: the bad command, or the end
   };
 
   Result Parse(std::string_view mml);

@@ -38,7 +38,8 @@ std::string_view RoomName(Room room) {
   return room == Room::End ? "End" : "?";
 }
 
-int RunGame(Backend& backend, const FrameOptions& options, const GameStart& start) {
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
+            const GameStart& start) {
   IntroEnd afterIntro;
   const bool skip = start.skipIntro && IntroEndState(&afterIntro);
   BeginFrame(backend, options);
@@ -53,6 +54,7 @@ int RunGame(Backend& backend, const FrameOptions& options, const GameStart& star
     EndProgram();
   } catch (const ProgramEnd& end) {
     code = end.code;
+    if (message) *message = end.message;
   }
   // The system gets its text screen back.
   RestoreSystemScreen();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "frame/backend.h"
@@ -21,7 +22,9 @@ struct GameStart {
 };
 
 // Plays the whole game from the intro on this backend; returns the exit
-// status (0 after EndProgram, 3 when a key script ran out).
-int RunGame(Backend& backend, const FrameOptions& options, const GameStart& start = {});
+// status (0 after EndProgram, 3 when a key script ran out) and, where the
+// run could not finish, why.
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message = nullptr,
+            const GameStart& start = {});
 
 }  // namespace kel

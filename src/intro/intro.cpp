@@ -16,14 +16,9 @@ namespace {
 
 using namespace intro;
 
-std::string Padded(const PlacedLine& line) {
-  std::string text = Cp437(line.text);
-  return text + Spaces(std::max(0, line.width - Length(text)));
-}
-
 void Print(const PlacedLine& line) {
   Locate(line.row, line.column);
-  PrintText(Padded(line));
+  PrintText(Padded(line.text, line.width));
 }
 
 // Each box stays up while its tunes play; no keys.
@@ -59,7 +54,7 @@ void Title() {
   SetColor(3);
   Print(kRightsNotice);
   Pause(10000);
-  WaitKey();
+  WaitOneKey();
 }
 
 void TheHerd() {
@@ -137,16 +132,13 @@ void Arrival() {
 
 // "1" or "2"; any other key asks again.
 std::string Choice() {
-  std::string key;
-  do {
+  return AskDigit("12", [] {
     ShowChoicePrompt();
     SetColor(3);
     Print(kChoiceQuestion);
     Locate(kChoiceOffer.row, kChoiceOffer.column);
-    PrintInline(Padded(kChoiceOffer));
-    key = WaitKey();
-  } while (key != "1" && key != "2");
-  return key;
+    PrintInline(Padded(kChoiceOffer.text, kChoiceOffer.width));
+  });
 }
 
 void SpeakUp() {

@@ -1,15 +1,25 @@
 #include "pc/simulated_pc.h"
 
 #include "frame/game.h"
-#include "rooms/scaffold.h"
+#include "frame/services.h"
+#include "pc/boot.h"
+#include "pc/shell.h"
 
 namespace kel {
 
 Room SimulatedPc() {
-  if (game.returnToShell == 1) game.returnToShell = 0;
-  Room next = ScaffoldRoom("SimulatedPc", {{"X", Room::ComputerRoom}, {"B", Room::BatHunt}}, false);
-  if (next == Room::BatHunt) game.returnToShell = 1;
-  return next;
+  ClearScreen();
+  SetScreenMode(CgaHires);
+  SetScreenMode(Text80);
+  if (game.returnToShell == 1) {
+    // Back from the bat hunt: skip the start-up, this once.
+    game.returnToShell = 0;
+    SetColor(15);
+    return pc::Shell(pc::Directory::Flatzo);
+  }
+  pc::ColdStart();
+  pc::RunAutoexec();
+  return pc::Shell(pc::Directory::Root);
 }
 
 }  // namespace kel

@@ -5,6 +5,8 @@
 
 namespace kel {
 
+// Switches to the text screen; starts cold, or after the bat hunt goes
+// straight back to its directory's prompt.
 Room SimulatedPc();
 
 }  // namespace kel

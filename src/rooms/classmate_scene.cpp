@@ -12,7 +12,7 @@
 namespace kel {
 namespace {
 
-using namespace classmate;
+using namespace classmate_scene;
 
 void Read(std::span<const ReadingLine> lines) {
   for (const ReadingLine& line : lines) {
@@ -23,7 +23,7 @@ void Read(std::span<const ReadingLine> lines) {
       PlayMusic(tune);
       played = true;
     }
-    if (!played) WaitKey();
+    if (!played) WaitOneKey();
   }
 }
 
@@ -84,7 +84,7 @@ void BandPiece() {
     PrintAt(3, 2, kRecorded, kRecordedWidth);
     game.pieceRecorded = 1;
   }
-  WaitKey();
+  WaitOneKey();
 }
 
 }  // namespace

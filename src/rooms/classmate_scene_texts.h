@@ -9,7 +9,7 @@
 #include "frame/present.h"
 #include "rooms/door_code.h"
 
-namespace kel::classmate {
+namespace kel::classmate_scene {
 
 // In the talks the hero speaks from column 2, Tobrink from column 10.
 inline constexpr Speaker kHero = kHeroLeft;
@@ -114,13 +114,20 @@ struct ReadingLine {
   std::array<std::string_view, 2> tunes{};
 };
 
+// The tunes of the first five reading lines; the schoolyard plays them again.
+inline constexpr std::string_view kAmazedTune = "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8";
+inline constexpr std::string_view kNewIssueTune = "msl8eff#mng>cdl4el8<b>l4dl2c";
+inline constexpr std::string_view kIReadTune = "<t128l8dd#e";
+inline constexpr std::string_view kHeadlineTune = "l4c<l8e>l4c";
+inline constexpr std::string_view kBylineTune = "<l8e>mlcl2c.";
+
 // Read while the music plays, before the cut-scene prompt.
 inline constexpr ReadingLine kReadingToMusic[] = {
-    {kReader, "Wahnsinn!", {"mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8"}},
-    {kReader, "Das ist ja die neue FLONKAR!", {"msl8eff#mng>cdl4el8<b>l4dl2c"}},
-    {kReader, "Ich lese vor:", {"<t128l8dd#e"}},
-    {kReader, "\"Stundenprofil Mathematik\"", {"l4c<l8e>l4c"}},
-    {kReader, "Ein Bericht von Redakteur Wumbli.", {"<l8e>mlcl2c."}},
+    {kReader, "Wahnsinn!", {kAmazedTune}},
+    {kReader, "Das ist ja die neue FLONKAR!", {kNewIssueTune}},
+    {kReader, "Ich lese vor:", {kIReadTune}},
+    {kReader, "\"Stundenprofil Mathematik\"", {kHeadlineTune}},
+    {kReader, "Ein Bericht von Redakteur Wumbli.", {kBylineTune}},
     {kReader, "Die Schulglocke läutet.", {"mnl8agf#a>cl4e"}},
     {kReader, "Die Pause ist vorbei, und die", {"l8dc<a>l2d"}},
     {kReader, "Mathestunde beginnt.", {"<t128l8dd#el4c<l8e>l4c"}},
@@ -175,4 +182,4 @@ inline constexpr std::array<std::string_view, 5> kPiece{
 inline constexpr std::string_view kRecorded = "So, das Musikstück ist aufgenommen!";
 inline constexpr int kRecordedWidth = 37;
 
-}  // namespace kel::classmate
+}  // namespace kel::classmate_scene

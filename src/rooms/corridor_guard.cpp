@@ -15,7 +15,7 @@ namespace kel {
 
 namespace {
 
-using namespace corridor;
+using namespace corridor_guard;
 
 // A stroke of the picture moved dx pixels sideways, in the current colour.
 void DrawShifted(const Stroke& s, double dx) {
@@ -42,8 +42,7 @@ void PrintChoice() {
     SetColor(14);
     PrintInline(Cp437(a.key) + " ");
     SetColor(4);
-    std::string text = Cp437(a.text);
-    PrintText(text + Spaces(kAnswerWidth - Length(text)));
+    PrintText(Padded(a.text, kAnswerWidth));
   }
 }
 
@@ -88,8 +87,7 @@ Room CorridorGuard() {
   Say(kOpening);
 
   for (;;) {
-    PrintChoice();
-    const std::string key = WaitKey();
+    const std::string key = AskDigit("1234", PrintChoice);
     if (key == "4") {
       Say(kAnswer4);
       Say(kJustWait);
@@ -113,10 +111,7 @@ Room CorridorGuard() {
       Flight();
       DrawLostTie();
       Say(kFinding);
-      SetColor(4);
-      Locate(3, 1);
-      PrintText(Cp437(kGotIt));
-      WaitKey();
+      Narrate(kGotIt);
       game.hasDictaphone = 1;
       return Room::ComputerRoom;
     }

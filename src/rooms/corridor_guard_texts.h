@@ -8,7 +8,7 @@
 #include "frame/present.h"
 #include "rooms/strokes.h"
 
-namespace kel::corridor {
+namespace kel::corridor_guard {
 
 // ---- Picture ----
 // All of it in white.
@@ -47,9 +47,6 @@ inline constexpr std::array<Stroke, 3> kFloorAfter{{
     Line(65, 126, 321, 126, kWhite),
     Line(0, 150, 321, 150, kWhite),
 }};
-struct Point {
-  double x, y;
-};
 inline constexpr std::array<Point, 6> kLostTie{
     {{204, 130}, {190, 146}, {200, 140}, {206, 146}, {210, 130}, {204, 130}}};
 
@@ -142,4 +139,4 @@ inline constexpr std::array kFinding{
 
 inline constexpr std::string_view kGotIt = "Kelmoro hat das Mini-Diktiergerät!";
 
-}  // namespace kel::corridor
+}  // namespace kel::corridor_guard

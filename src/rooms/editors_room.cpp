@@ -24,14 +24,14 @@ void FirstVisit() {
   game.editorsRoomVisited = 1;
   SetColor(15);
   PlayEffect(12);
-  WaitKey();
-  PlayMusic("l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e");
+  WaitOneKey();
+  PlayMusic(kWelcomeTune);
   ClearScreen();
-  PlayMusic("l8defgl4aaagb-");
+  PlayMusic(kSongOpening);
   DrawRoom();
-  PlayMusic("l2al8defgl4al8aal4agb-l2a");
-  PlayMusic("l8aaaa>ccl4cddl2c<l8aaaal4gg");
-  PlayMusic("ffgl8agl2fel4fl8mlefmnl4g>c<afmll8efmnl4el2d.");
+  PlayMusic(kSongVerse);
+  PlayMusic(kSongBridge);
+  PlayMusic(kSongEnd);
 }
 
 void TalkToWumbli() {
@@ -40,10 +40,7 @@ void TalkToWumbli() {
   } else if (game.hasMagazine == 0 && game.gaveMagazine == 0) {
     Say(kFirstMeetingTalk);
     game.hasMagazine = 1;
-    SetColor(4);
-    Locate(3, 1);
-    PrintText(Cp437(kGotMagazine));
-    WaitKey();
+    Narrate(kGotMagazine);
   } else if (game.hasMagazine == 0 && game.gaveMagazine == 1) {
     Say(kCopyGivenAwayTalk);
   }
@@ -55,14 +52,11 @@ Room EditorsRoom() {
   if (game.editorsRoomVisited != 1) FirstVisit();
   for (;;) {
     DrawRoom();
-    ShowMenu(kMenu);
-    const std::string key = ToUpper(WaitKey());
+    const std::string key = MenuKey(kMenu);
     if (key == "W") {
       TalkToWumbli();
       ClearScreen();
       SetColor(15);
-    } else if (key == "E") {
-      EndProgram();
     } else if (key == "O") {
       return Room::MusicRoom;
     } else if (key == "R") {

@@ -9,6 +9,13 @@
 
 namespace kel::editors_room {
 
+// The first visit's tunes, in the order played; the schoolyard plays them again.
+inline constexpr std::string_view kWelcomeTune = "l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e";
+inline constexpr std::string_view kSongOpening = "l8defgl4aaagb-";
+inline constexpr std::string_view kSongVerse = "l2al8defgl4al8aal4agb-l2a";
+inline constexpr std::string_view kSongBridge = "l8aaaa>ccl4cddl2c<l8aaaal4gg";
+inline constexpr std::string_view kSongEnd = "ffgl8agl2fel4fl8mlefmnl4g>c<afmll8efmnl4el2d.";
+
 // Drawn after the hero, in this order.
 inline constexpr std::array<Stroke, 20> kPicture{{
     Circle(210, 30, 15, 15),       // 1 the editor's head

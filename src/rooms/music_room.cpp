@@ -51,10 +51,8 @@ std::string ShowRoom() {
 
 Room MusicRoom() {
   for (;;) {
-    const std::string key = ToUpper(ShowRoom());
-    if (key == "E") {
-      EndProgram();
-    } else if (key == "U") {
+    const std::string key = MenuChoice(kMenu, ShowRoom());
+    if (key == "U") {
       SetColor(15);
       ClearScreen();
       return Room::EditorsRoom;

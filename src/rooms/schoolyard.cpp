@@ -1,15 +1,75 @@
-#include "frame/game.h"
+// Out through the back exit: the schoolyard under the sun, the sky turning
+// red, and the finale that names the sequel and its password.
+#include <string_view>
+
+#include "frame/present.h"
+#include "frame/services.h"
+#include "intro/figures.h"
 #include "rooms/rooms.h"
-#include "rooms/scaffold.h"
+#include "rooms/schoolyard_texts.h"
 
 namespace kel {
+namespace {
 
-Room Schoolyard() { return ScaffoldRoom("Schoolyard", {{"", Room::Finale}}, false); }
+using namespace schoolyard;
 
-}  // namespace kel
+void Fill(const Band& band) {
+  SetColor(band.colour);
+  for (int y = band.yFrom; y <= band.yTo; ++y) DrawLine(0, y, 321, y);
+}
 
-namespace kel {
+void ShowLine(std::string_view utf8) { PrintAt(kLineRow, kLineColumn, utf8); }
 
-Room Finale() { return ScaffoldRoom("Finale", {{"", Room::End}}, false); }
+}  // namespace
+
+// Runs by itself from the first picture to the finale: no key is read.
+Room Schoolyard() {
+  ClearScreen();
+  Fill(kGround);
+  Fill(kSky);
+  SetColor(14);
+  for (int r = 1; r <= kSunRadius; ++r) DrawCircle(kSunX, kSunY, r);
+  SetColor(15);
+  DrawDino(110, 100);
+
+  SetColor(3);
+  PrintAt(kLineRow, kLineColumn, kOutside, kLineWidth);
+  PlayMusic(kOutsideTune);
+  PrintAt(kLineRow, kLineColumn, kLookUp, kLineWidth);
+  PlayMusic(kLookUpTune);
+  Pause(10);
+  PrintAt(kLineRow, kLineColumn, "", kLineWidth);
+  Pause(100);
+  Locate(kLineRow, kLineColumn);
+  PrintInline(Cp437(kStammerD));
+  Pause(1000);
+  PrintText(Cp437(kStammerDots));
+  Pause(10000);
+  ShowLine(kStammerDie);
+  Pause(10000);
+  ShowLine(kTheSun);
+
+  Fill(kRedSky);
+  SetColor(0);
+  DrawDino(100, 100);
+  SetColor(3);
+  ShowLine(kTheSun);
+  Pause(100000);
+  for (std::string_view tune : kRedSkyTunes) PlayMusic(tune);
+
+  Fill(kBlackGround);
+  SetColor(15);
+  PlayEffect(14);
+  return Room::Finale;
+}
+
+Room Finale() {
+  SetColor(3);
+  for (const FinaleLine& line : kFinale) PrintAt(line.row, FinaleColumn(line.text), line.text);
+  // A key pressed during the long schoolyard must not end the game at once.
+  FlushKeys();
+  WaitOneKey();
+  EndProgram();
+}
 
 }  // namespace kel

@@ -1,47 +1,13 @@
 #include "platform/headless/key_script.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/key_names.h"
 #include "frame/text.h"
 
 namespace kel {
-namespace {
-
-// Names are matched in any case: {Enter} is {enter}.
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
-bool NamedKey(std::string_view given, Key* key) {
-  const std::string name = Lower(given);
-  struct Named {
-    std::string_view name;
-    Key key;
-  };
-  static constexpr Named kNames[] = {
-      {"enter", {13, 0}}, {"space", {32, 0}}, {"backspace", {8, 0}}, {"esc", {27, 0}},
-      {"tab", {9, 0}},    {"up", {0, 72}},    {"down", {0, 80}},     {"left", {0, 75}},
-      {"right", {0, 77}}, {"home", {0, 71}},  {"end", {0, 79}},      {"pgup", {0, 73}},
-      {"pgdn", {0, 81}},  {"ins", {0, 82}},   {"del", {0, 83}},      {"f1", {0, 59}},
-      {"f2", {0, 60}},    {"f3", {0, 61}},    {"f4", {0, 62}},       {"f5", {0, 63}},
-      {"f6", {0, 64}},    {"f7", {0, 65}},    {"f8", {0, 66}},       {"f9", {0, 67}},
-      {"f10", {0, 68}},   {"f11", {0, 133}},  {"f12", {0, 134}},
-  };
-  for (const Named& n : kNames) {
-    if (n.name == name) {
-      *key = n.key;
-      return true;
-    }
-  }
-  return false;
-}
 
 namespace {
 
@@ -94,7 +60,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
         if (close == std::string_view::npos) return fail("unclosed '{'");
         const std::string_view inner = line.substr(i + 1, close - i - 1);
         i = close + 1;
-        if (Lower(inner.substr(0, 5)) == "wait ") {
+        if (inner.substr(0, 5) == "wait ") {
           double s = 0;
           if (!ParseSeconds(inner.substr(5), &s))
             return fail("bad wait: {" + std::string(inner) + "}");
@@ -110,7 +76,16 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           }
         }
         Key key;
-        if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
+        long scan = 0;
+        if (name.substr(0, 5) == "scan ") {
+          // Any key without a character, by its scan code, as traces name it.
+          if (!ParseCount(name.substr(5), &scan) || scan < 1 || scan > 255) {
+            return fail("bad scan code: {" + std::string(inner) + "}");
+          }
+          key = Key{0, static_cast<std::uint8_t>(scan)};
+        } else if (!NamedKey(name, &key)) {
+          return fail("unknown key name: {" + std::string(inner) + "}");
+        }
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }

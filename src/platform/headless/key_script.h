@@ -25,7 +25,4 @@ struct ScriptError {
 // False with *error set on a bad line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, ScriptError* error);
 
-// The key for a {name}, false if there is none.
-bool NamedKey(std::string_view name, Key* key);
-
 }  // namespace kel

@@ -1,0 +1,109 @@
+// Hunter mode: the player walks along the bottom and shoots the bat that
+// wanders about the upper rows, until the time is up.
+#include <cmath>
+#include <string>
+
+#include "bathunt/bat_hunt_game.h"
+#include "bathunt/bat_hunt_texts.h"
+#include "frame/game.h"
+#include "frame/services.h"
+
+namespace kel::bathunt {
+
+namespace {
+
+constexpr int kHunterColour = 6;
+constexpr int kBatColour = 0;
+constexpr int kShotColour = 3;
+constexpr int kBackground = 2;  // green
+constexpr int kGameOverBackground = 0;
+constexpr int kHunterTopRow = 21;
+constexpr int kShotBottomRow = 20;
+
+// (Random() x n + offset) rounded down.
+float Draw(int n, int offset) { return static_cast<float>(std::floor(Random() * n + offset)); }
+
+bool UnderBat(const HunterGame& g) {
+  return g.hunterColumn >= g.batColumn && g.hunterColumn <= g.batColumn + 2;
+}
+
+// At most one step each way: a and b say whether to move, each d which way.
+void MoveBat(HunterGame& g) {
+  const float a = Draw(2, 0);
+  const float b = Draw(2, 0);
+  float d = Draw(2, 1);
+  g.batColumn += d == 1 ? a : -a;
+  d = Draw(2, 1);
+  g.batRow += d == 1 ? b : -b;
+}
+
+}  // namespace
+
+void NewBat(HunterGame& g) {
+  g.hitThisPass = false;
+  g.batColumn = RandomColumn();
+  g.batRow = Draw(kLastBatRow, 1);
+}
+
+std::optional<Room> HunterPass(HunterGame& g) {
+  g.hunterColumn = Wrap(g.hunterColumn, kLastColumn);
+  g.batColumn = Wrap(g.batColumn, kLastColumn);
+  g.batRow = Wrap(g.batRow, kLastBatRow);
+
+  // The line end on row 24 scrolls the status line up to row 23, where the
+  // hunter's feet are printed next.
+  const float elapsed = ElapsedSince(g.startTime);
+  StatusLine(24, elapsed, kHits, g.hits);
+  if (elapsed >= g.timeLimit) return GameOver(kGameOverBackground);
+
+  SetColor(kHunterColour);
+  for (std::size_t i = 0; i < kHunter.size(); ++i) {
+    Locate(kHunterTopRow + static_cast<int>(i), static_cast<int>(g.hunterColumn));
+    PrintText(Cp437(kHunter[i]));
+  }
+  SetColor(kBatColour);
+  Locate(static_cast<int>(g.batRow), static_cast<int>(g.batColumn));
+  PrintText(Cp437(kBat));
+
+  const std::string key = PollKey();
+  if (key == "5") {
+    g.hunterColumn -= 1;
+  } else if (key == "6") {
+    g.hunterColumn += 1;
+  } else if (key == "e") {
+    return ToShell();
+  } else if (key == "-" && UnderBat(g)) {
+    SetColor(kShotColour);
+    const std::string dart = Cp437(kDart);
+    for (int r = kShotBottomRow; r >= g.batRow; --r) {
+      Locate(r, static_cast<int>(g.hunterColumn));
+      PrintText(dart);
+    }
+    g.hitThisPass = true;
+  }
+  Pause(1000);
+  ClearScreen();
+  if (g.hitThisPass) {
+    g.hits += 1;
+    NewBat(g);
+  } else {
+    MoveBat(g);
+  }
+  return std::nullopt;
+}
+
+Room HunterMode() {
+  for (std::string_view line : kHunterControls) PrintText(Cp437(line));
+  HunterGame g;
+  g.timeLimit = static_cast<float>(InputNumber(Cp437(kTimePrompt)));
+  g.hunterColumn = 1;
+  g.startTime = Seconds();
+  ClearScreen();
+  SetColor(4, kBackground);
+  NewBat(g);
+  for (;;) {
+    if (std::optional<Room> next = HunterPass(g)) return *next;
+  }
+}
+
+}  // namespace kel::bathunt

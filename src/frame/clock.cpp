@@ -1,0 +1,69 @@
+// The clock, chance, pauses, the drawing pace and the end.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frame/frame_state.h"
+#include "frame/services.h"
+
+namespace kel {
+namespace detail {
+
+void PayPace() {
+  FrameState& st = S();
+  if (st.paceDebt > 0) {
+    const double debt = st.paceDebt;
+    st.paceDebt = 0;
+    B().Sleep(debt);
+  }
+}
+
+void DrawCall() {
+  FrameState& st = S();
+  ++st.drawingCalls;
+  if (st.options.drawPace <= 0) return;
+  st.paceDebt += st.options.drawPace * st.options.speed;
+  if (st.paceDebt >= kFrameSeconds) {
+    B().Present(st.screen, PresentReason::Draw);
+    PayPace();
+  }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+double Seconds() {
+  const double t = std::fmod(B().StartOfDay() + B().Now(), 86400.0);
+  return std::floor(t * 100 + 1e-6) / 100;
+}
+
+double Random() {
+  std::uint32_t& x = S().rng;
+  x = (x * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+  return double(x) / double(1u << 24);
+}
+
+void Randomize(double seed) {
+  const float f = static_cast<float>(seed);
+  std::uint32_t bits;
+  static_assert(sizeof bits == sizeof f);
+  std::memcpy(&bits, &f, sizeof bits);
+  S().rng = ((bits >> 8) ^ (bits << 8) ^ 0x50000u) & 0xFFFFFFu;
+}
+
+void Pause(int steps) {
+  FrameState& st = S();
+  PayPace();
+  TraceEvent("pause", std::to_string(steps));
+  B().Present(st.screen, PresentReason::Pause);
+  B().Sleep(std::max(0, steps) * st.options.pauseStep * st.options.speed);
+}
+
+void EndProgram() {
+  TraceEvent("end", "0");
+  B().Present(S().screen, PresentReason::End);
+  throw ProgramEnd{0, {}};
+}
+
+}  // namespace kel

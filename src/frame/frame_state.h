@@ -1,0 +1,66 @@
+// The frame's own state, shared by the service files. Scenes never see it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/backend.h"
+#include "frame/frame.h"
+#include "frame/music.h"
+#include "frame/screen.h"
+
+namespace kel::detail {
+
+inline constexpr int kMaxLine = 200;  // longest line ReadLine takes
+
+struct FrameState {
+  Backend* backend = nullptr;
+  FrameOptions options;
+  Screen screen;
+  int row = 1, col = 1;
+  int fg = 7, bg = 0;
+  MusicPlayer music;
+  double lastX = 0, lastY = 0;
+  std::uint32_t rng = 0x50000;
+  std::string roomName;
+  long scrolls = 0;        // line ends that scrolled, for ReadLine's Backspace
+  double paceDebt = 0;     // drawing time not yet paid on the clock
+  double lastPollAt = -1;  // the clock at the previous PollKey
+  // Recording: the first empty poll of the polls since the last key, and
+  // the latest of them (both -1 when there are none).
+  double pollStretchFrom = -1, pollStretchLast = -1;
+  int pendingScan = -1;  // second half of a key without a character
+  long drawingCalls = 0;
+};
+
+FrameState& S();
+inline Backend& B() { return *S().backend; }
+
+// A text as the trace quotes it: UTF-8 in double quotes.
+std::string Quote(std::string_view cp437);
+
+// Printing (text_output.cpp).
+void ResetScreen(ScreenMode mode);
+void LineEnd();
+void PutChar(unsigned char ch);
+// Drawing colour for the mode (CgaHires: 0 black, anything else white).
+int DrawColour(int colour);
+void SetPixel(int x, int y, int colour);  // clipped
+
+// Time (clock.cpp): drawing time not yet paid is paid before anything the
+// player can see or hear.
+void PayPace();
+void DrawCall();
+
+// Keys (keyboard.cpp): stops the run when a key script is used up.
+[[noreturn]] void ScriptUsedUp(const char* what);
+
+// Recording (record.cpp): a key taken after `waited` seconds of the game's
+// own time; a key wait is a line, a typed line ends at its Enter.
+void RecordKey(const Key& key, double waited, bool inLine);
+// An empty poll at `at`, and polls that ended without a key.
+void RecordEmptyPoll(double at);
+void RecordPollsEnded();
+
+}  // namespace kel::detail
