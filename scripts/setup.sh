@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
-# configures and builds into build/. Sourced by play.sh and test.sh.
+# configures and builds into build/ (the web page into build-web/).
+# Sourced by play.sh, web.sh and test.sh.
 set -euo pipefail
 
 need_packages() {
@@ -36,4 +37,16 @@ build_game() {
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
   cmake --build "$root/build" -j"$(nproc)"
+}
+
+# Debian's Emscripten; its JavaScript optimiser needs acorn from node-acorn.
+WEB_PACKAGES=(emscripten node-acorn python3)
+
+build_web() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  # Debian's node finds acorn by itself; another node on the PATH does not.
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  emcmake cmake -S "$root" -B "$root/build-web" -DKELMORO_WEB=ON "$@" >/dev/null
+  cmake --build "$root/build-web" -j"$(nproc)"
 }

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,8 +98,12 @@ TEST(BadInput, ControlAndFunctionKeysInEveryMenuAndTalk) {
   ASSERT_EQ(plain.exitCode, 0);
   for (const char* other : {"f1", "up", "end", "ins", "esc", "tab", "backspace", "scan 101"}) {
     SCOPED_TRACE(other);
-    const std::string swapped =
-        std::regex_replace(keys, std::regex(R"(\{space)"), "{" + std::string(other));
+    std::string swapped = keys;
+    const std::string from = "{space", to = "{" + std::string(other);
+    for (std::size_t at = swapped.find(from); at != std::string::npos;
+         at = swapped.find(from, at + to.size())) {
+      swapped.replace(at, from.size(), to);
+    }
     const test::Run run = test::RunFrom(Room::Intro, swapped);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(WithoutKeys(run), WithoutKeys(plain));

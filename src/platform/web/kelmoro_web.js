@@ -1,0 +1,142 @@
+// The page's side of the web backend: the canvas, Web Audio, keydown, and
+// the run's state for the page and its tests, all in window.kelmoro.
+mergeInto(LibraryManager.library, {
+  $KelWeb: {
+    audio: null,
+    gain: null,
+    sources: [],
+    keyBuffer: 0,
+    picture: null,
+    pictureContext: null,
+
+    // Browsers allow sound only after a gesture: the first key starts it.
+    startAudio: function () {
+      var k = window.kelmoro;
+      if (KelWeb.audio || Number(k.options.fast || 1) !== 1) return;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        KelWeb.audio = new Context({sampleRate: 48000, latencyHint: 'interactive'});
+      } catch (e) {
+        KelWeb.audio = new Context();
+      }
+      KelWeb.gain = KelWeb.audio.createGain();
+      KelWeb.gain.gain.value = k.muted ? 0 : 1;
+      KelWeb.gain.connect(KelWeb.audio.destination);
+      KelWeb.audio.resume();
+      k.audio = KelWeb.audio;
+      k.gain = KelWeb.gain;
+    },
+
+    modifiers: function (e) {
+      return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+             (e.metaKey ? 8 : 0) |
+             (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
+    },
+  },
+
+  kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'malloc'],
+  kelweb_install: function () {
+    var k = window.kelmoro;
+    KelWeb.keyBuffer = _malloc(64);
+    k.setMuted = function (muted) {
+      k.muted = muted;
+      if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
+    };
+    window.addEventListener('keydown', function (e) {
+      if (e.isComposing || k.state === 'over') return;
+      KelWeb.startAudio();
+      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
+      // Keys the game takes are not the browser's (F5, Backspace, Tab...).
+      if (_kelweb_keydown(KelWeb.keyBuffer, KelWeb.modifiers(e))) e.preventDefault();
+    }, true);
+  },
+
+  kelweb_option__deps: ['$KelWeb'],
+  kelweb_option: function (name) {
+    var v = Number(window.kelmoro.options[UTF8ToString(name)]);
+    return isFinite(v) ? v : 0;
+  },
+
+  kelweb_picture__deps: ['$KelWeb'],
+  kelweb_picture: function (rgba, width, height, border) {
+    var k = window.kelmoro;
+    var canvas = k.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      KelWeb.pictureContext = null;
+    }
+    if (!KelWeb.pictureContext) {
+      KelWeb.pictureContext = canvas.getContext('2d', {alpha: false});
+      KelWeb.picture = KelWeb.pictureContext.createImageData(width, height);
+    }
+    KelWeb.picture.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    KelWeb.pictureContext.putImageData(KelWeb.picture, 0, 0);
+    k.border = '#' + (0x1000000 + border).toString(16).slice(1);
+    if (k.onPicture) k.onPicture();
+    if (!k.firstPicture) k.firstPicture = performance.now();
+    k.pictures++;
+  },
+
+  kelweb_state: function (state, keysTaken, recorded) {
+    var k = window.kelmoro;
+    k.state = ['busy', 'key', 'line', 'typing', 'poll', 'over'][state];
+    k.keys = keysTaken;
+    k.recorded = recorded;
+    if (k.state === 'over' && k.onOver) k.onOver();
+  },
+
+  kelweb_restart_asked: function () {
+    var k = window.kelmoro;
+    if (!k.restartAsked) return 0;
+    k.restartAsked = false;
+    return 1;
+  },
+
+  kelweb_trace: function (line) {
+    window.kelmoro.trace.push(UTF8ToString(line));
+  },
+
+  kelweb_stat: function (name, value) {
+    window.kelmoro.stats[UTF8ToString(name)] = value;
+  },
+
+  // Seconds on the sound's own clock, or -1 while there is no sound.
+  kelweb_audio_time__deps: ['$KelWeb'],
+  kelweb_audio_time: function () {
+    var a = KelWeb.audio;
+    return a && a.state === 'running' ? a.currentTime : -1;
+  },
+
+  kelweb_audio_play__deps: ['$KelWeb'],
+  kelweb_audio_play: function (samples, count, when) {
+    var a = KelWeb.audio;
+    if (!a || count <= 0) return;
+    var buffer = a.createBuffer(1, count, 48000);
+    var data = buffer.getChannelData(0);
+    var base = samples >> 1;
+    for (var i = 0; i < count; i++) data[i] = HEAP16[base + i] / 32768;
+    var source = a.createBufferSource();
+    source.buffer = buffer;
+    source.connect(KelWeb.gain);
+    source.onended = function () {
+      var n = KelWeb.sources.indexOf(source);
+      if (n >= 0) KelWeb.sources.splice(n, 1);
+    };
+    KelWeb.sources.push(source);
+    source.start(when);
+    window.kelmoro.stats.tunes = (window.kelmoro.stats.tunes || 0) + 1;
+  },
+
+  kelweb_audio_stop__deps: ['$KelWeb'],
+  kelweb_audio_stop: function () {
+    KelWeb.sources.forEach(function (s) {
+      try {
+        s.stop();
+      } catch (e) {
+      }
+    });
+    KelWeb.sources = [];
+  },
+});

@@ -1,0 +1,67 @@
+// The game on a web page: one run after the other on the same backend
+// kind, with the page's options (?fast=N, ?speed=F, ?trace=1).
+#include <emscripten.h>
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "frame/frame.h"
+#include "game/rooms.h"
+#include "platform/web/web_backend.h"
+
+extern "C" {
+double kelweb_option(const char* name);
+void kelweb_trace(const char* line);
+void kelweb_install();
+int kelweb_restart_asked();
+}
+
+namespace {
+
+kel::WebBackend* current = nullptr;
+
+// Trace lines go to the page (window.kelmoro.trace), one at a time.
+class PageTrace : public std::streambuf {
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return 0;
+    if (c == '\n') {
+      kelweb_trace(line_.c_str());
+      line_.clear();
+    } else {
+      line_.push_back(static_cast<char>(c));
+    }
+    return c;
+  }
+
+ private:
+  std::string line_;
+};
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int kelweb_keydown(const char* key, int modifiers) {
+  return current && current->KeyDown(key, modifiers) ? 1 : 0;
+}
+
+int main() {
+  kelweb_install();
+  kel::WebOptions web;
+  if (const double fast = kelweb_option("fast"); fast >= 1 && fast <= 1000) web.fast = fast;
+  kel::FrameOptions frame;
+  if (const double speed = kelweb_option("speed"); speed > 0 && speed <= 100) frame.speed = speed;
+  PageTrace traceBuffer;
+  std::ostream trace(&traceBuffer);
+  if (kelweb_option("trace") != 0) frame.trace = &trace;
+
+  for (;;) {
+    auto backend = std::make_unique<kel::WebBackend>(web);
+    current = backend.get();
+    kel::RunGame(*backend, frame);
+    // The page offers another run; the key handler has nothing to do.
+    current = nullptr;
+    while (!kelweb_restart_asked()) emscripten_sleep(50);
+  }
+}
