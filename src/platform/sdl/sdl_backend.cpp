@@ -363,6 +363,15 @@ void SdlBackend::ResumeGame(const char* how) {
 
 // The clock, the sound and the keys stand still; the window still answers.
 void SdlBackend::HoldWhilePaused() {
+  // The newest picture goes up before the game stands still.
+  if (haveLatest_) {
+    haveLatest_ = false;
+    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+      std::swap(shown_, latest_);
+      shownBlinks_ = Blinks(shown_);
+      Draw(Real());
+    }
+  }
   while (paused_ != PauseCause::None && !quit_ && !finished_) {
     if (redraw_ && drewOnce_) Draw(Real());
     double wait = kLongestNap;
