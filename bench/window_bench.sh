@@ -1,12 +1,14 @@
 #!/bin/bash
-# Figures for the window under Xvfb: CPU while the game waits for a key,
-# time from start to the first frame on screen, peak memory, and how well
-# a series of tunes keeps to its nominal length (with audio underruns).
+# Figures for the window under Xvfb: time from start to the first frame on
+# screen, CPU while the game waits for a key and while a tune plays, peak
+# memory, and how well a series of tunes keeps to its nominal length (with
+# audio underruns).
 #   bash bench/window_bench.sh [path/to/kelmoro] [series seconds]
 # The series is the intro after its title: about 150 s of tunes, pictures
 # and pauses; a second argument stops it earlier. It runs twice: on SDL's
 # dummy sound device (which takes the queue in real time, paced by its own
-# sleeps) and with no sound device (--mute: the system clock alone).
+# sleeps) and with no sound device (--mute: the system clock alone). The two
+# windows run side by side, so neither pauses when the other has the focus.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 kelmoro=$(realpath "${1:-$root/build/kelmoro}")
@@ -20,6 +22,9 @@ done
 source "$root/tests/scripts/xvfb.sh"
 start_xvfb /dev/null || exit 1
 cd "$work"
+# No settings or screenshots of the player's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME"
 
 log=$work/log
 wait_log() {  # pattern, seconds
@@ -60,27 +65,38 @@ for _ in 1 2 3 4 5; do
   stop_game
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-echo "start to first frame: ${sorted}ms (median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms; goal <= 100 ms)"
+echo "start to first frame: ${sorted}ms (median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms; goal <= 50 ms)"
 
 # Runs in the background with its own log; prints its figures at the end.
 series() {  # label, options...
   local label=$1
   shift
   log=$work/log-${label// /-}
-  KELMORO_SDL_LOG="$log" "$kelmoro" "$@" > /dev/null 2>&1 &
+  KELMORO_SDL_LOG="$log" "$kelmoro" --no-pause-on-focus-loss "$@" > /dev/null 2>&1 &
   game_pid=$!
+  local c0 c1
+  # The maker label's tune plays from about 3.4 s to 14.4 s over a still
+  # picture.
+  if wait_log first-frame 10; then
+    sleep 5
+    c0=$(cpu_ns)
+    sleep 8
+    c1=$(cpu_ns)
+    echo "$label: CPU while a tune plays: $(awk -v a="$c0" -v b="$c1" \
+      'BEGIN {printf "%.2f", (b - a) / 1e9 / 8 * 100}') % of a core over 8 s (goal <= 1 %)"
+  fi
   if ! wait_log waiting 60; then
     echo "$label: the title did not come"
     stop_game
     return
   fi
-  sleep 1
-  local c0 c1
+  # The sound device is let go two seconds into the silence.
+  sleep 3
   c0=$(cpu_ns)
   sleep 10
   c1=$(cpu_ns)
   echo "$label: CPU while waiting for a key: $(awk -v a="$c0" -v b="$c1" \
-    'BEGIN {printf "%.2f", (b - a) / 1e9 / 10 * 100}') % of a core over 10 s (goal <= 1 %)"
+    'BEGIN {printf "%.2f", (b - a) / 1e9 / 10 * 100}') % of a core over 10 s (goal <= 0.2 %)"
 
   local window
   window=$(xdotool search --pid "$game_pid" | head -1)
@@ -97,7 +113,7 @@ series() {  # label, options...
   hwm=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$game_pid"/status)
   c1=$(cpu_ns)
   stop_game
-  echo "$label: peak memory ${hwm} MB (goal <= 40 MB)"
+  echo "$label: peak memory ${hwm} MB (goal <= 20 MB)"
 
   # Each line: time tune nominal game-clock return heard-end. A tune's
   # error: how much longer the wall clock took from the end of the tune

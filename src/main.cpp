@@ -1,17 +1,21 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
-#include <csignal>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.h"
+#include "game/offstage.h"
 #include "game/rooms.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -22,14 +26,30 @@ constexpr const char* kUsage =
     "Usage: kelmoro [options]\n"
     "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n"
     "\n"
+    "Playing:\n"
+    "  Menus show hot-key letters in yellow: press the letter (either case).\n"
+    "  In talks any key shows the next box; at a numbered choice press the digit.\n"
+    "  In the school's PC type commands and press Enter.\n"
+    "  Pause pauses the game (so does leaving the window); any key goes on.\n"
+    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
+    "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
+    "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n"
+    "\n"
     "Window:\n"
-    "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
-    "  --scale N             integer scale of the picture\n"
+    "  --fullscreen          start in fullscreen\n"
+    "  --scale N             whole scale of the window, 1 to 16 (as far as it fits)\n"
+    "  --scaling MODE        sharp (default: even pixels, crisp edges), nearest,\n"
+    "                        or integer (whole factors only, black around)\n"
     "  --aspect on|off       4:3 picture (default) or square pixels\n"
+    "  --volume N            0 to 100 (default 70)\n"
     "  --mute                no sound\n"
-    "  --speed F             scale pauses and drawing pace (2 = half as fast)\n"
-    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot\n"
-    "  (kelmoro-NNN.png in the current directory).\n"
+    "  --no-pause-on-focus-loss   play on while another window has the focus\n"
+    "  Fullscreen, the window's size, volume, mute and scaling are remembered\n"
+    "  in $XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run.\n"
+    "\n"
+    "Both:\n"
+    "  --skip-intro          start in the editor's room, as after the intro\n"
+    "  --speed F             scale pauses and drawing pace, 0.01 to 100 (2 = half as fast)\n"
     "\n"
     "Headless (no window, no sound device, virtual clock):\n"
     "  --headless --keys FILE   key script, '-' for standard input\n"
@@ -38,10 +58,17 @@ constexpr const char* kUsage =
     "  --trace FILE             one event per line\n"
     "  --clock HH:MM:SS         time of day at the start (default 12:00:00)\n"
     "\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "Options take their value as --scale 3 or --scale=3.\n";
 
 int Bad(const std::string& message) {
   std::cerr << "kelmoro: " << message << "\n(see kelmoro --help)\n";
+  return 2;
+}
+
+// A file the run cannot read or write: found before the run starts.
+int Unusable(const std::string& message) {
+  std::cerr << "kelmoro: " << message << "\n";
   return 2;
 }
 
@@ -56,114 +83,217 @@ bool ParseClock(const std::string& s, double* out) {
   return true;
 }
 
-}  // namespace
+bool ParseWhole(const std::string& s, int lo, int hi, int* out) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc{} || p != s.data() + s.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+bool ParseFactor(const std::string& s, double lo, double hi, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (*end || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+// The command line, before any file is touched.
+struct Command {
   bool headless = false;
-  std::string keys, frames, wav, trace;
-  bool haveKeys = false;
+  std::optional<std::string> keys;
+  std::string frames, wav, trace;
   double startOfDay = 12 * 3600;
   kel::FrameOptions frame;
-  kel::WindowOptions window;
+  kel::GameStart start;
+  // Window options; unset ones come from the settings file.
+  std::optional<int> scale, volume;
+  std::optional<kel::Scaling> scaling;
+  bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
+};
 
+enum class Parsed { Run, Done, Bad };
+
+Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* status) {
+  auto bad = [&](const std::string& message) {
+    *status = Bad(message);
+    return Parsed::Bad;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string* out) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    // The option's value, from "--name=value" or the next argument.
+    std::string v;
+    auto value = [&]() {
+      if (inlineValue) {
+        v = *inlineValue;
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
-      *out = args[++i];
+      v = args[++i];
       return true;
     };
-    std::string v;
-    if (a == "--help" || a == "-h") {
+    auto flag = [&]() { return !inlineValue; };
+    auto quoted = [&]() { return " (got '" + v + "')"; };
+
+    if (name == "--help" || name == "-h") {
       std::cout << kUsage;
-      return 0;
-    } else if (a == "--version") {
+      *status = 0;
+      return Parsed::Done;
+    } else if (name == "--version") {
       std::cout << "kelmoro " << KELMORO_VERSION << "\n";
-      return 0;
-    } else if (a == "--headless") {
-      headless = true;
-    } else if (a == "--keys") {
-      if (!value(&keys)) return Bad("--keys needs a file");
-      haveKeys = true;
-    } else if (a == "--frames") {
-      if (!value(&frames)) return Bad("--frames needs a directory");
-    } else if (a == "--wav") {
-      if (!value(&wav)) return Bad("--wav needs a file");
-    } else if (a == "--trace") {
-      if (!value(&trace)) return Bad("--trace needs a file");
-    } else if (a == "--clock") {
-      if (!value(&v) || !ParseClock(v, &startOfDay)) return Bad("--clock needs HH:MM:SS");
-    } else if (a == "--speed") {
-      char* end = nullptr;
-      if (!value(&v)) return Bad("--speed needs a factor");
-      frame.speed = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end || !(frame.speed > 0 && frame.speed <= 100)) {
-        return Bad("--speed needs a factor above 0");
+      *status = 0;
+      return Parsed::Done;
+    } else if (name == "--keys") {
+      if (!value()) return bad("--keys needs a file");
+      c->keys = v;
+    } else if (name == "--frames") {
+      if (!value() || v.empty()) return bad("--frames needs a folder");
+      c->frames = v;
+    } else if (name == "--wav") {
+      if (!value() || v.empty()) return bad("--wav needs a file");
+      c->wav = v;
+    } else if (name == "--trace") {
+      if (!value() || v.empty()) return bad("--trace needs a file");
+      c->trace = v;
+    } else if (name == "--clock") {
+      if (!value() || !ParseClock(v, &c->startOfDay)) {
+        return bad("--clock takes a time of day, 00:00:00 to 23:59:59" + quoted());
       }
-    } else if (a == "--scale") {
-      if (!value(&v)) return Bad("--scale needs a whole number");
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (end == v.c_str() || *end || n < 1 || n > 16) return Bad("--scale needs 1 to 16");
-      window.scale = static_cast<int>(n);
-    } else if (a == "--aspect") {
-      if (!value(&v) || (v != "on" && v != "off")) return Bad("--aspect needs on or off");
-      window.aspect = v == "on";
-    } else if (a == "--fullscreen") {
-      window.fullscreen = true;
-    } else if (a == "--mute") {
-      window.mute = true;
+    } else if (name == "--speed") {
+      if (!value() || !ParseFactor(v, 0.01, 100, &c->frame.speed)) {
+        return bad("--speed takes a factor from 0.01 to 100" + quoted());
+      }
+    } else if (name == "--scale") {
+      int n = 0;
+      if (!value() || !ParseWhole(v, 1, 16, &n)) {
+        return bad("--scale takes a whole number from 1 to 16" + quoted());
+      }
+      c->scale = n;
+    } else if (name == "--volume") {
+      int n = 0;
+      if (!value() || !ParseWhole(v, 0, 100, &n)) {
+        return bad("--volume takes a whole number from 0 to 100" + quoted());
+      }
+      c->volume = n;
+    } else if (name == "--scaling") {
+      kel::Scaling s;
+      if (!value() || !kel::ParseScaling(v, &s)) {
+        return bad("--scaling takes sharp, nearest or integer" + quoted());
+      }
+      c->scaling = s;
+    } else if (name == "--aspect") {
+      if (!value() || (v != "on" && v != "off")) return bad("--aspect takes on or off" + quoted());
+      c->aspect = v == "on";
+    } else if (name == "--headless" || name == "--fullscreen" || name == "--mute" ||
+               name == "--skip-intro" || name == "--no-pause-on-focus-loss") {
+      if (!flag()) return bad(name + " takes no value");
+      if (name == "--headless") c->headless = true;
+      if (name == "--fullscreen") c->fullscreen = true;
+      if (name == "--mute") c->mute = true;
+      if (name == "--skip-intro") c->start.skipIntro = true;
+      if (name == "--no-pause-on-focus-loss") c->pauseOnFocusLoss = false;
     } else {
-      return Bad("unknown option " + a);
+      return bad("unknown option " + args[i]);
     }
   }
+  return Parsed::Run;
+}
 
-  if (!headless) {
-    if (haveKeys || !frames.empty() || !wav.empty() || !trace.empty()) {
-      return Bad("--keys, --frames, --wav and --trace go with --headless");
-    }
-    std::string error;
-    auto backend = kel::MakeSdlBackend(window, &error);
-    if (!backend) {
-      std::cerr << "kelmoro: " << error << "\n";
-      return 1;
-    }
-    return kel::RunGame(*backend, frame);
+int RunWindow(const Command& c) {
+  if (c.keys || !c.frames.empty() || !c.wav.empty() || !c.trace.empty()) {
+    return Bad("--keys, --frames, --wav and --trace go with --headless");
   }
+  kel::WindowOptions window;
+  window.settingsPath = kel::SettingsPath();
+  std::string warning;
+  const kel::SettingsFile file =
+      kel::LoadSettings(window.settingsPath, &window.remembered, &warning);
+  if (file == kel::SettingsFile::Broken) {
+    std::cerr << "kelmoro: " << warning << "\n";
+    window.settingsPath.clear();  // not written over
+  }
+  const kel::Settings& s = window.remembered;
+  window.look.aspect = c.aspect;
+  window.look.fullscreen = c.fullscreen || s.fullscreen;
+  window.look.scale = c.scale.value_or(0);
+  window.look.width = s.width;
+  window.look.height = s.height;
+  window.look.scaling = c.scaling.value_or(s.scaling);
+  window.volume = c.volume.value_or(s.volume);
+  // A volume on the command line means sound, whatever the file says.
+  window.mute = c.mute || (s.mute && !c.volume);
+  window.pauseOnFocusLoss = c.pauseOnFocusLoss;
+  window.look.iconSize = 64;
+  window.look.icon = kel::HeroIcon(window.look.iconSize);
 
-  if (!haveKeys) return Bad("--headless needs --keys FILE");
+  std::string error;
+  auto backend = kel::MakeSdlBackend(window, &error);
+  if (!backend) {
+    std::cerr << "kelmoro: " << error << "\n";
+    return 1;
+  }
+  return kel::RunGame(*backend, c.frame, nullptr, c.start);
+}
+
+int RunHeadless(Command c) {
+  if (!c.keys) return Bad("--headless needs --keys FILE");
   std::string text;
-  if (keys == "-") {
+  if (*c.keys == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
-    std::ifstream in(keys, std::ios::binary);
-    if (!in) return Bad("cannot read key script " + keys);
+    std::ifstream in(*c.keys, std::ios::binary);
+    if (!in) return Unusable("cannot read key script " + *c.keys + ": " + std::strerror(errno));
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<kel::ScriptItem> items;
   kel::ScriptError err;
   if (!kel::ParseKeyScript(text, &items, &err)) {
-    std::cerr << "kelmoro: " << keys << ":" << err.line << ": " << err.message << "\n";
+    std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
     return 2;
   }
+  // Every file the run writes is opened before it starts.
   std::ofstream traceFile;
-  if (!trace.empty()) {
-    traceFile.open(trace, std::ios::trunc);
-    if (!traceFile) return Bad("cannot write trace " + trace);
-    frame.trace = &traceFile;
+  if (!c.trace.empty()) {
+    traceFile.open(c.trace, std::ios::trunc);
+    if (!traceFile) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
+    c.frame.trace = &traceFile;
   }
   kel::HeadlessOptions options;
-  options.framesDir = frames;
-  options.wavPath = wav;
-  options.startOfDay = startOfDay;
+  options.framesDir = c.frames;
+  options.wavPath = c.wav;
+  options.startOfDay = c.startOfDay;
   kel::HeadlessBackend backend(std::move(items), options);
+  if (!backend.Problem().empty()) return Unusable(backend.Problem());
   std::string message;
-  const int code = kel::RunGame(backend, frame, &message);
+  const int code = kel::RunGame(backend, c.frame, &message, c.start);
   if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
   if (!backend.Problem().empty()) {
     std::cerr << "kelmoro: " << backend.Problem() << "\n";
     return code == 0 ? 1 : code;
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Command command;
+  int status = 0;
+  switch (ParseCommand({argv + 1, argv + argc}, &command, &status)) {
+    case Parsed::Done:
+    case Parsed::Bad:
+      return status;
+    case Parsed::Run:
+      break;
+  }
+  return command.headless ? RunHeadless(std::move(command)) : RunWindow(command);
 }

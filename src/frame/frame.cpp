@@ -60,6 +60,7 @@ void RestoreSystemScreen() {
 
 const Screen& CurrentScreen() { return S().screen; }
 const MusicState& CurrentMusicState() { return S().music.state; }
+void SetMusicState(const MusicState& state) { S().music.state = state; }
 int CursorRow() { return S().row; }
 int CursorColumn() { return S().col; }
 int ForegroundColour() { return S().fg; }

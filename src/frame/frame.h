@@ -39,6 +39,8 @@ void RestoreSystemScreen();
 
 const Screen& CurrentScreen();
 const MusicState& CurrentMusicState();
+// For a run that starts past the intro: the settings the intro leaves.
+void SetMusicState(const MusicState& state);
 int CursorRow();
 int CursorColumn();
 int ForegroundColour();

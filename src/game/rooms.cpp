@@ -4,6 +4,7 @@
 
 #include "bathunt/bat_hunt.h"
 #include "frame/services.h"
+#include "game/offstage.h"
 #include "intro/intro.h"
 #include "pc/simulated_pc.h"
 #include "rooms/rooms.h"
@@ -37,11 +38,19 @@ std::string_view RoomName(Room room) {
   return room == Room::End ? "End" : "?";
 }
 
-int RunGame(Backend& backend, const FrameOptions& options, std::string* message) {
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
+            const GameStart& start) {
+  IntroEnd afterIntro;
+  const bool skip = start.skipIntro && IntroEndState(&afterIntro);
   BeginFrame(backend, options);
   int code = 0;
   try {
-    RunRooms(Room::Intro, RoomTable());
+    if (skip) {
+      SetScreenMode(afterIntro.mode);
+      SetColor(afterIntro.colour);
+      SetMusicState(afterIntro.music);
+    }
+    RunRooms(skip ? afterIntro.next : Room::Intro, RoomTable());
     EndProgram();
   } catch (const ProgramEnd& end) {
     code = end.code;

@@ -15,9 +15,16 @@ namespace kel {
 std::span<const RoomEntry> RoomTable();
 std::string_view RoomName(Room room);
 
+struct GameStart {
+  // Start in the room after the intro, with the screen mode, colour and
+  // music settings the intro leaves; no flag is set.
+  bool skipIntro = false;
+};
+
 // Plays the whole game from the intro on this backend; returns the exit
 // status (0 after EndProgram, 3 when a key script ran out) and, where the
 // run could not finish, why.
-int RunGame(Backend& backend, const FrameOptions& options, std::string* message = nullptr);
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message = nullptr,
+            const GameStart& start = {});
 
 }  // namespace kel

@@ -1,7 +1,11 @@
 #include "platform/headless/headless_backend.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/png.h"
@@ -37,15 +41,22 @@ void WriteWavHeader(std::ostream& out, std::int64_t samples) {
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
     : script_(script.begin(), script.end()), options_(std::move(options)) {
+  // Paths that cannot be written are found here, before the run.
   if (!options_.framesDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options_.framesDir, ec);
-    if (ec) problem_ = "cannot create " + options_.framesDir + ": " + ec.message();
+    if (ec) {
+      problem_ = "cannot create " + options_.framesDir + ": " + ec.message();
+    } else if (access(options_.framesDir.c_str(), W_OK | X_OK) != 0) {
+      problem_ = "cannot write frames to " + options_.framesDir + ": " + std::strerror(errno);
+    }
   }
-  if (!options_.wavPath.empty()) {
+  if (!options_.wavPath.empty() && problem_.empty()) {
+    errno = 0;
     wav_.open(options_.wavPath, std::ios::binary | std::ios::trunc);
     if (!wav_) {
-      problem_ = "cannot write " + options_.wavPath;
+      problem_ = "cannot write " + options_.wavPath + ": " +
+                 (errno ? std::strerror(errno) : "cannot open");
     } else {
       WriteWavHeader(wav_, 0);
     }

@@ -1,8 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,31 +11,26 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <filesystem>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include "frame/frame.h"
-#include "platform/audio/synth.h"
-#include "platform/png.h"
+#include "platform/sdl/pacer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace kel {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kChunk = 480;            // device buffer, samples (10 ms)
-constexpr double kLead = 0.040;        // sound kept queued ahead of the game
-constexpr double kMaxLag = 0.100;      // time the clock may make up after slow work
 constexpr double kBlinkPhase = 0.267;  // seconds on, seconds off (about 1.9 Hz)
 constexpr double kPadTolerance = 0.002;
-
-// Picture geometry in units of one 320x200 pixel: the picture is 320 wide,
-// 240 high at 4:3 (200 with square pixels), with a border of 8 all round.
-constexpr int kPictureW = 320;
-constexpr int kBorder = 8;
-int PictureH(bool aspect) { return aspect ? 240 : 200; }
+constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
+constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;     // events are pumped at least this often
+constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -64,30 +57,6 @@ bool Blinks(const Screen& s) {
   return std::any_of(s.cells.begin(), s.cells.end(), [](const Cell& c) { return c.fg >= 16; });
 }
 
-// Sound libraries print their own complaints when there is no sound card;
-// the player gets one line from us instead.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() { Restore(); }
-  void Restore() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-  }
-
- private:
-  int saved_ = -1;
-};
-
 bool SamePicture(const Screen& a, const Screen& b) {
   if (a.mode != b.mode) return false;
   if (a.mode != Text80) return a.pixels == b.pixels;
@@ -97,36 +66,49 @@ bool SamePicture(const Screen& a, const Screen& b) {
       [](const Cell& x, const Cell& y) { return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg; });
 }
 
-struct Layout {
-  SDL_Rect frame;    // border
-  SDL_Rect picture;  // inside it
-};
+// Rows of one pixel in pure red, green and blue, for measuring the scaling.
+Screen RowPattern() {
+  Screen s;
+  s.mode = VgaGraphics;
+  s.width = 320;
+  s.height = 200;
+  s.pixels.resize(320 * 200);
+  static constexpr std::uint8_t kColours[] = {4, 2, 1};
+  for (int y = 0; y < 200; ++y) {
+    std::fill_n(s.pixels.begin() + y * 320, 320, kColours[y % 3]);
+  }
+  return s;
+}
 
-Layout Fit(int outW, int outH, bool aspect) {
-  const int ph = PictureH(aspect);
-  const double f =
-      std::min(double(outW) / (kPictureW + 2 * kBorder), double(outH) / (ph + 2 * kBorder));
-  Layout l;
-  l.picture.w = std::max(1, int(std::lround(kPictureW * f)));
-  l.picture.h = std::max(1, int(std::lround(ph * f)));
-  const int b = int(std::lround(kBorder * f));
-  l.frame.w = l.picture.w + 2 * b;
-  l.frame.h = l.picture.h + 2 * b;
-  l.frame.x = (outW - l.frame.w) / 2;
-  l.frame.y = (outH - l.frame.h) / 2;
-  l.picture.x = l.frame.x + b;
-  l.picture.y = l.frame.y + b;
-  return l;
+bool IsModifier(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
 }
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(const WindowOptions& options) : options_(options) {}
+  explicit SdlBackend(const WindowOptions& options)
+      : options_(options), pacer_(SteadySeconds), remembered_(options.remembered) {}
   ~SdlBackend() override { Finish(0); }
 
   bool Open(std::string* error);
 
-  double Now() override { return game_; }
+  double Now() override { return pacer_.Game(); }
   double StartOfDay() override { return startOfDay_; }
   void Present(const Screen& screen, PresentReason why) override;
   void Sleep(double seconds) override;
@@ -137,52 +119,57 @@ class SdlBackend : public Backend {
   void Finish(int exitCode) override;
 
  private:
+  enum class PauseCause { None, Key, Focus };
   struct Pending {
     double due;
     Screen screen;
   };
 
-  double Real() const { return SteadySeconds() - start_; }
-  void OpenAudio();
+  double Real() const { return pacer_.Real(); }
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Events, pictures that have come due, the blink.
+  // Events, pictures that have come due, the blink, the title; holds here
+  // while the game is paused.
   void Service();
   void Handle(const SDL_Event& e);
+  void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
   void Typed(const Key& k);
-  // Seconds until Service has something to draw.
+  // Seconds until Service has something to do.
   double NextService(double now) const;
   // Sleeps up to `seconds`, waking for window events.
   void Nap(double seconds);
   void WaitUntil(double real);
   void Draw(double now);
-  void ScaleInto(SDL_Texture* texture, int outW, int outH);
   bool BlinkOff(double now) const { return std::fmod(now, 2 * kBlinkPhase) >= kBlinkPhase; }
+  bool Sounding() const { return audio_.IsOpen() && audio_.QueuedBytes() > 0; }
+  double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
 
-  // Seconds of queued sound not heard yet.
-  double Ahead(double now);
+  void PauseGame(PauseCause why);
+  void ResumeGame(const char* how);
+  void HoldWhilePaused();
+  void ShowTitle();
+  // The title's note running out, a new window size settling.
+  void Chores();
+  void Note(const std::string& text);
+
+  void OpenAudio();
+  // At a key wait: lets the sound device go once it has been silent a while
+  // (its thread would wake a hundred times a second); Play takes it back.
+  void IdleAudio();
   void DropAudio(const char* why);
   void Quit();
   void ToggleFullscreen();
   void Screenshot();
+  void RememberSize();
+  void SaveSettings();
 
   WindowOptions options_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
-  std::vector<Uint32> native_;  // the picture as XRGB at its own size
-  std::vector<int> xmap_;
-  double frameInterval_ = 1.0 / 60;
-
-  // The clock: game_ is the game's time; the real moment it stands for is
-  // game_ + offset_ on Real(). Waits go to that moment; the sound device
-  // moves offset_ while music plays.
-  double start_ = 0;
+  SdlWindow window_;
+  SdlAudio audio_;
+  Pacer pacer_;
   double startOfDay_ = 0;
-  double game_ = 0;
-  double offset_ = 0;
+  double started_ = 0;  // steady seconds at the start, for the log
 
   // Pictures: the one on screen, the newest one to show, and those held
   // back until the sound queued before them has been heard.
@@ -195,135 +182,76 @@ class SdlBackend : public Backend {
   bool redraw_ = false;
   double lastDraw_ = -kInf;
   bool drewOnce_ = false;
+  bool pattern_ = false;
 
   std::deque<Key> keys_;
   std::vector<Key> typed_;
   bool quit_ = false;
   bool finished_ = false;
+  PauseCause paused_ = PauseCause::None;
 
-  SDL_AudioDeviceID audio_ = 0;
-  SquareSynth synth_;
-  std::vector<std::int16_t> samples_;
-  Uint32 lastQueued_ = 0;
-  double lastPull_ = -kInf;
-  double chunkSeconds_ = double(kChunk) / kSampleRate;
-  double lastPlayEnd_ = -1;  // game_ when the last tune ended
+  std::string note_;  // in the title until noteUntil_ (steady seconds)
+  double noteUntil_ = 0;
+  std::string screenshotFolder_;
+
+  Settings remembered_;
+  int openedW_ = 0, openedH_ = 0;
+  double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
+
   int underruns_ = 0;
+  double silentSince_ = -1;  // steady seconds
+  bool audioIdle_ = false;
 
   std::FILE* log_ = nullptr;
 };
 
 bool SdlBackend::Open(std::string* error) {
-  start_ = SteadySeconds();
+  started_ = SteadySeconds();
   startOfDay_ = LocalSecondsOfDay();
   if (const char* path = std::getenv("KELMORO_SDL_LOG"); path && *path) {
     log_ = std::fopen(path, "w");
     if (log_) std::setvbuf(log_, nullptr, _IOLBF, 0);
   }
   Log("start %.6f", WallSeconds());
-
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool x11 = display && *display, onWayland = wayland && *wayland;
-  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
-    if (!x11 && !onWayland) {
-      *error = "no display: DISPLAY is not set; use --headless --keys FILE to run without a window";
-      return false;
-    }
-    // Only a real display: SDL would otherwise fall back to drawing
-    // nowhere.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && onWayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  if (const char* p = std::getenv("KELMORO_SDL_PATTERN"); p && std::strcmp(p, "rows") == 0) {
+    pattern_ = true;
   }
-  // The picture is small: scaling it on the CPU into the X window's own
-  // buffer starts fast and keeps little memory. SDL_RENDER_DRIVER in the
-  // environment still chooses another renderer.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Kelmoro");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot open the display (DISPLAY=") + (display ? display : "") +
-             "): " + SDL_GetError() + "; use --headless --keys FILE to run without a window";
-    return false;
-  }
-
-  // The first size: the largest whole scale that leaves room on the desktop.
-  const int ph = PictureH(options_.aspect);
-  int scale = options_.scale;
-  SDL_Rect usable{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  if (scale <= 0) {
-    scale = 1;
-    while ((scale + 1) * (kPictureW + 2 * kBorder) <= usable.w * 9 / 10 &&
-           (scale + 1) * (ph + 2 * kBorder) <= usable.h * 9 / 10) {
-      ++scale;
-    }
-  }
-  SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
-    frameInterval_ = 1.0 / mode.refresh_rate;
-  }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ =
-      SDL_CreateWindow("Kelmoro in FLONKAR World", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       scale * (kPictureW + 2 * kBorder), scale * (ph + 2 * kBorder), flags);
-  if (!window_) {
-    *error = std::string("cannot open a window: ") + SDL_GetError() +
-             "; use --headless --keys FILE to run without a window";
-    return false;
-  }
-  SDL_SetWindowMinimumSize(window_, kPictureW + 2 * kBorder, ph + 2 * kBorder);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    *error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  Log("renderer %s", info.name ? info.name : "?");
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-  SDL_StartTextInput();
-
+  if (!window_.Open(options_.look, error)) return false;
+  window_.WindowedSize(&openedW_, &openedH_);
+  Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
+  Log("scaling %s", ScalingName(options_.look.scaling));
   if (!options_.mute) OpenAudio();
   return true;
 }
 
 void SdlBackend::OpenAudio() {
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    quiet.Restore();
-    std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", SDL_GetError());
+  std::string why, about;
+  if (!audio_.Open(options_.volume, &why, &about)) {
+    std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", why.c_str());
     Log("audio none");
     return;
   }
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kChunk;
-  SDL_AudioSpec have{};
-  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  quiet.Restore();
-  if (audio_ == 0) {
-    std::fprintf(stderr, "kelmoro: no audio device (%s); playing silently\n", SDL_GetError());
-    Log("audio none");
+  pacer_.SetChunk(audio_.ChunkSeconds());
+  Log("audio %s", about.c_str());
+}
+
+void SdlBackend::IdleAudio() {
+  if (!audio_.IsOpen() || audio_.QueuedBytes() > 0) {
+    silentSince_ = -1;
     return;
   }
-  // `have` is the device's own buffer; the samples we queue are converted.
-  if (have.freq > 0 && have.samples > 0) chunkSeconds_ = double(have.samples) / have.freq;
-  SDL_PauseAudioDevice(audio_, 0);
-  Log("audio %s %d Hz, buffer %d", SDL_GetCurrentAudioDriver(), have.freq, int(have.samples));
+  const double now = SteadySeconds();
+  if (silentSince_ < 0) silentSince_ = now;
+  if (now - silentSince_ < kIdleSeconds) return;
+  audio_.Close();
+  audioIdle_ = true;
+  silentSince_ = -1;
+  Log("audio idle");
 }
 
 void SdlBackend::Log(const char* format, ...) {
   if (!log_) return;
-  std::fprintf(log_, "%.6f ", Real());
+  std::fprintf(log_, "%.6f ", SteadySeconds() - started_);
   va_list args;
   va_start(args, format);
   std::vfprintf(log_, format, args);
@@ -339,109 +267,58 @@ void SdlBackend::Present(const Screen& screen, PresentReason) {
   if (!drewOnce_ && pending_.empty() && !haveLatest_) Log("first-present");
   // A picture drawn after a tune is shown when the tune has been heard:
   // at the real moment of the game's time.
-  const double due = game_ + offset_;
+  const double due = pacer_.Due();
+  static const Screen kPattern = RowPattern();
+  const Screen& picture = pattern_ ? kPattern : screen;
   if (due <= now + 0.001) {
     pending_.clear();
-    latest_ = screen;
+    latest_ = picture;
     haveLatest_ = true;
   } else {
     // Shown when the sound before it has been heard. A burst of pictures
     // within one tune keeps the newest few.
     if (pending_.size() >= 16) pending_.pop_front();
-    pending_.push_back({due, screen});
+    pending_.push_back({due, picture});
   }
   Service();
 }
 
-// Nearest-neighbour scaling of the picture into a texture of the size it
-// takes in the window; each source row is scaled once and copied for the
-// window rows that repeat it.
-void SdlBackend::ScaleInto(SDL_Texture* texture, int outW, int outH) {
-  const int w = shown_.ImageWidth(), h = shown_.ImageHeight();
-  native_.resize(std::size_t(w) * h);
-  if (shown_.mode == Text80) {
-    const std::vector<Rgb> rgb = shown_.Render(shownBlinkOff_);
-    for (std::size_t i = 0; i < native_.size(); ++i) {
-      native_[i] = (Uint32(rgb[i].r) << 16) | (Uint32(rgb[i].g) << 8) | rgb[i].b;
-    }
-  } else {
-    Uint32 packed[16];
-    for (int c = 0; c < 16; ++c) {
-      packed[c] = (Uint32(kPalette[c].r) << 16) | (Uint32(kPalette[c].g) << 8) | kPalette[c].b;
-    }
-    for (std::size_t i = 0; i < native_.size(); ++i) native_[i] = packed[shown_.pixels[i] & 15];
-  }
-  xmap_.resize(outW);
-  for (int x = 0; x < outW; ++x) xmap_[x] = int((2 * x + 1) * std::int64_t(w) / (2 * outW));
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  auto* base = static_cast<std::uint8_t*>(pixels);
-  int last = -1;
-  for (int y = 0; y < outH; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(base + std::size_t(y) * pitch);
-    const int sy = int((2 * y + 1) * std::int64_t(h) / (2 * outH));
-    if (sy == last) {
-      std::memcpy(row, base + std::size_t(y - 1) * pitch, std::size_t(outW) * 4);
-      continue;
-    }
-    const Uint32* src = &native_[std::size_t(sy) * w];
-    for (int x = 0; x < outW; ++x) row[x] = src[xmap_[x]];
-    last = sy;
-  }
-  SDL_UnlockTexture(texture);
-}
-
 void SdlBackend::Draw(double now) {
-  const double t0 = Real();
+  const double t0 = SteadySeconds();
   shownBlinkOff_ = shownBlinks_ && BlinkOff(now);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const Layout l = Fit(outW, outH, options_.aspect);
-  if (!texture_ || textureW_ != l.picture.w || textureH_ != l.picture.h) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 l.picture.w, l.picture.h);
-    textureW_ = l.picture.w;
-    textureH_ = l.picture.h;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (shown_.mode == Text80) {
-    const Rgb b = kPalette[shown_.border & 15];
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
-    SDL_RenderFillRect(renderer_, &l.frame);
-  }
-  if (texture_) {
-    ScaleInto(texture_, l.picture.w, l.picture.h);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &l.picture);
-  }
-  SDL_RenderPresent(renderer_);
+  window_.Draw(shown_, shownBlinkOff_);
   lastDraw_ = now;
   redraw_ = false;
   if (!drewOnce_) {
     drewOnce_ = true;
     Log("first-frame %.6f", WallSeconds());
   }
-  Log("draw %.3f ms", (Real() - t0) * 1000);
+  Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
 
 double SdlBackend::NextService(double now) const {
   double t = kInf;
   if (!pending_.empty()) t = std::min(t, pending_.front().due - now);
-  if (haveLatest_ || redraw_) t = std::min(t, lastDraw_ + frameInterval_ - now);
+  if (haveLatest_ || redraw_) t = std::min(t, lastDraw_ + window_.FrameInterval() - now);
   if (shownBlinks_) {
     const double phase = std::fmod(now, kBlinkPhase);
     t = std::min(t, kBlinkPhase - phase + 0.0005);
   }
+  if (!note_.empty()) t = std::min(t, noteUntil_ - SteadySeconds());
+  if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - SteadySeconds());
+  if (silentSince_ >= 0) t = std::min(t, silentSince_ + kIdleSeconds - SteadySeconds());
   return std::max(0.0, t);
 }
 
 void SdlBackend::Service() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  if (paused_ != PauseCause::None) HoldWhilePaused();
   if (quit_ || finished_) return;
+  Chores();
+
   const double now = Real();
+  const double frame = window_.FrameInterval();
   bool changed = false;
   while (!pending_.empty() && pending_.front().due <= now) {
     latest_ = std::move(pending_.front().screen);
@@ -450,7 +327,7 @@ void SdlBackend::Service() {
   }
   // Pictures come faster than the display shows them only in bursts
   // (short pauses); the newest one is drawn at the next display frame.
-  if (haveLatest_ && now - lastDraw_ >= frameInterval_ - 0.001) {
+  if (haveLatest_ && now - lastDraw_ >= frame - 0.001) {
     haveLatest_ = false;
     // Most waits present the picture that is already up.
     if (!drewOnce_ || !SamePicture(shown_, latest_)) {
@@ -460,7 +337,80 @@ void SdlBackend::Service() {
     }
   }
   const bool blinkTurned = shownBlinks_ && BlinkOff(now) != shownBlinkOff_;
-  if (changed || blinkTurned || (redraw_ && now - lastDraw_ >= frameInterval_ - 0.001)) Draw(now);
+  if (changed || blinkTurned || (redraw_ && now - lastDraw_ >= frame - 0.001)) Draw(now);
+}
+
+// ---- pause ----
+
+void SdlBackend::PauseGame(PauseCause why) {
+  if (paused_ != PauseCause::None || quit_ || finished_) return;
+  paused_ = why;
+  pacer_.Pause();
+  audio_.Hold(true);
+  ShowTitle();
+  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
+      audio_.QueuedBytes());
+}
+
+void SdlBackend::ResumeGame(const char* how) {
+  if (paused_ == PauseCause::None) return;
+  paused_ = PauseCause::None;
+  audio_.Hold(false);
+  pacer_.Resume();
+  ShowTitle();
+  Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
+}
+
+// The clock, the sound and the keys stand still; the window still answers.
+void SdlBackend::HoldWhilePaused() {
+  // The newest picture goes up before the game stands still.
+  if (haveLatest_) {
+    haveLatest_ = false;
+    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+      std::swap(shown_, latest_);
+      shownBlinks_ = Blinks(shown_);
+      Draw(Real());
+    }
+  }
+  while (paused_ != PauseCause::None && !quit_ && !finished_) {
+    if (redraw_ && drewOnce_) Draw(Real());
+    double wait = kLongestNap;
+    const double steady = SteadySeconds();
+    if (!note_.empty()) wait = std::min(wait, noteUntil_ - steady);
+    if (sizeChangedAt_ >= 0) wait = std::min(wait, sizeChangedAt_ + kSettleSeconds - steady);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(wait * 1000))))) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+    Chores();
+  }
+}
+
+void SdlBackend::Chores() {
+  const double now = SteadySeconds();
+  if (!note_.empty() && now >= noteUntil_) {
+    note_.clear();
+    ShowTitle();
+  }
+  if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
+}
+
+void SdlBackend::ShowTitle() {
+  if (!note_.empty()) {
+    window_.SetTitleNote(note_);
+  } else if (paused_ != PauseCause::None) {
+    window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
+                                                      : "Pause (eine Taste: weiter)");
+  } else {
+    window_.SetTitleNote("");
+  }
+}
+
+void SdlBackend::Note(const std::string& text) {
+  note_ = text;
+  noteUntil_ = SteadySeconds() + kNoteSeconds;
+  ShowTitle();
 }
 
 // ---- events and keys ----
@@ -471,26 +421,49 @@ void SdlBackend::Handle(const SDL_Event& e) {
       Quit();
       break;
     case SDL_AUDIODEVICEREMOVED:
-      if (!e.adevice.iscapture && audio_ && e.adevice.which == audio_) {
+      if (!e.adevice.iscapture && audio_.IsOpen() && e.adevice.which == audio_.Device()) {
         DropAudio("the sound device is gone");
       }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        Quit();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
-        redraw_ = drewOnce_;
-      }
+      OnWindowEvent(e.window);
       break;
     case SDL_KEYDOWN:
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
     case SDL_TEXTINPUT:
+      // Keys typed while paused do not reach the game.
+      if (paused_ != PauseCause::None) break;
       typed_.clear();
       KeysFromText(e.text.text, &typed_);
       for (const Key& k : typed_) Typed(k);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Quit();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RememberSize();
+      window_.Invalidate();
+      redraw_ = drewOnce_;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      window_.Invalidate();
+      redraw_ = drewOnce_;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // A pause the player asked for waits for a key.
+      if (paused_ == PauseCause::Focus) ResumeGame("focus");
       break;
     default:
       break;
@@ -511,6 +484,17 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
+  if (paused_ != PauseCause::None) {
+    if (repeat || IsModifier(keysym.sym)) return;
+    ResumeGame("key");
+    // The key only ends the pause: its text goes too.
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    return;
+  }
+  if (keysym.sym == SDLK_PAUSE) {
+    if (!repeat) PauseGame(PauseCause::Key);
+    return;
+  }
   Key k;
   if (KeyFromKeysym(keysym, &k)) Typed(k);
 }
@@ -527,31 +511,56 @@ void SdlBackend::Quit() {
   if (quit_) return;
   quit_ = true;
   Log("quit");
-  if (audio_) SDL_ClearQueuedAudio(audio_);
+  audio_.Clear();
 }
 
 void SdlBackend::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  const bool full = window_.ToggleFullscreen();
+  window_.Invalidate();
   redraw_ = drewOnce_;
+  Log("fullscreen %s", full ? "on" : "off");
+  remembered_.fullscreen = full;
+  SaveSettings();
+}
+
+// A size the player gave the window is kept once it settles.
+void SdlBackend::RememberSize() {
+  int ww = 0, wh = 0;
+  window_.WindowedSize(&ww, &wh);
+  if (ww <= 0 || wh <= 0) return;  // fullscreen
+  const bool same = ww == remembered_.width && wh == remembered_.height;
+  const bool opened = remembered_.width == 0 && ww == openedW_ && wh == openedH_;
+  if (same || opened) return;
+  remembered_.width = ww;
+  remembered_.height = wh;
+  sizeChangedAt_ = SteadySeconds();
+}
+
+void SdlBackend::SaveSettings() {
+  sizeChangedAt_ = -1;
+  if (options_.settingsPath.empty()) return;
+  std::string error;
+  if (kel::SaveSettings(options_.settingsPath, remembered_, &error)) {
+    Log("settings saved");
+  } else {
+    std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
+    options_.settingsPath.clear();  // once is enough
+  }
 }
 
 void SdlBackend::Screenshot() {
   if (!drewOnce_) return;
-  namespace fs = std::filesystem;
-  for (int n = 1; n < 10000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "kelmoro-%03d.png", n);
-    std::error_code ec;
-    if (fs::exists(name, ec)) continue;
-    if (WritePng(shown_, name, shownBlinkOff_)) {
-      std::fprintf(stderr, "kelmoro: saved %s\n", name);
-      Log("screenshot %s", name);
-    } else {
-      std::fprintf(stderr, "kelmoro: cannot write %s\n", name);
-    }
-    return;
+  if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
+  std::string path, error;
+  if (SaveScreenshot(shown_, shownBlinkOff_, options_.look.aspect, screenshotFolder_, &path,
+                     &error)) {
+    std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
+    Log("screenshot %s", path.c_str());
+    Note("Bild gespeichert: " + path);
+  } else {
+    std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
+    Log("screenshot failed: %s", error.c_str());
+    Note("Bild nicht gespeichert: " + error);
   }
 }
 
@@ -561,17 +570,16 @@ KeyResult SdlBackend::WaitKey() {
     Service();
     if (quit_ || finished_) return {KeyStatus::Quit};
     if (!keys_.empty()) break;
+    IdleAudio();
     const double wake = NextService(Real());
     SDL_Event e;
-    // Never block for long: a signal (Ctrl+C in the terminal) is only
-    // noticed when events are pumped.
-    const int ms = int(std::ceil(std::min(wake, 0.1) * 1000));
+    const int ms = int(std::ceil(std::min(wake, kLongestNap) * 1000));
     if (SDL_WaitEventTimeout(&e, std::max(1, ms))) Handle(e);
   }
+  silentSince_ = -1;
   const Key k = keys_.front();
   keys_.pop_front();
-  // The time the player took is the game's time too.
-  game_ = std::max(game_, Real() - offset_);
+  pacer_.KeyTaken();
   Log("key %s", KeyName(k).c_str());
   return {KeyStatus::Key, k};
 }
@@ -607,18 +615,14 @@ void SdlBackend::Nap(double seconds) {
 }
 
 void SdlBackend::WaitUntil(double real) {
-  double now = Real();
-  if (now > real + kMaxLag) {
-    // Far behind (a slow drawing, the window held): let the time go rather
-    // than rush what follows.
-    game_ = now - offset_;
+  if (pacer_.CatchUp(real) != real) {
     Service();
     return;
   }
   for (;;) {
     Service();
     if (quit_ || finished_) return;
-    now = Real();
+    const double now = Real();
     if (now >= real) return;
     Nap(std::min(real - now, NextService(now)));
   }
@@ -627,27 +631,14 @@ void SdlBackend::WaitUntil(double real) {
 void SdlBackend::Sleep(double seconds) {
   // After a quit the game runs on to its next key without waiting, its
   // clock still moving.
-  if (seconds > 0) game_ += seconds;
+  const double until = pacer_.Sleep(seconds, Sounding());
   if (quit_ || finished_) return;
-  // While sound is queued the game keeps its lead, so that a tune after the
-  // pause is queued in time and starts exactly when it should.
-  const bool sounding = audio_ && SDL_GetQueuedAudioSize(audio_) > 0;
-  WaitUntil(game_ + offset_ - (sounding ? kLead : 0));
-}
-
-double SdlBackend::Ahead(double now) {
-  const Uint32 queued = SDL_GetQueuedAudioSize(audio_);
-  if (queued < lastQueued_) lastPull_ = now;
-  lastQueued_ = queued;
-  // The device took its last buffer at lastPull_ and is playing it.
-  const double playing = std::max(0.0, chunkSeconds_ - (now - lastPull_));
-  return double(queued) / (2 * kSampleRate) + playing;
+  WaitUntil(until);
 }
 
 void SdlBackend::DropAudio(const char* why) {
-  if (!audio_) return;
-  SDL_CloseAudioDevice(audio_);
-  audio_ = 0;
+  if (!audio_.IsOpen()) return;
+  audio_.Close();
   std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
   Log("audio lost: %s", why);
 }
@@ -657,81 +648,74 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
   for (const ToneSegment& s : segments) total += s.samples;
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
-  if (!audio_ || quit_ || finished_) {
-    Sleep(length);
-    lastPlayEnd_ = game_;
+  if (audioIdle_ && !quit_ && !finished_) {
+    audioIdle_ = false;
+    OpenAudio();
+  }
+  if (!audio_.IsOpen() || quit_ || finished_) {
+    const double until = pacer_.TunePlayed(length);
+    if (!quit_ && !finished_) WaitUntil(until);
     const double t = Real();
-    Log("tune %.6f %.6f %.6f %.6f", length, game_, t, t);
+    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, t);
     return;
   }
 
   const double now = Real();
-  const double ahead = Ahead(now);
-  const double start = game_ + offset_;
+  const double ahead = Ahead();
+  const double start = pacer_.Due();
   // Straight after the last tune, the queue should still hold its end.
-  if (lastPlayEnd_ == game_ && now > start + kPadTolerance) {
+  if (pacer_.FollowsTune() && now > start + kPadTolerance) {
     ++underruns_;
     Log("underrun %.6f", now - start);
   }
-  samples_.clear();
   // Silence up to the moment the game means the tune to start.
   const double gap = start - (now + ahead);
-  if (gap > kPadTolerance) samples_.resize(std::size_t(std::lround(gap * kSampleRate)), 0);
-  synth_.Render(segments, samples_);
-  SDL_QueueAudio(audio_, samples_.data(), Uint32(samples_.size() * sizeof(std::int16_t)));
-  lastQueued_ = SDL_GetQueuedAudioSize(audio_);
+  audio_.Queue(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, segments);
+  pacer_.Queued(audio_.QueuedBytes());
 
   // Back to the game when only the lead is left to hear, so the next tune
   // joins without a gap. The last stretch is watched closely: the device
   // takes its buffers in steps.
+  const double chunk = audio_.ChunkSeconds();
   double progress = now;
   for (;;) {
     Service();
-    if (quit_ || finished_ || !audio_) break;
+    if (quit_ || finished_ || !audio_.IsOpen()) break;
     const double t = Real();
-    const double left = Ahead(t) - kLead;
+    const double left = Ahead() - Pacer::kLead;
     if (left <= 0) break;
-    progress = std::max(progress, lastPull_);
+    progress = std::max(progress, pacer_.LastPull());
     if (t - progress > 1.0) {
       DropAudio("the sound device stopped taking sound");
       break;
     }
-    const double coarse = left - 1.5 * chunkSeconds_;
+    const double coarse = left - 1.5 * chunk;
     if (coarse > 0.001) {
       Nap(std::min(coarse, NextService(t)));
     } else {
       std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
     }
   }
-  game_ += length;
-  lastPlayEnd_ = game_;
-  const double t = Real();
-  if (!audio_) {
+  if (!audio_.IsOpen()) {
     // The device went away: the rest of the tune on the system clock.
-    if (!quit_ && !finished_) WaitUntil(game_ + offset_);
-    Log("tune %.6f %.6f %.6f %.6f", length, game_, Real(), Real());
+    const double until = pacer_.TunePlayed(length);
+    if (!quit_ && !finished_) WaitUntil(until);
+    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), Real());
     return;
   }
   // The sound device keeps the time: the game stands where the queue ends.
-  offset_ = t + Ahead(t) - game_;
-  Log("tune %.6f %.6f %.6f %.6f", length, game_, t, offset_ + game_);
+  const double t = Real();
+  pacer_.TuneQueued(length, t + Ahead());
+  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, pacer_.Due());
 }
 
 void SdlBackend::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
-  if (audio_) {
-    SDL_ClearQueuedAudio(audio_);
-    SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
-  }
+  if (sizeChangedAt_ >= 0) SaveSettings();
+  audio_.Close();
   Log("end %d underruns %d", exitCode, underruns_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  window_.Close();
   SDL_Quit();
   if (log_) std::fclose(log_);
   log_ = nullptr;

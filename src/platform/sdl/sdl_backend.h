@@ -5,25 +5,35 @@
 #include <string>
 
 #include "frame/backend.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/settings.h"
 
 namespace kel {
 
 struct WindowOptions {
-  bool aspect = true;       // --aspect off: square pixels
-  int scale = 0;            // --scale N; 0 fits the desktop
-  bool fullscreen = false;  // --fullscreen
-  bool mute = false;        // --mute
+  WindowLook look;
+  bool mute = false;
+  int volume = kDefaultVolume;
+  bool pauseOnFocusLoss = true;
+  // Where changes to fullscreen and the window's size are remembered
+  // (nowhere when empty), and what the file held before.
+  std::string settingsPath;
+  Settings remembered;
 };
 
 // Opens the window and the audio device. Returns null with a one-line
 // message in *error when there is no display. A missing audio device is
 // not an error: the game plays silently with the same timing.
 //
-// In the window Alt+Enter toggles fullscreen, Ctrl+F5 saves the picture as
-// kelmoro-NNN.png in the working directory, and closing the window or
-// Ctrl+C ends the game. KELMORO_SDL_LOG=FILE in the environment logs what
-// the window does (pictures, keys, tunes, underruns) for tests and
-// benchmarks.
+// In the window the Pause key (and losing the focus) pauses the game until
+// a key (or the focus comes back), Alt+Enter toggles fullscreen, Ctrl+F5
+// saves a screenshot in the pictures folder, and closing the window or
+// Ctrl+C ends the game.
+//
+// For tests and benchmarks: KELMORO_SDL_LOG=FILE in the environment logs
+// what the window does (pictures, keys, tunes, pauses, underruns);
+// KELMORO_SDL_PATTERN=rows shows rows of one pixel in red, green and blue
+// in place of the game's pictures.
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error);
 
 }  // namespace kel

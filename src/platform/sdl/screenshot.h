@@ -1,0 +1,20 @@
+// Screenshots: the picture as the player sees it, in the pictures folder.
+#pragma once
+
+#include <string>
+
+#include "frame/screen.h"
+
+namespace kel {
+
+// $XDG_PICTURES_DIR/kelmoro as `xdg-user-dir PICTURES` names it, else
+// ~/Pictures/kelmoro; empty when there is no home.
+std::string ScreenshotFolder();
+
+// Saves the picture 1280 wide, 960 high at 4:3 (800 with square pixels),
+// scaled sharp, as kelmoro-DATE-TIME.png in `folder` (created if need be);
+// never over another file. False with the path and the reason in *error.
+bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std::string& folder,
+                    std::string* path, std::string* error);
+
+}  // namespace kel

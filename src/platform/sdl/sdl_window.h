@@ -1,0 +1,62 @@
+// The window: its size, icon and title, and the picture scaled into it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/screen.h"
+#include "platform/sdl/scaler.h"
+
+namespace kel {
+
+struct WindowLook {
+  bool aspect = true;         // 4:3 picture, or square pixels
+  int scale = 0;              // a whole scale asked for; 0: the size below or the desktop's
+  int width = 0, height = 0;  // a remembered size
+  bool fullscreen = false;
+  Scaling scaling = Scaling::Sharp;
+  std::vector<std::uint32_t> icon;  // ARGB, iconSize squared
+  int iconSize = 0;
+};
+
+class SdlWindow {
+ public:
+  ~SdlWindow() { Close(); }
+
+  // Connects to the display and opens the window; false with a one-line
+  // message (naming --headless) when there is no display.
+  bool Open(const WindowLook& look, std::string* error);
+  void Close();
+
+  // Scales the picture into the window and shows it.
+  void Draw(const Screen& screen, bool blinkOff);
+  // The next Draw repaints the whole window, not only the picture.
+  void Invalidate() { whole_ = true; }
+  // Returns the new state.
+  bool ToggleFullscreen();
+  bool Fullscreen() const;
+  // The size outside fullscreen.
+  void WindowedSize(int* w, int* h) const;
+  // The game's name, and after a dash the note when there is one.
+  void SetTitleNote(const std::string& note);
+  Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  double FrameInterval() const { return frameInterval_; }
+
+ private:
+  WindowLook look_;
+  SDL_Window* window_ = nullptr;
+  std::vector<std::uint32_t> native_;
+  std::vector<std::uint32_t> scaled_;  // for a window that is not XRGB
+  Scaler scaler_;
+  double frameInterval_ = 1.0 / 60;
+  bool videoUp_ = false;
+  // What the last Draw left around the picture.
+  bool whole_ = true;
+  Layout last_;
+  int lastBorder_ = -1;
+};
+
+}  // namespace kel

@@ -1,0 +1,38 @@
+// What the window remembers between runs: a few `key = value` lines in
+// $XDG_CONFIG_HOME/kelmoro/settings.ini. The command line wins for one run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/sdl/scaler.h"
+
+namespace kel {
+
+inline constexpr int kDefaultVolume = 70;
+
+struct Settings {
+  bool fullscreen = false;
+  int width = 0, height = 0;  // the window's size; 0 fits the desktop
+  int volume = kDefaultVolume;
+  bool mute = false;
+  Scaling scaling = Scaling::Sharp;
+  bool operator==(const Settings&) const = default;
+};
+
+// $XDG_CONFIG_HOME/kelmoro/settings.ini, else ~/.config/kelmoro/...;
+// empty when there is no home either.
+std::string SettingsPath();
+
+// False with "line N: what is wrong" in *error; *out is then untouched.
+bool ParseSettings(std::string_view text, Settings* out, std::string* error);
+std::string FormatSettings(const Settings& settings);
+
+enum class SettingsFile { Missing, Read, Broken };
+// A missing file leaves the defaults; a broken one too, with a one-line
+// warning in *warning.
+SettingsFile LoadSettings(const std::string& path, Settings* out, std::string* warning);
+// Writes the whole file (creating its folder); false with the reason.
+bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);
+
+}  // namespace kel

@@ -1,0 +1,192 @@
+// What the window keeps between runs and writes to disk: the settings
+// file, screenshots, the volume.
+#include "platform/sdl/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/synth.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kelmoro-files-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& text) const {
+    fs::create_directories(fs::path(Path(name)).parent_path());
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  fs::path dir_;
+};
+
+TEST(Settings, ReadWhatIsWrittenAndToleratesLayout) {
+  Settings s;
+  s.fullscreen = true;
+  s.width = 1200;
+  s.height = 900;
+  s.volume = 35;
+  s.mute = true;
+  s.scaling = Scaling::Integer;
+  Settings read;
+  std::string error;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), &read, &error)) << error;
+  EXPECT_EQ(read, s);
+
+  Settings loose;
+  ASSERT_TRUE(
+      ParseSettings("; a comment\r\n\n  volume=5 \r\n# another\nfullscreen =on\n", &loose, &error))
+      << error;
+  EXPECT_EQ(loose.volume, 5);
+  EXPECT_TRUE(loose.fullscreen);
+  EXPECT_EQ(loose.scaling, Scaling::Sharp);  // not given: the default
+}
+
+TEST(Settings, BrokenLinesAreNamed) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"volume = 101", "line 1: volume takes 0 to 100, not '101'"},
+      {"\nfullscreen = maybe", "line 2: fullscreen takes yes or no, not 'maybe'"},
+      {"window = 1200", "line 1: window takes WIDTHxHEIGHT, not '1200'"},
+      {"window = 0x600", "line 1: window takes WIDTHxHEIGHT, not '0x600'"},
+      {"scaling = blurry", "line 1: scaling takes sharp, nearest or integer, not 'blurry'"},
+      {"colour = red", "line 1: unknown setting 'colour'"},
+      {"volume 50", "line 1: not a 'key = value' line"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.volume = 12;
+    std::string error;
+    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(s.volume, 12) << "a broken file changes nothing: " << c.text;
+  }
+}
+
+TEST_F(Files, LoadAndSave) {
+  Settings s;
+  std::string warning;
+  EXPECT_EQ(LoadSettings(Path("none/settings.ini"), &s, &warning), SettingsFile::Missing);
+  EXPECT_EQ(s, Settings{});
+
+  Write("broken/settings.ini", "volume = 40\nvolume = loud\n");
+  s.volume = 3;
+  EXPECT_EQ(LoadSettings(Path("broken/settings.ini"), &s, &warning), SettingsFile::Broken);
+  EXPECT_EQ(s, Settings{}) << "a broken file gives the defaults";
+  EXPECT_EQ(warning, Path("broken/settings.ini") +
+                         ": line 2: volume takes 0 to 100, not 'loud'; using the defaults and "
+                         "leaving the file as it is");
+
+  // Saving makes the folder; the file reads back; no temporary is left.
+  s.width = 800;
+  s.height = 600;
+  std::string error;
+  ASSERT_TRUE(SaveSettings(Path("new/kelmoro/settings.ini"), s, &error)) << error;
+  Settings back;
+  EXPECT_EQ(LoadSettings(Path("new/kelmoro/settings.ini"), &back, &warning), SettingsFile::Read);
+  EXPECT_EQ(back, s);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "new/kelmoro"), {}), 1);
+
+  // A file where the folder should be.
+  Write("file", "");
+  EXPECT_FALSE(SaveSettings(Path("file/kelmoro/settings.ini"), s, &error));
+  EXPECT_NE(error.find(Path("file")), std::string::npos) << error;
+}
+
+TEST_F(Files, SettingsPathFollowsXdg) {
+  setenv("HOME", Path("home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+  EXPECT_EQ(SettingsPath(), Path("config/kelmoro/settings.ini"));
+  setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not a valid one
+  EXPECT_EQ(SettingsPath(), Path("home/.config/kelmoro/settings.ini"));
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsPath(), Path("home/.config/kelmoro/settings.ini"));
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& png) {
+  auto at = [&](std::size_t i) {
+    return (static_cast<unsigned char>(png[i]) << 24) |
+           (static_cast<unsigned char>(png[i + 1]) << 16) |
+           (static_cast<unsigned char>(png[i + 2]) << 8) | static_cast<unsigned char>(png[i + 3]);
+  };
+  return png.size() > 24 ? std::pair{at(16), at(20)} : std::pair{0, 0};
+}
+
+TEST_F(Files, ScreenshotsAreAspectCorrectAndNeverOverwritten) {
+  Screen screen;
+  screen.mode = VgaGraphics;
+  screen.width = 320;
+  screen.height = 200;
+  screen.pixels.assign(320 * 200, 4);
+  std::string first, second, error;
+  ASSERT_TRUE(SaveScreenshot(screen, false, true, Path("shots"), &first, &error)) << error;
+  ASSERT_TRUE(SaveScreenshot(screen, false, false, Path("shots"), &second, &error)) << error;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fs::path(first).parent_path(), dir_ / "shots");
+  EXPECT_EQ(fs::path(first).filename().string().rfind("kelmoro-", 0), 0u) << first;
+  EXPECT_EQ(PngSize(Read(first)), std::pair(1280, 960));
+  EXPECT_EQ(PngSize(Read(second)), std::pair(1280, 800)) << "square pixels";
+
+  Write("file", "");
+  EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &error));
+  EXPECT_NE(error.find(Path("file/shots")), std::string::npos) << error;
+  EXPECT_NE(error.find(": "), std::string::npos) << "with the reason: " << error;
+}
+
+TEST_F(Files, ScreenshotFolder) {
+  setenv("HOME", Path("home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+  // With no pictures folder set up: ~/Pictures.
+  EXPECT_EQ(ScreenshotFolder(), Path("home/Pictures/kelmoro"));
+  if (system("command -v xdg-user-dir > /dev/null") != 0) {
+    GTEST_SKIP() << "xdg-user-dir is not installed (scripts/test.sh installs it)";
+  }
+  Write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  EXPECT_EQ(ScreenshotFolder(), Path("home/Bilder/kelmoro"));
+}
+
+TEST(Volume, TheDefaultIsGentlerOnTheEar) {
+  EXPECT_EQ(VolumeGain(0), 0);
+  EXPECT_EQ(VolumeGain(100), 1);
+  for (int v = 1; v <= 100; ++v) EXPECT_GT(VolumeGain(v), VolumeGain(v - 1));
+  // A second of A4 at the default volume, as the device gets it.
+  SquareSynth synth;
+  std::vector<std::int16_t> samples;
+  const ToneSegment tone{440, kSampleRate};
+  synth.Render(std::span(&tone, 1), samples);
+  double full = 0;
+  for (std::int16_t s : samples) full += double(s) * s;
+  const double rms = std::sqrt(full / samples.size()) / 32768;
+  const double dbfs = 20 * std::log10(rms * VolumeGain(kDefaultVolume));
+  EXPECT_LT(dbfs, -20);
+  EXPECT_GT(dbfs, -28);
+}
+
+}  // namespace
+}  // namespace kel
