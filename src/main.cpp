@@ -1,5 +1,6 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "frame/frame.h"
 #include "game/offstage.h"
 #include "game/rooms.h"
+#include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -50,13 +53,15 @@ constexpr const char* kUsage =
     "Both:\n"
     "  --skip-intro          start in the editor's room, as after the intro\n"
     "  --speed F             scale pauses and drawing pace, 0.01 to 100 (2 = half as fast)\n"
+    "  --record FILE         write the keys as a key script that replays this game\n"
+    "  --trace FILE          one event per line\n"
+    "  --frames DIR          a PNG each time the game waits for input\n"
     "\n"
     "Headless (no window, no sound device, virtual clock):\n"
     "  --headless --keys FILE   key script, '-' for standard input\n"
-    "  --frames DIR             a PNG each time the game waits for input\n"
     "  --wav FILE               the speaker as 48 kHz mono WAV\n"
-    "  --trace FILE             one event per line\n"
-    "  --clock HH:MM:SS         time of day at the start (default 12:00:00)\n"
+    "  --clock HH:MM:SS[.ss]    time of day at the start (default 12:00:00;\n"
+    "                           a recording names its own)\n"
     "\n"
     "  --help, --version\n"
     "Options take their value as --scale 3 or --scale=3.\n";
@@ -72,15 +77,42 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
+bool ParseFactor(const std::string& s, double lo, double hi, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (*end || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+// HH:MM:SS, the seconds with a fraction if need be (a recording's start).
 bool ParseClock(const std::string& s, double* out) {
-  int h = 0, m = 0, sec = 0;
-  char c1 = 0, c2 = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c%d%c", &h, &c1, &m, &c2, &sec, &extra) != 5) return false;
-  if (c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) {
+  int h = 0, m = 0;
+  char c1 = 0, c2 = 0;
+  int used = 0;
+  if (std::sscanf(s.c_str(), "%2d%c%2d%c%n", &h, &c1, &m, &c2, &used) != 4 || used != 6) {
     return false;
   }
+  if (c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59) return false;
+  const std::string rest = s.substr(6);
+  if (rest.size() < 2 || !std::isdigit(static_cast<unsigned char>(rest[0])) ||
+      !std::isdigit(static_cast<unsigned char>(rest[1]))) {
+    return false;
+  }
+  double sec = 0;
+  if (!ParseFactor(rest, 0, 59.999999999, &sec)) return false;
+  if (rest.size() > 2 && rest[2] != '.') return false;
   *out = h * 3600.0 + m * 60.0 + sec;
   return true;
+}
+
+std::string ClockText(double secondsOfDay) {
+  const int whole = static_cast<int>(secondsOfDay);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%09.6f", whole / 3600, whole / 60 % 60,
+                secondsOfDay - (whole - whole % 60));
+  return buf;
 }
 
 bool ParseWhole(const std::string& s, int lo, int hi, int* out) {
@@ -91,21 +123,14 @@ bool ParseWhole(const std::string& s, int lo, int hi, int* out) {
   return true;
 }
 
-bool ParseFactor(const std::string& s, double lo, double hi, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (*end || !(v >= lo && v <= hi)) return false;
-  *out = v;
-  return true;
-}
-
 // The command line, before any file is touched.
 struct Command {
   bool headless = false;
   std::optional<std::string> keys;
-  std::string frames, wav, trace;
+  std::string frames, wav, trace, record;
   double startOfDay = 12 * 3600;
+  // Given on the command line, so a recording's header does not change them.
+  bool clockGiven = false, speedGiven = false, skipGiven = false;
   kel::FrameOptions frame;
   kel::GameStart start;
   // Window options; unset ones come from the settings file.
@@ -115,6 +140,9 @@ struct Command {
 };
 
 enum class Parsed { Run, Done, Bad };
+
+// The header line of a recording that names the options it was played with.
+constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
 
 Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* status) {
   auto bad = [&](const std::string& message) {
@@ -168,10 +196,15 @@ Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* statu
       if (!value() || !ParseClock(v, &c->startOfDay)) {
         return bad("--clock takes a time of day, 00:00:00 to 23:59:59" + quoted());
       }
+      c->clockGiven = true;
+    } else if (name == "--record") {
+      if (!value() || v.empty()) return bad("--record needs a file");
+      c->record = v;
     } else if (name == "--speed") {
       if (!value() || !ParseFactor(v, 0.01, 100, &c->frame.speed)) {
         return bad("--speed takes a factor from 0.01 to 100" + quoted());
       }
+      c->speedGiven = true;
     } else if (name == "--scale") {
       int n = 0;
       if (!value() || !ParseWhole(v, 1, 16, &n)) {
@@ -199,7 +232,7 @@ Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* statu
       if (name == "--headless") c->headless = true;
       if (name == "--fullscreen") c->fullscreen = true;
       if (name == "--mute") c->mute = true;
-      if (name == "--skip-intro") c->start.skipIntro = true;
+      if (name == "--skip-intro") c->start.skipIntro = c->skipGiven = true;
       if (name == "--no-pause-on-focus-loss") c->pauseOnFocusLoss = false;
     } else {
       return bad("unknown option " + args[i]);
@@ -208,10 +241,72 @@ Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* statu
   return Parsed::Run;
 }
 
-int RunWindow(const Command& c) {
-  if (c.keys || !c.frames.empty() || !c.wav.empty() || !c.trace.empty()) {
-    return Bad("--keys, --frames, --wav and --trace go with --headless");
+// The files a run writes besides its sound: the trace, the recording and
+// the pictures, all opened before the run starts.
+struct RunFiles {
+  std::ofstream trace, record;
+  std::unique_ptr<kel::FrameWriter> frames;
+};
+
+// Opens them for a run on `backend`; the status to stop with, or 0.
+int OpenRunFiles(Command& c, kel::Backend& backend, RunFiles* f) {
+  if (!c.trace.empty()) {
+    f->trace.open(c.trace, std::ios::trunc);
+    if (!f->trace) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
+    c.frame.trace = &f->trace;
   }
+  if (!c.record.empty()) {
+    f->record.open(c.record, std::ios::trunc);
+    if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
+    // What the replay needs to play the same game: the clock it started at,
+    // and the options that change what happens when.
+    f->record << "# kelmoro " << KELMORO_VERSION
+              << ": a recorded game. Replay: kelmoro --headless --keys FILE\n"
+              << kRecordedOptions << " --clock " << ClockText(backend.StartOfDay());
+    if (c.frame.speed != 1) f->record << " --speed " << c.frame.speed;
+    if (c.start.skipIntro) f->record << " --skip-intro";
+    f->record << "\n";
+    f->record.flush();
+    c.frame.record = &f->record;
+  }
+  if (!c.frames.empty()) {
+    f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
+    if (!f->frames->Problem().empty()) return Unusable(f->frames->Problem());
+  }
+  return 0;
+}
+
+// A recording's header line of options: taken where the command line does
+// not give them.
+int ApplyRecordedOptions(const std::string& script, Command* c) {
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(kRecordedOptions)) continue;
+    std::istringstream words(line.substr(kRecordedOptions.size()));
+    for (std::string name, v; words >> name;) {
+      if (name == "--skip-intro") {
+        if (!c->skipGiven) c->start.skipIntro = true;
+        continue;
+      }
+      if (!(words >> v)) return Bad("recorded option " + name + " without a value");
+      if (name == "--clock") {
+        double t = 0;
+        if (!ParseClock(v, &t)) return Bad("recorded --clock is not a time of day: " + v);
+        if (!c->clockGiven) c->startOfDay = t;
+      } else if (name == "--speed") {
+        double f = 1;
+        if (!ParseFactor(v, 0.01, 100, &f)) return Bad("recorded --speed is out of range: " + v);
+        if (!c->speedGiven) c->frame.speed = f;
+      } else {
+        return Bad("unknown recorded option " + name);
+      }
+    }
+  }
+  return 0;
+}
+
+int RunWindow(Command c) {
+  if (c.keys || !c.wav.empty()) return Bad("--keys and --wav go with --headless");
   kel::WindowOptions window;
   window.settingsPath = kel::SettingsPath();
   std::string warning;
@@ -241,7 +336,14 @@ int RunWindow(const Command& c) {
     std::cerr << "kelmoro: " << error << "\n";
     return 1;
   }
-  return kel::RunGame(*backend, c.frame, nullptr, c.start);
+  RunFiles files;
+  if (const int status = OpenRunFiles(c, *backend, &files)) return status;
+  kel::Backend& run = files.frames ? *files.frames : *backend;
+  const int code = kel::RunGame(run, c.frame, nullptr, c.start);
+  if (files.frames && !files.frames->Problem().empty()) {
+    std::cerr << "kelmoro: " << files.frames->Problem() << "\n";
+  }
+  return code;
 }
 
 int RunHeadless(Command c) {
@@ -260,24 +362,23 @@ int RunHeadless(Command c) {
     std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
     return 2;
   }
+  if (const int status = ApplyRecordedOptions(text, &c)) return status;
   // Every file the run writes is opened before it starts.
-  std::ofstream traceFile;
-  if (!c.trace.empty()) {
-    traceFile.open(c.trace, std::ios::trunc);
-    if (!traceFile) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
-    c.frame.trace = &traceFile;
-  }
   kel::HeadlessOptions options;
-  options.framesDir = c.frames;
   options.wavPath = c.wav;
   options.startOfDay = c.startOfDay;
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
+  RunFiles files;
+  if (const int status = OpenRunFiles(c, backend, &files)) return status;
+  kel::Backend& run = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
   std::string message;
-  const int code = kel::RunGame(backend, c.frame, &message, c.start);
+  const int code = kel::RunGame(run, c.frame, &message, c.start);
   if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
-  if (!backend.Problem().empty()) {
-    std::cerr << "kelmoro: " << backend.Problem() << "\n";
+  for (const std::string& problem :
+       {backend.Problem(), files.frames ? files.frames->Problem() : std::string()}) {
+    if (problem.empty()) continue;
+    std::cerr << "kelmoro: " << problem << "\n";
     return code == 0 ? 1 : code;
   }
   return code;
@@ -295,5 +396,5 @@ int main(int argc, char** argv) {
     case Parsed::Run:
       break;
   }
-  return command.headless ? RunHeadless(std::move(command)) : RunWindow(command);
+  return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
 }

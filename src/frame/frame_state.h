@@ -59,8 +59,10 @@ void DrawCall();
 // Recording (record.cpp): a key taken after `waited` seconds of the game's
 // own time; a key wait is a line, a typed line ends at its Enter.
 void RecordKey(const Key& key, double waited, bool inLine);
-// An empty poll at `at`, and polls that ended without a key.
+// An empty poll at `at`; polls that ended without a key, now; the wait
+// to record for a key that a poll took at `keyAt`.
 void RecordEmptyPoll(double at);
-void RecordPollsEnded();
+void RecordPollsEnded(double now);
+double PolledFor(double keyAt);
 
 }  // namespace kel::detail

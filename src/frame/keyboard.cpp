@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace detail {
 Key NextKey(PresentReason why, bool inLine) {
   PayPace();
   B().Present(S().screen, why);
-  RecordPollsEnded();
+  RecordPollsEnded(B().Now());
+  // What happened so far can be read while the game waits or polls.
+  if (S().options.trace) S().options.trace->flush();
   const double asked = B().Now();
   KeyResult r = B().WaitKey();
   if (r.status == KeyStatus::Quit) EndProgram();
@@ -82,6 +85,7 @@ std::string PollKey() {
   if (st.pendingScan >= 0) return WaitKey();
   PayPace();
   B().Present(st.screen, PresentReason::Poll);
+  if (st.options.trace) st.options.trace->flush();
   const double asked = B().Now();
   KeyResult r = B().PollKey();
   // An empty poll does not wait. Only a loop that does nothing else between
@@ -103,7 +107,7 @@ std::string PollKey() {
   }
   st.lastPollAt = B().Now();
   TraceEvent("key", KeyName(r.key));
-  RecordKey(r.key, st.pollStretchFrom < 0 ? 0 : asked - st.pollStretchFrom, false);
+  RecordKey(r.key, PolledFor(asked), false);
   st.pollStretchFrom = st.pollStretchLast = -1;
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));

@@ -45,15 +45,24 @@ void RecordEmptyPoll(double at) {
   st.pollStretchLast = at;
 }
 
-void RecordPollsEnded() {
+void RecordPollsEnded(double now) {
   FrameState& st = S();
   if (st.pollStretchFrom < 0) return;
-  // The replay must find no key at any of these polls: wait a tick past
-  // the last one (the game has moved on since, so no time is added).
+  // The replay must find no key at any of these polls: wait until halfway
+  // between the last of them and now (the game has moved on since, so the
+  // replay's clock is not held back).
   if (st.options.record) {
-    Write(Wait(st.pollStretchLast - st.pollStretchFrom + 5e-6), false);
+    Write(Wait((st.pollStretchLast + now) / 2 - st.pollStretchFrom), false);
   }
   st.pollStretchFrom = st.pollStretchLast = -1;
+}
+
+double PolledFor(double keyAt) {
+  const FrameState& st = S();
+  if (st.pollStretchFrom < 0) return 0;
+  // Halfway between the last empty poll and the one that took the key, so
+  // the replay takes it at the same poll whatever the clocks' last digits.
+  return (st.pollStretchLast + keyAt) / 2 - st.pollStretchFrom;
 }
 
 }  // namespace kel::detail

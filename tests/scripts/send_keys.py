@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Types a key script into a window with xdotool (XTEST), as a player would.
 
-    send_keys.py WINDOW_ID SCRIPT_FILE [--delay MS]
+    send_keys.py WINDOW_ID SCRIPT_FILE [--trace FILE]
+
+With --trace (the game's own trace, which it flushes whenever it waits or
+polls) keys are sent only while fewer than a few are waiting unread, as a
+player would type: the keyboard holds no more than 15.
 
 Characters are typed as text, {name} and {name*N} are pressed as keys,
 {wait S} sleeps S seconds, {{ is a brace, # lines are comments.
@@ -51,29 +55,60 @@ def actions(script):
             yield ("type", text)
 
 
+class Reader:
+    """Counts the keys the game has read, from its trace."""
+
+    def __init__(self, path):
+        self.path, self.offset, self.keys, self.rest = path, 0, 0, b""
+        self.update()
+        self.base = self.keys
+
+    def update(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(data)
+        data = self.rest + data
+        lines = data.split(b"\n")
+        self.rest = lines.pop()
+        self.keys += sum(1 for line in lines if b"\tkey\t" in line)
+
+    def read(self):
+        self.update()
+        return self.keys - self.base
+
+
 def main():
-    window, path = sys.argv[1], sys.argv[2]
-    delay = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--delay" else "12"
+    args = sys.argv[1:]
+    window, path = args[0], args[1]
+    trace = args[args.index("--trace") + 1] if "--trace" in args else None
+    reader = Reader(trace) if trace else None
+    sent = 0
+
+    def room_for_one():
+        nonlocal sent
+        if reader:
+            deadline = time.time() + 120
+            while sent - reader.read() >= 6 and time.time() < deadline:
+                time.sleep(0.02)
+        sent += 1
+
     with open(path, encoding="utf-8") as f:
         script = f.read()
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    batch = []
-
-    def flush():
-        if batch:
-            subprocess.run(["xdotool", "key", "--delay", delay, *batch], check=True)
-            batch.clear()
-
     for kind, value in actions(script):
-        if kind == "key":
-            batch.append(value)
-            continue
-        flush()
         if kind == "wait":
             time.sleep(value)
-        else:
-            subprocess.run(["xdotool", "type", "--delay", delay, value], check=True)
-    flush()
+            continue
+        for one in ([value] if kind == "key" else list(value)):
+            room_for_one()
+            if kind == "key":
+                subprocess.run(["xdotool", "key", one], check=True)
+            else:
+                subprocess.run(["xdotool", "type", one], check=True)
 
 
 if __name__ == "__main__":

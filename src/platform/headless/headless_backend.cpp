@@ -1,14 +1,10 @@
 #include "platform/headless/headless_backend.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include "platform/png.h"
 
 namespace kel {
 namespace {
@@ -41,16 +37,7 @@ void WriteWavHeader(std::ostream& out, std::int64_t samples) {
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
     : script_(script.begin(), script.end()), options_(std::move(options)) {
-  // Paths that cannot be written are found here, before the run.
-  if (!options_.framesDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.framesDir, ec);
-    if (ec) {
-      problem_ = "cannot create " + options_.framesDir + ": " + ec.message();
-    } else if (access(options_.framesDir.c_str(), W_OK | X_OK) != 0) {
-      problem_ = "cannot write frames to " + options_.framesDir + ": " + std::strerror(errno);
-    }
-  }
+  // A path that cannot be written is found here, before the run.
   if (!options_.wavPath.empty() && problem_.empty()) {
     errno = 0;
     wav_.open(options_.wavPath, std::ios::binary | std::ios::trunc);
@@ -69,25 +56,19 @@ HeadlessBackend::~HeadlessBackend() {
 
 double HeadlessBackend::Now() { return double(ticks_) / kTicksPerSecond; }
 
-void HeadlessBackend::WriteFrame() {
-  if (options_.framesDir.empty() || !screen_ || !problem_.empty()) return;
-  char name[32];
-  std::snprintf(name, sizeof name, "%05d.png", ++frames_);
-  if (!WritePng(*screen_, (std::filesystem::path(options_.framesDir) / name).string())) {
-    problem_ = "cannot write frames to " + options_.framesDir;
-  }
+std::int64_t HeadlessBackend::Ticks(double seconds) {
+  // The part of a tick left over is carried, so many short waits (pauses
+  // at a low --speed) add up to their true sum.
+  const double exact = seconds * kTicksPerSecond + tickCarry_;
+  const auto n = static_cast<std::int64_t>(std::llround(exact));
+  tickCarry_ = exact - double(n);
+  return n;
 }
 
-void HeadlessBackend::Present(const Screen& screen, PresentReason why) {
-  screen_ = &screen;
-  if (why == PresentReason::WaitKey || why == PresentReason::WaitLine ||
-      why == PresentReason::End) {
-    WriteFrame();
-  }
-}
+void HeadlessBackend::Present(const Screen&, PresentReason) {}
 
 void HeadlessBackend::Sleep(double seconds) {
-  if (seconds > 0) ticks_ += std::llround(seconds * kTicksPerSecond);
+  if (seconds > 0) ticks_ += Ticks(seconds);
 }
 
 void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
@@ -119,9 +100,7 @@ void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
 
 KeyResult HeadlessBackend::WaitKey() {
   while (!script_.empty() && script_.front().IsWait()) {
-    const std::int64_t until = waitUntil_ >= 0
-                                   ? waitUntil_
-                                   : ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
+    const std::int64_t until = waitUntil_ >= 0 ? waitUntil_ : ticks_ + Ticks(script_.front().wait);
     ticks_ = std::max(ticks_, until);
     waitUntil_ = -1;
     script_.pop_front();
@@ -134,7 +113,7 @@ KeyResult HeadlessBackend::WaitKey() {
 
 KeyResult HeadlessBackend::PollKey() {
   while (!script_.empty() && script_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = ticks_ + std::llround(script_.front().wait * kTicksPerSecond);
+    if (waitUntil_ < 0) waitUntil_ = ticks_ + Ticks(script_.front().wait);
     if (ticks_ < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;
     script_.pop_front();
@@ -142,8 +121,6 @@ KeyResult HeadlessBackend::PollKey() {
   if (script_.empty()) return {KeyStatus::Exhausted};
   const Key k = script_.front().key;
   script_.pop_front();
-  // The picture the player reacted to.
-  WriteFrame();
   return {KeyStatus::Key, k};
 }
 

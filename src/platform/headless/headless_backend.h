@@ -1,6 +1,6 @@
 // A backend with no window and no sound device: keys from a script, a
-// virtual clock that waits advance instead of sleeping, optional PNG frames
-// and a WAV of the speaker.
+// virtual clock that waits advance instead of sleeping, and an optional WAV
+// of the speaker (pictures: FrameWriter).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,7 @@
 namespace kel {
 
 struct HeadlessOptions {
-  std::string framesDir;  // PNG per wait for input, and one at the end
-  std::string wavPath;    // speaker, 48 kHz mono 16-bit
+  std::string wavPath;  // speaker, 48 kHz mono 16-bit
   double startOfDay = 12 * 3600;
 };
 
@@ -35,8 +34,7 @@ class HeadlessBackend : public Backend {
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
 
-  int FramesWritten() const { return frames_; }
-  // Trouble writing frames or sound, for the runner to report.
+  // Trouble writing the sound, for the runner to report.
   const std::string& Problem() const { return problem_; }
 
  private:
@@ -45,16 +43,15 @@ class HeadlessBackend : public Backend {
   static constexpr std::int64_t kTicksPerSecond = 240000;
   static constexpr std::int64_t kTicksPerSample = kTicksPerSecond / kSampleRate;
 
-  void WriteFrame();
   void WriteSamples(const std::vector<std::int16_t>& samples);
   void PadSoundTo(std::int64_t sample);
+  std::int64_t Ticks(double seconds);
 
   std::deque<ScriptItem> script_;
   HeadlessOptions options_;
   std::int64_t ticks_ = 0;
+  double tickCarry_ = 0;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
-  const Screen* screen_ = nullptr;
-  int frames_ = 0;
   SquareSynth synth_;
   std::ofstream wav_;
   std::int64_t wavSamples_ = 0;

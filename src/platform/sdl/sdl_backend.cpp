@@ -565,7 +565,10 @@ void SdlBackend::Screenshot() {
 }
 
 KeyResult SdlBackend::WaitKey() {
-  if (keys_.empty()) Log("waiting");
+  Service();
+  // A key typed ahead costs the game no time; one waited for does.
+  const bool typedAhead = !keys_.empty();
+  if (!typedAhead) Log("waiting");
   for (;;) {
     Service();
     if (quit_ || finished_) return {KeyStatus::Quit};
@@ -579,7 +582,7 @@ KeyResult SdlBackend::WaitKey() {
   silentSince_ = -1;
   const Key k = keys_.front();
   keys_.pop_front();
-  pacer_.KeyTaken();
+  if (!typedAhead) pacer_.KeyTaken();
   Log("key %s", KeyName(k).c_str());
   return {KeyStatus::Key, k};
 }

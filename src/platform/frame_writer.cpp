@@ -1,0 +1,49 @@
+#include "platform/frame_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/png.h"
+
+namespace kel {
+
+FrameWriter::FrameWriter(Backend& inner, std::string dir) : inner_(inner), dir_(std::move(dir)) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  if (ec) {
+    problem_ = "cannot create " + dir_ + ": " + ec.message();
+  } else if (access(dir_.c_str(), W_OK | X_OK) != 0) {
+    problem_ = "cannot write frames to " + dir_ + ": " + std::strerror(errno);
+  }
+}
+
+void FrameWriter::Write() {
+  if (!screen_ || !problem_.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "%05d.png", ++frames_);
+  if (!WritePng(*screen_, (std::filesystem::path(dir_) / name).string())) {
+    problem_ = "cannot write frames to " + dir_;
+  }
+}
+
+void FrameWriter::Present(const Screen& screen, PresentReason why) {
+  screen_ = &screen;
+  if (why == PresentReason::WaitKey || why == PresentReason::WaitLine ||
+      why == PresentReason::End) {
+    Write();
+  }
+  inner_.Present(screen, why);
+}
+
+KeyResult FrameWriter::PollKey() {
+  const KeyResult r = inner_.PollKey();
+  // The picture the player reacted to.
+  if (r.status == KeyStatus::Key) Write();
+  return r;
+}
+
+}  // namespace kel

@@ -1,0 +1,41 @@
+// Pictures of a run as PNG files: one each time the game waits for a key
+// or a line, each time a polling scene takes a key, and one at the end.
+// Wraps any backend, so the window and the headless runner keep the same
+// pictures at the same moments.
+#pragma once
+
+#include <string>
+
+#include "frame/backend.h"
+
+namespace kel {
+
+class FrameWriter : public Backend {
+ public:
+  // Creates `dir`; Problem() says when it cannot be written.
+  FrameWriter(Backend& inner, std::string dir);
+
+  double Now() override { return inner_.Now(); }
+  double StartOfDay() override { return inner_.StartOfDay(); }
+  void Present(const Screen& screen, PresentReason why) override;
+  void Sleep(double seconds) override { inner_.Sleep(seconds); }
+  void Play(std::span<const ToneSegment> segments) override { inner_.Play(segments); }
+  KeyResult WaitKey() override { return inner_.WaitKey(); }
+  KeyResult PollKey() override;
+  void DropPendingKeys() override { inner_.DropPendingKeys(); }
+  void Finish(int exitCode) override { inner_.Finish(exitCode); }
+
+  int FramesWritten() const { return frames_; }
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  void Write();
+
+  Backend& inner_;
+  std::string dir_;
+  const Screen* screen_ = nullptr;
+  int frames_ = 0;
+  std::string problem_;
+};
+
+}  // namespace kel
