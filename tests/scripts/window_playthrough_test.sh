@@ -37,28 +37,34 @@ cp "$work/finale.png" "$(dirname "$kelmoro")/window-finale.png"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# The password in cyan at row 23, columns 16 to 22, in the 4:3 picture
-# centred in the window; the row above it is black there.
-read -r w h < <(identify -format '%w %h\n' "$work/finale.png")
-python3 - "$work/finale.png" "$w" "$h" << 'PY' || fail "the screenshot does not show the password"
+# The finale's eleven cyan lines, found in the screenshot as bands of rows
+# with cyan in them; the last, the password, is as wide as its 7 letters
+# against the 25 of "Dann starte KELMORO2.EXE." above it.
+python3 - "$work/finale.png" << 'PY' || fail "the screenshot does not show the finale's password"
 import subprocess, sys
-path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-pw, ph = (w, w * 3 // 4) if w * 3 <= h * 4 else (h * 4 // 3, h)
-x0, y0 = (w - pw) / 2, (h - ph) / 2
-def box(c1, c2, r):  # text cells (columns c1..c2, row r) in window pixels
-    sx, sy = pw / 320, ph / 200
-    return (int(x0 + 8 * (c1 - 1) * sx), int(y0 + 8 * (r - 1) * sy),
-            int(8 * (c2 - c1 + 1) * sx), int(8 * sy))
-def cyan(geometry):
-    x, y, bw, bh = geometry
-    out = subprocess.run(["convert", path, "-crop", f"{bw}x{bh}+{x}+{y}", "-depth", "8",
-                          "rgb:-"], capture_output=True, check=True).stdout
-    px = [out[i:i + 3] for i in range(0, len(out), 3)]
-    return sum(1 for p in px if p[0] < 60 and p[1] > 120 and p[2] > 120), len(px)
-lit, total = cyan(box(16, 22, 23))
-above, _ = cyan(box(16, 22, 22))
-print(f"password cells: {lit} of {total} pixels cyan, row above: {above}")
-sys.exit(0 if lit > total // 20 and above == 0 else 1)
+out = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True,
+                     check=True).stdout
+w, h = map(int, subprocess.run(["identify", "-format", "%w %h", sys.argv[1]],
+                               capture_output=True, text=True, check=True).stdout.split())
+rows = []
+for y in range(h):
+    xs = [x for x in range(w) if out[3 * (y * w + x)] < 60 and out[3 * (y * w + x) + 1] > 120
+          and out[3 * (y * w + x) + 2] > 120]
+    rows.append((min(xs), max(xs)) if xs else None)
+bands, current = [], None
+for y, r in enumerate(rows):
+    if r:
+        current = [y, y, r[0], r[1]] if current is None else [
+            current[0], y, min(current[2], r[0]), max(current[3], r[1])]
+    elif current:
+        bands.append(current)
+        current = None
+if current:
+    bands.append(current)
+widths = [b[3] - b[2] + 1 for b in bands]
+print(f"finale: {len(bands)} lines of text, widths {widths}")
+ratio = widths[-1] / widths[-3] if len(bands) == 11 else 0
+sys.exit(0 if len(bands) == 11 and 0.22 < ratio < 0.34 else 1)
 PY
 xdotool key x
 for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
