@@ -1,5 +1,7 @@
 #include "frame/screen.h"
 
+#include <algorithm>
+
 namespace kel {
 
 const char* ModeName(ScreenMode m) {
@@ -56,6 +58,20 @@ std::vector<Rgb> Screen::Render(bool blinkOff) const {
     }
   }
   return out;
+}
+
+bool Screen::Blinks() const {
+  if (mode != Text80) return false;
+  return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.fg >= 16; });
+}
+
+bool Screen::SamePicture(const Screen& other) const {
+  if (mode != other.mode) return false;
+  if (mode != Text80) return pixels == other.pixels;
+  if (border != other.border) return false;
+  return std::equal(
+      cells.begin(), cells.end(), other.cells.begin(),
+      [](const Cell& x, const Cell& y) { return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg; });
 }
 
 }  // namespace kel

@@ -47,6 +47,11 @@ struct Screen {
   int ImageWidth() const { return mode == VgaGraphics ? 320 : 640; }
   int ImageHeight() const { return 200; }
   std::vector<Rgb> Render(bool blinkOff = false) const;
+
+  // Text80 with blinking text on it: the presenter must animate it.
+  bool Blinks() const;
+  // The same picture to the eye (mode, pixels, or cells and border).
+  bool SamePicture(const Screen& other) const;
 };
 
 // The 8x8 code page 437 font: 256 glyphs, 8 rows each, bit 7 leftmost.

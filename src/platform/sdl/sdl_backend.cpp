@@ -52,20 +52,6 @@ double LocalSecondsOfDay() {
   return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + std::clamp(frac, 0.0, 0.999);
 }
 
-bool Blinks(const Screen& s) {
-  if (s.mode != Text80) return false;
-  return std::any_of(s.cells.begin(), s.cells.end(), [](const Cell& c) { return c.fg >= 16; });
-}
-
-bool SamePicture(const Screen& a, const Screen& b) {
-  if (a.mode != b.mode) return false;
-  if (a.mode != Text80) return a.pixels == b.pixels;
-  if (a.border != b.border) return false;
-  return std::equal(
-      a.cells.begin(), a.cells.end(), b.cells.begin(),
-      [](const Cell& x, const Cell& y) { return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg; });
-}
-
 // Rows of one pixel in pure red, green and blue, for measuring the scaling.
 Screen RowPattern() {
   Screen s;
@@ -330,9 +316,9 @@ void SdlBackend::Service() {
   if (haveLatest_ && now - lastDraw_ >= frame - 0.001) {
     haveLatest_ = false;
     // Most waits present the picture that is already up.
-    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
       std::swap(shown_, latest_);
-      shownBlinks_ = Blinks(shown_);
+      shownBlinks_ = shown_.Blinks();
       changed = true;
     }
   }
@@ -366,9 +352,9 @@ void SdlBackend::HoldWhilePaused() {
   // The newest picture goes up before the game stands still.
   if (haveLatest_) {
     haveLatest_ = false;
-    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
       std::swap(shown_, latest_);
-      shownBlinks_ = Blinks(shown_);
+      shownBlinks_ = shown_.Blinks();
       Draw(Real());
     }
   }

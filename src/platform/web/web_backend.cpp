@@ -30,20 +30,6 @@ constexpr double kShortest = 0.004;         // page seconds: a shorter nap overs
 constexpr double kKeyNap = 0.010;           // page seconds between looks for a key
 constexpr double kStall = 1.0;              // page seconds without audio progress
 
-bool Blinks(const Screen& s) {
-  if (s.mode != Text80) return false;
-  return std::any_of(s.cells.begin(), s.cells.end(), [](const Cell& c) { return c.fg >= 16; });
-}
-
-bool SamePicture(const Screen& a, const Screen& b) {
-  if (a.mode != b.mode) return false;
-  if (a.mode != Text80) return a.pixels == b.pixels;
-  if (a.border != b.border) return false;
-  return std::equal(
-      a.cells.begin(), a.cells.end(), b.cells.begin(),
-      [](const Cell& x, const Cell& y) { return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg; });
-}
-
 bool BlinkOff(double wall) { return std::fmod(wall, 2 * kBlinkPhase) >= kBlinkPhase; }
 
 // Canvas pixels are R, G, B, A bytes in memory order.
@@ -144,9 +130,9 @@ void WebBackend::Service() {
   // newest one is drawn at the next display frame.
   if (haveLatest_ && wall - lastDraw_ >= kDisplayFrame - 0.001) {
     haveLatest_ = false;
-    if (!drewOnce_ || !SamePicture(shown_, latest_)) {
+    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
       std::swap(shown_, latest_);
-      shownBlinks_ = Blinks(shown_);
+      shownBlinks_ = shown_.Blinks();
       changed = true;
     }
   }
@@ -318,7 +304,7 @@ void WebBackend::Finish(int exitCode) {
     haveLatest_ = true;
     pending_.clear();
   }
-  if (haveLatest_ && (!drewOnce_ || !SamePicture(shown_, latest_))) {
+  if (haveLatest_ && (!drewOnce_ || !shown_.SamePicture(latest_))) {
     std::swap(shown_, latest_);
     shownBlinks_ = false;
     Draw(Wall());
