@@ -12,17 +12,15 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb() {
-  local n display=
-  for n in $(seq 97 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      display=":$n"
-      break
-    fi
-  done
-  [ -n "$display" ] || { echo "FAIL: no free display number"; return 1; }
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$1" 2>&1 &
+  # Xvfb picks a free display number itself and tells it on a pipe, so
+  # tests that start at the same time never share or fight for one.
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp > "$1" 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=$display
+  local n=
+  read -r -t 20 -u "$fd" n || { echo "FAIL: Xvfb did not start"; cat "$1"; return 1; }
+  exec {fd}<&-
+  export DISPLAY=":$n"
   for _ in $(seq 50); do
     xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
     sleep 0.1
