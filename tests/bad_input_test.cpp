@@ -2,8 +2,6 @@
 // treated as a wrong answer, or ignored; nothing crashes, hangs or is lost.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,11 +74,6 @@ TEST(BadInput, ATenThousandLetterDoorCodeIsWrong) {
   EXPECT_EQ(run.next, Room::ComputerRoom);
 }
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<std::string> WithoutKeys(const test::Run& run) {
   std::vector<std::string> out;
   for (const std::string& line : run.timedTrace) {
@@ -93,7 +86,7 @@ std::vector<std::string> WithoutKeys(const test::Run& run) {
 // without a letter or digit of a menu does the same: cursor and function
 // keys, Escape, Tab, Backspace. The game then runs exactly as with blanks.
 TEST(BadInput, ControlAndFunctionKeysInEveryMenuAndTalk) {
-  const std::string keys = Fixture("playthrough_detours.keys");
+  const std::string keys = test::Fixture("playthrough_detours.keys");
   const test::Run plain = test::RunFrom(Room::Intro, keys);
   ASSERT_EQ(plain.exitCode, 0);
   for (const char* other : {"f1", "up", "end", "ins", "esc", "tab", "backspace", "scan 101"}) {

@@ -10,28 +10,6 @@
 
 namespace kel::test {
 
-struct Printed {
-  int row = 0, column = 0, colour = 0;
-  std::string text;  // UTF-8
-};
-
-inline Printed ParsePrinted(const std::string& details) {
-  Printed p;
-  std::size_t pos = 0;
-  p.row = std::stoi(details, &pos);
-  std::size_t next = 0;
-  p.column = std::stoi(details.substr(pos), &next);
-  pos += next;
-  p.colour = std::stoi(details.substr(pos), &next);
-  pos += next;
-  const std::size_t open = details.find('"', pos), close = details.rfind('"');
-  for (std::size_t i = open + 1; i < close; ++i) {
-    if (details[i] == '\\') ++i;
-    p.text += details[i];
-  }
-  return p;
-}
-
 // The texts printed in each pass, the last one possibly unfinished (the
 // pass that ended the game).
 inline std::vector<std::vector<Printed>> Passes(const Run& run) {

@@ -24,38 +24,14 @@ using namespace bathunt;
 
 constexpr double kNoon = 12 * 3600;
 
-// A headless backend that marks in the trace where keys are dropped.
-class MarkingBackend : public HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  void DropPendingKeys() override { TraceEvent("flush", "-"); }
-};
-
-// The whole game from the shell's start, on a clock started at `startOfDay`.
+// The whole game from the shell's start, on a clock started at `startOfDay`,
+// with a "flush" event where typed-ahead keys are dropped.
 test::Run RunHunt(std::string_view keys, double startOfDay = kNoon) {
-  std::vector<ScriptItem> items;
-  ScriptError err;
-  EXPECT_TRUE(ParseKeyScript(keys, &items, &err)) << err.message;
-  HeadlessOptions options;
-  options.startOfDay = startOfDay;
-  MarkingBackend backend(std::move(items), options);
-  std::ostringstream trace;
-  test::Run run;
-  BeginFrame(backend, {});
-  SetTrace(&trace);
-  try {
-    run.next = BatHunt();
-  } catch (const ProgramEnd& end) {
-    run.exitCode = end.code;
-  }
-  run.screen = CurrentScreen();
-  EndFrame();
-  std::istringstream lines(trace.str());
-  for (std::string line; std::getline(lines, line);) {
-    run.timedTrace.push_back(line);
-    run.trace.push_back(line.substr(line.find('\t') + 1));
-  }
-  return run;
+  RunSetup setup;
+  setup.mode = Text80;
+  setup.startOfDay = startOfDay;
+  setup.traceFlushes = true;
+  return RunRoutine(BatHunt, keys, setup);
 }
 
 RunSetup OnTextScreen(bool keepShots = false) {

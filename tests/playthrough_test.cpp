@@ -1,8 +1,6 @@
 // The ground floor's puzzle chain across rooms, from the intro on.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,12 +39,6 @@ TEST(Playthrough, NewspaperDictaphoneAndRecording) {
 }
 
 // ---- The whole game, from the fixtures in tests/fixtures ----
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Each flag change with the room it happens in, in order.
 std::vector<std::string> FlagMoments(const test::Run& run) {
@@ -101,7 +93,7 @@ TEST(Playthrough, TheWholeGameEitherWayOutOfTheIntro) {
   for (const char* fixture : {"playthrough_run_away.keys", "playthrough_speak_up.keys"}) {
     SCOPED_TRACE(fixture);
     // A tune that does not parse fails the run (test_support checks it).
-    const test::Run run = test::RunFrom(Room::Intro, Fixture(fixture));
+    const test::Run run = test::RunFrom(Room::Intro, test::Fixture(fixture));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Events("room"), kChainRooms);
     EXPECT_EQ(FlagMoments(run), kChain);
@@ -114,12 +106,7 @@ int Shown(const test::Run& run, std::string_view utf8) {
   while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
   int n = 0;
   for (const std::string& e : run.Events("text")) {
-    const std::size_t q = e.find('"');
-    std::string text;
-    for (std::size_t i = q + 1; i + 1 < e.size(); ++i) {
-      if (e[i] == '\\') ++i;  // the trace escapes quotes and backslashes
-      text += e[i];
-    }
+    std::string text = test::ParsePrinted(e).text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text == utf8) ++n;
   }
@@ -127,7 +114,7 @@ int Shown(const test::Run& run, std::string_view utf8) {
 }
 
 TEST(Playthrough, TheWholeGameWithItsDetours) {
-  const test::Run run = test::RunFrom(Room::Intro, Fixture("playthrough_detours.keys"));
+  const test::Run run = test::RunFrom(Room::Intro, test::Fixture("playthrough_detours.keys"));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(
       run.Events("room"),

@@ -2,8 +2,6 @@
 // pictures at the same moments of the game's own time.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -13,17 +11,12 @@
 namespace kel {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(Record, ARecordedGameReplaysExactly) {
   std::ostringstream recording;
   test::RunSetup setup;
   setup.frame.record = &recording;
   // With waits in the music room and the bat hunt, and a typed '#'.
-  const std::string keys = Fixture("playthrough_detours.keys");
+  const std::string keys = test::Fixture("playthrough_detours.keys");
   const test::Run played = test::RunFrom(Room::Intro, keys, setup);
   ASSERT_EQ(played.exitCode, 0);
   const test::Run replayed = test::RunFrom(Room::Intro, recording.str());

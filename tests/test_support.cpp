@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,8 +18,13 @@ namespace {
 
 class ShotBackend : public HeadlessBackend {
  public:
-  ShotBackend(std::vector<ScriptItem> script, std::vector<Shot>* shots)
-      : HeadlessBackend(std::move(script), {}), shots_(shots) {}
+  ShotBackend(std::vector<ScriptItem> script, const RunSetup& setup, std::vector<Shot>* shots)
+      : HeadlessBackend(std::move(script), Options(setup)),
+        shots_(shots),
+        traceFlushes_(setup.traceFlushes) {}
+  void DropPendingKeys() override {
+    if (traceFlushes_) TraceEvent("flush", "-");
+  }
   void Present(const Screen& screen, PresentReason why) override {
     HeadlessBackend::Present(screen, why);
     if (shots_ && (why == PresentReason::Pause || why == PresentReason::Music ||
@@ -27,7 +34,13 @@ class ShotBackend : public HeadlessBackend {
   }
 
  private:
+  static HeadlessOptions Options(const RunSetup& setup) {
+    HeadlessOptions options;
+    options.startOfDay = setup.startOfDay;
+    return options;
+  }
   std::vector<Shot>* shots_;
+  bool traceFlushes_;
 };
 
 Run Execute(const std::function<void()>& body, Room* next, std::string_view keys,
@@ -39,7 +52,7 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
                                 err.message);
   }
   Run run;
-  ShotBackend backend(std::move(items), setup.keepShots ? &run.shots : nullptr);
+  ShotBackend backend(std::move(items), setup, setup.keepShots ? &run.shots : nullptr);
   std::ostringstream trace;
   FrameOptions options = setup.frame;
   options.trace = nullptr;
@@ -73,6 +86,30 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
 }
 
 }  // namespace
+
+std::string Fixture(const std::string& name) {
+  const std::string path = std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/" + name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Printed ParsePrinted(const std::string& details) {
+  Printed p;
+  std::size_t pos = 0;
+  p.row = std::stoi(details, &pos);
+  std::size_t next = 0;
+  p.column = std::stoi(details.substr(pos), &next);
+  pos += next;
+  p.colour = std::stoi(details.substr(pos), &next);
+  pos += next;
+  const std::size_t open = details.find('"', pos), close = details.rfind('"');
+  for (std::size_t i = open + 1; i < close; ++i) {
+    if (details[i] == '\\') ++i;
+    p.text += details[i];
+  }
+  return p;
+}
 
 void SetFlags(std::string_view assignments) {
   Flag* const flags[] = {&game.hasMagazine,   &game.gaveMagazine,       &game.hasDictaphone,

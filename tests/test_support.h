@@ -50,7 +50,19 @@ struct RunSetup {
   FrameOptions frame;             // pace, speed
   bool keepShots = false;         // keep a Shot at each pause, tune and key wait
   bool badTunesAllowed = false;   // else a tune that does not parse fails the test
+  double startOfDay = 12 * 3600;  // the clock's time of day at the start
+  bool traceFlushes = false;      // a "flush" event where typed-ahead keys are dropped
 };
+
+// A key script of tests/fixtures, whole.
+std::string Fixture(const std::string& name);
+
+// A trace text event's details taken apart.
+struct Printed {
+  int row = 0, column = 0, colour = 0;
+  std::string text;  // UTF-8
+};
+Printed ParsePrinted(const std::string& details);
 
 // Sets flags by name for a case table: "hasMagazine=1 pieceRecorded=1"
 // (names as in GameState; unnamed flags keep their value).
