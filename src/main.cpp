@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,12 +108,21 @@ bool ParseClock(const std::string& s, double* out) {
   return true;
 }
 
+// To the microsecond; a time that rounds up to midnight is 00:00:00.
 std::string ClockText(double secondsOfDay) {
-  const int whole = static_cast<int>(secondsOfDay);
+  const auto micros = static_cast<long long>(std::llround(secondsOfDay * 1e6)) % 86400000000LL;
+  const long long whole = micros / 1000000;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%09.6f", whole / 3600, whole / 60 % 60,
-                secondsOfDay - (whole - whole % 60));
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%06lld", whole / 3600, whole / 60 % 60,
+                whole % 60, micros % 1000000);
   return buf;
+}
+
+// The shortest text that reads back as the same number.
+std::string NumberText(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc{} ? std::string(buf, end) : std::to_string(v);
 }
 
 bool ParseWhole(const std::string& s, int lo, int hi, int* out) {
@@ -260,10 +270,12 @@ int OpenRunFiles(Command& c, kel::Backend& backend, RunFiles* f) {
     if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
     // What the replay needs to play the same game: the clock it started at,
     // and the options that change what happens when.
+    const std::string clock = ClockText(backend.StartOfDay());
+    ParseClock(clock, &c.frame.recordedStartOfDay);
     f->record << "# kelmoro " << KELMORO_VERSION
               << ": a recorded game. Replay: kelmoro --headless --keys FILE\n"
-              << kRecordedOptions << " --clock " << ClockText(backend.StartOfDay());
-    if (c.frame.speed != 1) f->record << " --speed " << c.frame.speed;
+              << kRecordedOptions << " --clock " << clock;
+    if (c.frame.speed != 1) f->record << " --speed " << NumberText(c.frame.speed);
     if (c.start.skipIntro) f->record << " --skip-intro";
     f->record << "\n";
     f->record.flush();

@@ -27,23 +27,53 @@ TEST(Record, ARecordedGameReplaysExactly) {
 }
 
 // Polls that end without a key leave a wait behind, so the replay's polls
-// find no key either; waits before keys keep the game's clock.
-TEST(Record, WaitsKeepThePollsAndTheClock) {
-  std::ostringstream recording;
-  test::RunSetup setup;
-  setup.frame.record = &recording;
+// find no key either; waits before keys keep the game's clock. A window's
+// clock jumps ahead when the game could not keep up, and its time of day
+// has more digits than the header gives: neither reaches the replay.
+TEST(Record, WaitsKeepThePollsTheClockAndTheChance) {
+  struct Case {
+    const char* what;
+    int stallEvery;     // pauses between the clock's jumps (0: none)
+    double startOfDay;  // the recorded run's; the header gives 12:00:00.000000
+  };
+  const Case cases[] = {{"steady clock", 0, 12 * 3600},
+                        {"stalling clock", 3, 12 * 3600 + 0.0000004}};
   auto scene = [] {
     for (int i = 0; i < 30; ++i) PollKey();  // nothing typed yet
     WaitKey();
-    while (PollKey().empty()) {
+    for (int pass = 0; PollKey().empty(); ++pass) {
+      Pause(pass % 5 * 40);
+      if (pass % 20 == 0) {
+        Randomize(Seconds());
+        PrintNumber(Random());
+        PrintNumber(Seconds());
+      }
     }
     ReadLine();
+    PrintNumber(Seconds());
     return Room::End;
   };
-  const test::Run played = test::RunRoutine(scene, "{wait 2}a{wait 1}b#{wait 0.5}c{enter}", setup);
-  const test::Run replayed = test::RunRoutine(scene, recording.str());
-  EXPECT_EQ(replayed.timedTrace, played.timedTrace);
-  EXPECT_EQ(recording.str().find("#"), std::string::npos) << recording.str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream recording;
+    test::RunSetup setup;
+    setup.frame.record = &recording;
+    setup.frame.recordedStartOfDay = 12 * 3600;
+    setup.startOfDay = c.startOfDay;
+    setup.stallEvery = c.stallEvery;
+    setup.stallSeconds = 0.137;
+    const test::Run played =
+        test::RunRoutine(scene, "{wait 2}a{wait 1}b#{wait 0.5}c{enter}", setup);
+    const test::Run replayed = test::RunRoutine(scene, recording.str());
+    // The stamps are the recorded run's own clock; what happened is the same.
+    if (c.stallEvery == 0) {
+      EXPECT_EQ(replayed.timedTrace, played.timedTrace);
+    } else {
+      EXPECT_EQ(replayed.trace, played.trace);
+    }
+    EXPECT_GT(played.Events("text").size(), 10u);
+    EXPECT_EQ(recording.str().find("#"), std::string::npos) << recording.str();
+  }
 }
 
 }  // namespace

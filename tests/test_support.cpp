@@ -21,7 +21,14 @@ class ShotBackend : public HeadlessBackend {
   ShotBackend(std::vector<ScriptItem> script, const RunSetup& setup, std::vector<Shot>* shots)
       : HeadlessBackend(std::move(script), Options(setup)),
         shots_(shots),
-        traceFlushes_(setup.traceFlushes) {}
+        traceFlushes_(setup.traceFlushes),
+        stallEvery_(setup.stallEvery),
+        stallSeconds_(setup.stallSeconds) {}
+  double Now() override { return HeadlessBackend::Now() + stalled_; }
+  void Sleep(double seconds) override {
+    HeadlessBackend::Sleep(seconds);
+    if (stallEvery_ > 0 && ++sleeps_ % stallEvery_ == 0) stalled_ += stallSeconds_;
+  }
   void DropPendingKeys() override {
     if (traceFlushes_) TraceEvent("flush", "-");
   }
@@ -41,6 +48,10 @@ class ShotBackend : public HeadlessBackend {
   }
   std::vector<Shot>* shots_;
   bool traceFlushes_;
+  int stallEvery_;
+  double stallSeconds_;
+  long sleeps_ = 0;
+  double stalled_ = 0;
 };
 
 Run Execute(const std::function<void()>& body, Room* next, std::string_view keys,

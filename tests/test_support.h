@@ -52,6 +52,10 @@ struct RunSetup {
   bool badTunesAllowed = false;   // else a tune that does not parse fails the test
   double startOfDay = 12 * 3600;  // the clock's time of day at the start
   bool traceFlushes = false;      // a "flush" event where typed-ahead keys are dropped
+  // Every this many pauses the clock jumps ahead by stallSeconds, as a
+  // window's clock does when the game could not keep up (0: never).
+  int stallEvery = 0;
+  double stallSeconds = 0;
 };
 
 // A key script of tests/fixtures, whole.

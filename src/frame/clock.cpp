@@ -14,8 +14,23 @@ void PayPace() {
   if (st.paceDebt > 0) {
     const double debt = st.paceDebt;
     st.paceDebt = 0;
-    B().Sleep(debt);
+    Sleep(debt);
   }
+}
+
+double GameNow() { return S().options.record ? S().replayClock.Now() : B().Now(); }
+
+void Sleep(double seconds) {
+  B().Sleep(seconds);
+  if (S().options.record) S().replayClock.Sleep(seconds);
+}
+
+void Play(std::span<const ToneSegment> segments) {
+  B().Play(segments);
+  if (!S().options.record) return;
+  std::int64_t samples = 0;
+  for (const ToneSegment& s : segments) samples += s.samples;
+  S().replayClock.Play(samples);
 }
 
 void DrawCall() {
@@ -34,7 +49,10 @@ void DrawCall() {
 using namespace detail;
 
 double Seconds() {
-  const double t = std::fmod(B().StartOfDay() + B().Now(), 86400.0);
+  const FrameState& st = S();
+  const bool recorded = st.options.record && st.options.recordedStartOfDay >= 0;
+  const double start = recorded ? st.options.recordedStartOfDay : B().StartOfDay();
+  const double t = std::fmod(start + GameNow(), 86400.0);
   return std::floor(t * 100 + 1e-6) / 100;
 }
 
@@ -57,7 +75,7 @@ void Pause(int steps) {
   PayPace();
   TraceEvent("pause", std::to_string(steps));
   B().Present(st.screen, PresentReason::Pause);
-  B().Sleep(std::max(0, steps) * st.options.pauseStep * st.options.speed);
+  Sleep(std::max(0, steps) * st.options.pauseStep * st.options.speed);
 }
 
 void EndProgram() {

@@ -21,6 +21,10 @@ struct FrameOptions {
   // Every key as the game reads it, written as a key script that replays
   // the run (see record.cpp); nothing is written without it.
   std::ostream* record = nullptr;
+  // The start of day as the recording's header gives it: while recording,
+  // the game reads the time of day its replay will read (< 0: the
+  // backend's own).
+  double recordedStartOfDay = -1;
 };
 
 // Thrown by EndProgram; the runner catches it at the top.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/music.h"
 #include "frame/screen.h"
+#include "frame/virtual_clock.h"
 
 namespace kel::detail {
 
@@ -30,7 +32,8 @@ struct FrameState {
   // Recording: the first empty poll of the polls since the last key, and
   // the latest of them (both -1 when there are none).
   double pollStretchFrom = -1, pollStretchLast = -1;
-  int pendingScan = -1;  // second half of a key without a character
+  VirtualClock replayClock;  // recording: the time its replay will have
+  int pendingScan = -1;      // second half of a key without a character
   long drawingCalls = 0;
 };
 
@@ -52,13 +55,19 @@ void SetPixel(int x, int y, int colour);  // clipped
 // player can see or hear.
 void PayPace();
 void DrawCall();
+// The game's time: the backend's, or while recording the replay's.
+double GameNow();
+// The game pauses, or plays sound, on both clocks.
+void Sleep(double seconds);
+void Play(std::span<const ToneSegment> segments);
 
 // Keys (keyboard.cpp): stops the run when a key script is used up.
 [[noreturn]] void ScriptUsedUp(const char* what);
 
 // Recording (record.cpp): a key taken after `waited` seconds of the game's
-// own time; a key wait is a line, a typed line ends at its Enter.
-void RecordKey(const Key& key, double waited, bool inLine);
+// own time; a key wait is a line, a typed line ends at its Enter. A key
+// that a poll took was waited for by the polls, not by the clock.
+void RecordKey(const Key& key, double waited, bool inLine, bool polled);
 // An empty poll at `at`; polls that ended without a key, now; the wait
 // to record for a key that a poll took at `keyAt`.
 void RecordEmptyPoll(double at);

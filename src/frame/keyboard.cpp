@@ -17,7 +17,7 @@ namespace detail {
 Key NextKey(PresentReason why, bool inLine) {
   PayPace();
   B().Present(S().screen, why);
-  RecordPollsEnded(B().Now());
+  RecordPollsEnded(GameNow());
   // What happened so far can be read while the game waits or polls.
   if (S().options.trace) S().options.trace->flush();
   const double asked = B().Now();
@@ -26,7 +26,7 @@ Key NextKey(PresentReason why, bool inLine) {
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
   TraceEvent("key", KeyName(r.key));
-  RecordKey(r.key, B().Now() - asked, inLine);
+  RecordKey(r.key, B().Now() - asked, inLine, false);
   return r.key;
 }
 
@@ -86,17 +86,17 @@ std::string PollKey() {
   PayPace();
   B().Present(st.screen, PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
-  const double asked = B().Now();
+  const double asked = GameNow();
   KeyResult r = B().PollKey();
   // An empty poll does not wait. Only a loop that does nothing else between
   // its polls lets a display frame pass, so it cannot spin; a loop paced by
   // pauses, tunes or drawing keeps exactly that pace.
-  const bool idle = B().Now() == st.lastPollAt;
+  const bool idle = GameNow() == st.lastPollAt;
   switch (r.status) {
     case KeyStatus::None:
       RecordEmptyPoll(asked);
-      if (idle) B().Sleep(kFrameSeconds);
-      st.lastPollAt = B().Now();
+      if (idle) Sleep(kFrameSeconds);
+      st.lastPollAt = GameNow();
       return {};
     case KeyStatus::Quit:
       EndProgram();
@@ -105,9 +105,9 @@ std::string PollKey() {
     case KeyStatus::Key:
       break;
   }
-  st.lastPollAt = B().Now();
+  st.lastPollAt = GameNow();
   TraceEvent("key", KeyName(r.key));
-  RecordKey(r.key, PolledFor(asked), false);
+  RecordKey(r.key, PolledFor(asked), false, true);
   st.pollStretchFrom = st.pollStretchLast = -1;
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));

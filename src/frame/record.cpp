@@ -1,8 +1,10 @@
 // Recording a run as a key script: the keys as the game reads them, one
 // line per key wait or typed line, and the game's own time that passed
-// before a key as {wait S}, so that a replay on the virtual clock waits,
+// before a key as {wait S}. The game meanwhile reads the time from the
+// replay's own clock (FrameState::replayClock), so that the replay waits,
 // polls and seeds its chance exactly as the recorded run did.
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -11,13 +13,14 @@
 namespace kel::detail {
 namespace {
 
-// Seconds as the key script reads them: microseconds, enough to land on the
-// same tick of the virtual clock.
-std::string Wait(double seconds) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "{wait %.6f}", seconds);
+// Seconds as the key script gives them, in microseconds.
+std::string WaitSeconds(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", seconds);
   return buf;
 }
+
+std::string Wait(const std::string& seconds) { return "{wait " + seconds + "}"; }
 
 void Write(const std::string& text, bool endsLine) {
   std::ostream* out = S().options.record;
@@ -29,10 +32,19 @@ void Write(const std::string& text, bool endsLine) {
 
 }  // namespace
 
-void RecordKey(const Key& key, double waited, bool inLine) {
-  if (!S().options.record) return;
+void RecordKey(const Key& key, double waited, bool inLine, bool polled) {
+  FrameState& st = S();
+  if (!st.options.record) return;
   std::string text;
-  if (waited > 0) text += Wait(waited);
+  if (waited > 0) {
+    const std::string seconds = WaitSeconds(waited);
+    text += Wait(seconds);
+    // The replay's key wait moves its clock on by the wait as written.
+    if (!polled) {
+      const double written = std::strtod(seconds.c_str(), nullptr);
+      st.replayClock.AdvanceTo(st.replayClock.Ticks() + VirtualClock::WaitTicks(written));
+    }
+  }
   // Blanks inside a typed line read as typed; a lone blank is named.
   text += inLine && key.code == ' ' ? std::string(" ") : KeyName(key);
   const bool endsLine = !inLine || key.code == 13;
@@ -52,7 +64,7 @@ void RecordPollsEnded(double now) {
   // between the last of them and now (the game has moved on since, so the
   // replay's clock is not held back).
   if (st.options.record) {
-    Write(Wait((st.pollStretchLast + now) / 2 - st.pollStretchFrom), false);
+    Write(Wait(WaitSeconds((st.pollStretchLast + now) / 2 - st.pollStretchFrom)), false);
   }
   st.pollStretchFrom = st.pollStretchLast = -1;
 }

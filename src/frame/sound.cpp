@@ -22,7 +22,7 @@ void PlayMusic(std::string_view mml) {
                             Quote(mml.substr(r.stop)));
   }
   B().Present(st.screen, PresentReason::Music);
-  B().Play(r.segments);
+  Play(r.segments);
 }
 
 void Beep() {
@@ -30,7 +30,7 @@ void Beep() {
   TraceEvent("beep", "");  // kind with empty details: three fields on every line
   B().Present(S().screen, PresentReason::Music);
   const ToneSegment tone{800, kSampleRate / 4};
-  B().Play(std::span<const ToneSegment>(&tone, 1));
+  Play(std::span<const ToneSegment>(&tone, 1));
 }
 
 }  // namespace kel

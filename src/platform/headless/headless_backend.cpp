@@ -54,22 +54,11 @@ HeadlessBackend::~HeadlessBackend() {
   if (!finished_) Finish(0);
 }
 
-double HeadlessBackend::Now() { return double(ticks_) / kTicksPerSecond; }
-
-std::int64_t HeadlessBackend::Ticks(double seconds) {
-  // The part of a tick left over is carried, so many short waits (pauses
-  // at a low --speed) add up to their true sum.
-  const double exact = seconds * kTicksPerSecond + tickCarry_;
-  const auto n = static_cast<std::int64_t>(std::llround(exact));
-  tickCarry_ = exact - double(n);
-  return n;
-}
+double HeadlessBackend::Now() { return clock_.Now(); }
 
 void HeadlessBackend::Present(const Screen&, PresentReason) {}
 
-void HeadlessBackend::Sleep(double seconds) {
-  if (seconds > 0) ticks_ += Ticks(seconds);
-}
+void HeadlessBackend::Sleep(double seconds) { clock_.Sleep(seconds); }
 
 void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
   for (std::int16_t s : samples) Put16(wav_, static_cast<std::uint16_t>(s));
@@ -90,18 +79,18 @@ void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
   std::int64_t total = 0;
   for (const ToneSegment& s : segments) total += s.samples;
   if (wav_.is_open()) {
-    PadSoundTo(ticks_ / kTicksPerSample);
+    PadSoundTo(clock_.Ticks() / VirtualClock::kTicksPerSample);
     std::vector<std::int16_t> out;
     synth_.Render(segments, out);
     WriteSamples(out);
   }
-  ticks_ += total * kTicksPerSample;
+  clock_.Play(total);
 }
 
 KeyResult HeadlessBackend::WaitKey() {
   while (!script_.empty() && script_.front().IsWait()) {
-    const std::int64_t until = waitUntil_ >= 0 ? waitUntil_ : ticks_ + Ticks(script_.front().wait);
-    ticks_ = std::max(ticks_, until);
+    const std::int64_t wait = VirtualClock::WaitTicks(script_.front().wait);
+    clock_.AdvanceTo(waitUntil_ >= 0 ? waitUntil_ : clock_.Ticks() + wait);
     waitUntil_ = -1;
     script_.pop_front();
   }
@@ -113,8 +102,8 @@ KeyResult HeadlessBackend::WaitKey() {
 
 KeyResult HeadlessBackend::PollKey() {
   while (!script_.empty() && script_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = ticks_ + Ticks(script_.front().wait);
-    if (ticks_ < waitUntil_) return {KeyStatus::None};
+    if (waitUntil_ < 0) waitUntil_ = clock_.Ticks() + VirtualClock::WaitTicks(script_.front().wait);
+    if (clock_.Ticks() < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;
     script_.pop_front();
   }
@@ -128,7 +117,7 @@ void HeadlessBackend::Finish(int) {
   if (finished_) return;
   finished_ = true;
   if (wav_.is_open()) {
-    PadSoundTo(ticks_ / kTicksPerSample);
+    PadSoundTo(clock_.Ticks() / VirtualClock::kTicksPerSample);
     wav_.seekp(0);
     WriteWavHeader(wav_, wavSamples_);
     wav_.close();

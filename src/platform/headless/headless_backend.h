@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "frame/virtual_clock.h"
 #include "platform/audio/synth.h"
 #include "platform/headless/key_script.h"
 
@@ -38,19 +39,12 @@ class HeadlessBackend : public Backend {
   const std::string& Problem() const { return problem_; }
 
  private:
-  // Virtual time counts ticks of 1/240000 s: whole samples (5 ticks),
-  // pause steps (24) and display frames (4000) alike.
-  static constexpr std::int64_t kTicksPerSecond = 240000;
-  static constexpr std::int64_t kTicksPerSample = kTicksPerSecond / kSampleRate;
-
   void WriteSamples(const std::vector<std::int16_t>& samples);
   void PadSoundTo(std::int64_t sample);
-  std::int64_t Ticks(double seconds);
 
   std::deque<ScriptItem> script_;
   HeadlessOptions options_;
-  std::int64_t ticks_ = 0;
-  double tickCarry_ = 0;
+  VirtualClock clock_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
   SquareSynth synth_;
   std::ofstream wav_;
