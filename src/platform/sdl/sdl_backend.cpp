@@ -206,7 +206,9 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  if (!options_.mute) OpenAudio();
+  // The sound device opens with the first tune: a desktop's sound server
+  // can take longer to answer than the first picture takes to show.
+  audioIdle_ = !options_.mute;
   return true;
 }
 
