@@ -82,6 +82,23 @@ TEST_F(Options, ErrorsNameWhatIsValid) {
   }
 }
 
+TEST_F(Options, ARecordingsHeaderReadsBackAsItsReplaysOptions) {
+  // A clock a hair before midnight rounds to it (not to second 60), and a
+  // speed keeps all its digits.
+  const std::string recording = Path("game.keys");
+  ASSERT_EQ(Kelmoro(Headless("--clock 23:59:59.9999996 --speed 0.3333333333333333 --record " +
+                             recording)),
+            3)
+      << err_;
+  const std::string header = Read("game.keys");
+  EXPECT_NE(header.find(" --clock 00:00:00.000000 --speed 0.3333333333333333\n"), std::string::npos)
+      << header;
+  // The replay takes the header's options: the script runs out as the
+  // recorded one did, with no complaint about them.
+  EXPECT_EQ(Kelmoro("--headless --keys " + recording), 3) << err_;
+  EXPECT_EQ(err_.find("recorded"), std::string::npos) << err_;
+}
+
 TEST_F(Options, HelpNamesTheKeysInTheGame) {
   EXPECT_EQ(Kelmoro("--help"), 0);
   for (const char* key : {"hot-key letters", "digit", "Enter", "Pause", "Alt+Enter", "Ctrl+F5",
