@@ -8,23 +8,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "temp_folder.h"
+
 namespace kel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Options : public ::testing::Test {
+class Options : public test::TempFolderTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kelmoro-options-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys.txt") << "";
-    std::ofstream(dir_ / "file") << "";
+    TempFolderTest::SetUp();
+    Write("keys.txt", "");
+    Write("file", "");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs kelmoro with the arguments; the exit status, stdout and stderr.
   int Kelmoro(const std::string& args) {
@@ -38,13 +35,6 @@ class Options : public ::testing::Test {
   std::string Headless(const std::string& more) {
     return "--headless --keys " + Path("keys.txt") + " " + more;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-
-  fs::path dir_;
   std::string out_, err_;
 };
 

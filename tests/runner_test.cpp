@@ -10,23 +10,15 @@
 #include <sstream>
 
 #include "platform/headless/key_script.h"
+#include "temp_folder.h"
 
 namespace kel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Runner : public ::testing::Test {
+class Runner : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kelmoro-runner-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs kelmoro with the script and extra arguments; returns the exit status.
   int Kelmoro(const std::string& script, const std::string& args) {
     std::ofstream(dir_ / "keys.txt") << script;
@@ -36,13 +28,6 @@ class Runner : public ::testing::Test {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-
-  fs::path dir_;
 };
 
 TEST(KeyScript, Syntax) {

@@ -14,29 +14,14 @@
 #include "platform/audio/synth.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
+#include "temp_folder.h"
 
 namespace kel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Files : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kelmoro-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    fs::create_directories(fs::path(Path(name)).parent_path());
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  fs::path dir_;
-};
+class Files : public test::TempFolderTest {};
 
 TEST(Settings, ReadWhatIsWrittenAndToleratesLayout) {
   Settings s;
@@ -123,7 +108,7 @@ TEST_F(Files, SettingsPathFollowsXdg) {
   EXPECT_EQ(SettingsPath(), Path("home/.config/kelmoro/settings.ini"));
 }
 
-std::string Read(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -150,8 +135,8 @@ TEST_F(Files, ScreenshotsAreAspectCorrectAndNeverOverwritten) {
   EXPECT_NE(first, second);
   EXPECT_EQ(fs::path(first).parent_path(), dir_ / "shots");
   EXPECT_EQ(fs::path(first).filename().string().rfind("kelmoro-", 0), 0u) << first;
-  EXPECT_EQ(PngSize(Read(first)), std::pair(1280, 960));
-  EXPECT_EQ(PngSize(Read(second)), std::pair(1280, 800)) << "square pixels";
+  EXPECT_EQ(PngSize(ReadFile(first)), std::pair(1280, 960));
+  EXPECT_EQ(PngSize(ReadFile(second)), std::pair(1280, 800)) << "square pixels";
 
   Write("file", "");
   EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &error));
