@@ -1,6 +1,8 @@
 #include "frame/numbers.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string>
 
 namespace kel {
 namespace {
@@ -16,9 +18,12 @@ bool ParseDecimal(std::string_view s, double lo, double hi, double* out) {
     for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
   }
   if (digits == 0 || i != s.size()) return false;
-  double v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-  if (ec != std::errc{} || p != s.data() + s.size() || !(v >= lo && v <= hi)) return false;
+  // The text is checked above; strtod reads it (the page's C++ library has
+  // no from_chars for floating point).
+  const std::string text(s);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v >= lo && v <= hi)) return false;
   *out = v;
   return true;
 }
