@@ -20,6 +20,7 @@
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/speech/speech_synth.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ struct Run {
   kel::FrameOptions frame;
   kel::GameStart start;
 };
+
+// Reading aloud where it was asked for and the synthesizer starts; where it
+// does not, one line says why and the game runs without.
+bool ReadAloud(bool asked) {
+  if (!asked) return false;
+  std::string why;
+  if (kel::OpenSpeech(&why)) return true;
+  std::cerr << "kelmoro: --read-aloud: " << why << "\n";
+  return false;
+}
 
 Run RunOf(const kel::Command& c) {
   Run run;
@@ -167,6 +178,7 @@ int RunHeadless(kel::Command c) {
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
   Run run = RunOf(c);
+  run.frame.readAloud = ReadAloud(c.readAloud);
   RunFiles files;
   if (const int status = OpenRunFiles(c, run, backend, &files)) return status;
   kel::Backend& to = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/screen.h"
+#include "frame/speech.h"
 
 namespace kel {
 
@@ -66,6 +67,12 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+
+  // Reading aloud: say a UTF-8 text in a speaker's voice from now, over the
+  // speaker, in place of anything still being said; Hush stops it. The
+  // game's clock does not wait for either.
+  virtual void Speak(Voice /*voice*/, std::string_view /*utf8*/) {}
+  virtual void Hush() {}
 
   // The game is over: silence, flush recordings.
   virtual void Finish(int exitCode) = 0;

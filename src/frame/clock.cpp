@@ -39,7 +39,7 @@ void DrawCall() {
   if (st.options.drawPace <= 0) return;
   st.paceDebt += st.options.drawPace * st.options.speed;
   if (st.paceDebt >= kFrameSeconds) {
-    B().Present(st.screen, PresentReason::Draw);
+    Show(PresentReason::Draw);
     PayPace();
   }
 }
@@ -74,13 +74,13 @@ void Pause(int steps) {
   FrameState& st = S();
   PayPace();
   TraceEvent("pause", std::to_string(steps));
-  B().Present(st.screen, PresentReason::Pause);
+  Show(PresentReason::Pause);
   Sleep(std::max(0, steps) * st.options.pauseStep * st.options.speed);
 }
 
 void EndProgram() {
   TraceEvent("end", "0");
-  B().Present(S().screen, PresentReason::End);
+  Show(PresentReason::End);
   throw ProgramEnd{0, {}};
 }
 

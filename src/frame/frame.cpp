@@ -7,6 +7,7 @@
 #include "frame/frame_state.h"
 #include "frame/game.h"
 #include "frame/key_names.h"
+#include "frame/speech.h"
 #include "frame/text.h"
 
 namespace kel {
@@ -15,6 +16,11 @@ namespace detail {
 FrameState& S() {
   static FrameState state;
   return state;
+}
+
+void Show(PresentReason why) {
+  B().Present(S().screen, why);
+  SpeechShown();
 }
 
 std::string Quote(std::string_view cp437) {
@@ -29,7 +35,7 @@ std::string Quote(std::string_view cp437) {
 [[noreturn]] void ScriptUsedUp(const char* what) {
   const std::string who = CurrentRoomName().empty() ? "the game" : CurrentRoomName();
   TraceEvent("end", "3");
-  B().Present(S().screen, PresentReason::End);
+  Show(PresentReason::End);
   throw ProgramEnd{3, "the key script is used up while " + who + " " + what};
 }
 
@@ -44,6 +50,7 @@ void BeginFrame(Backend& backend, const FrameOptions& options) {
   st.options = options;
   ResetScreen(Text80);
   game.Reset();
+  ResetSpeech(options.readAloud);
 }
 
 void EndFrame() { S().backend = nullptr; }
@@ -87,7 +94,10 @@ std::string KeyName(const Key& key) {
   return Utf8Char(key.code);
 }
 
-void SetCurrentRoomName(std::string_view name) { S().roomName = name; }
+void SetCurrentRoomName(std::string_view name) {
+  S().roomName = name;
+  SpeechRoomEntered(name);
+}
 const std::string& CurrentRoomName() { return S().roomName; }
 
 }  // namespace kel

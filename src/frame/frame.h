@@ -25,6 +25,8 @@ struct FrameOptions {
   // the game reads the time of day its replay will read (< 0: the
   // backend's own).
   double recordedStartOfDay = -1;
+  // --read-aloud: boxes, menus and the PC's answers are spoken (speech.h).
+  bool readAloud = false;
 };
 
 // Thrown by EndProgram; the runner catches it at the top.

@@ -41,6 +41,8 @@ struct FrameState {
 
 FrameState& S();
 inline Backend& B() { return *S().backend; }
+// The backend presents the screen; what waits to be said starts with it.
+void Show(PresentReason why);
 
 // A text as the trace quotes it: UTF-8 in double quotes.
 std::string Quote(std::string_view cp437);

@@ -10,6 +10,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 namespace detail {
@@ -17,7 +18,7 @@ namespace detail {
 // The next key for WaitKey and ReadLine.
 Key NextKey(PresentReason why, bool inLine) {
   PayPace();
-  B().Present(S().screen, why);
+  Show(why);
   RecordPollsEnded(GameNow());
   // What happened so far can be read while the game waits or polls.
   if (S().options.trace) S().options.trace->flush();
@@ -26,6 +27,7 @@ Key NextKey(PresentReason why, bool inLine) {
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
+  SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, B().Now() - asked, inLine, false);
   return r.key;
@@ -85,7 +87,7 @@ std::string PollKey() {
   FrameState& st = S();
   if (st.pendingScan >= 0) return WaitKey();
   PayPace();
-  B().Present(st.screen, PresentReason::Poll);
+  Show(PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
   const double asked = GameNow();
   KeyResult r = B().PollKey();
@@ -107,6 +109,7 @@ std::string PollKey() {
       break;
   }
   st.lastPollAt = GameNow();
+  SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, PolledFor(asked), false, true);
   st.pollStretchFrom = st.pollStretchLast = -1;
@@ -234,6 +237,7 @@ std::string ReadLine(const LineInput& input) {
   if (!line.empty()) st.lastLines[std::string(input.name)] = line;
   TraceEvent("input", Quote(line));
   LineEnd();
+  SpeechLineEntered();
   return line;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 
@@ -13,6 +14,12 @@ std::string Padded(std::string_view utf8, int width) {
 }
 
 void ShowMenu(std::span<const MenuEntry> entries) {
+  const NotSpokenAsPrinted quiet;
+  std::string words;
+  for (const MenuEntry& e : entries) {
+    words = JoinedLines(words.empty() ? words : words + ",", Cp437(e.key) + Cp437(e.rest));
+  }
+  SpeakMenuOnce(words);
   Locate(23, 1);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SetColor(14);
@@ -58,6 +65,8 @@ std::string AskDigit(std::string_view digits, const std::function<void()>& ask) 
 }
 
 void Narrate(std::string_view utf8) {
+  const NotSpokenAsPrinted quiet;
+  Speak(Voice::Narrator, Cp437(utf8));
   SetColor(4);
   Locate(3, 1);
   PrintText(Cp437(utf8));
@@ -76,6 +85,9 @@ void PrintBox(const SpeechStep& box) {
     if (box.rows != Rows::Row3) PrintAt(4, box.who.column, "", box.width);
     return;
   }
+  const NotSpokenAsPrinted quiet;
+  Speak(VoiceOfColour(box.who.colour),
+        JoinedLines(Cp437(box.line1), box.rows == Rows::Both ? Cp437(box.line2) : std::string()));
   SetColor(box.who.colour);
   PrintAt(3, box.who.column, box.line1, box.width);
   if (box.rows == Rows::Both) PrintAt(4, box.who.column, box.line2, box.width);

@@ -21,14 +21,14 @@ void PlayMusic(std::string_view mml) {
     TraceEvent("error", "tune stops at character " + std::to_string(r.stop + 1) + ": " +
                             Quote(mml.substr(r.stop)));
   }
-  B().Present(st.screen, PresentReason::Music);
+  Show(PresentReason::Music);
   Play(r.segments);
 }
 
 void Beep() {
   PayPace();
   TraceEvent("beep", "");  // kind with empty details: three fields on every line
-  B().Present(S().screen, PresentReason::Music);
+  Show(PresentReason::Music);
   const ToneSegment tone{800, kSampleRate / 4};
   Play(std::span<const ToneSegment>(&tone, 1));
 }

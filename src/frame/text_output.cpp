@@ -7,6 +7,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 namespace detail {
@@ -90,6 +91,7 @@ void Print(std::string_view text, bool endLine) {
   }
   for (char ch : text) PutChar(static_cast<unsigned char>(ch));
   if (endLine) LineEnd();
+  SpeechPrinted(text, endLine, st.fg);
 }
 
 }  // namespace detail

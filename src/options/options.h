@@ -22,6 +22,7 @@ struct Command {
   double startOfDay = 12 * 3600;
   double speed = 1;
   bool skipIntro = false;
+  bool readAloud = false;
   // Window options; unset ones come from the settings file.
   std::optional<int> scale, volume;
   std::optional<std::string> scaling;

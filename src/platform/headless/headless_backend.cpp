@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/speech/speech_synth.h"
+
 namespace kel {
 namespace {
 
@@ -61,9 +63,47 @@ void HeadlessBackend::Present(const Screen&, PresentReason) {}
 void HeadlessBackend::Sleep(double seconds) { clock_.Sleep(seconds); }
 
 void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
-  for (std::int16_t s : samples) Put16(wav_, static_cast<std::uint16_t>(s));
+  if (voice_.empty()) {
+    for (std::int16_t s : samples) Put16(wav_, static_cast<std::uint16_t>(s));
+  } else {
+    std::vector<std::int16_t> mixed = samples;
+    const std::int64_t start = voiceFrom_ - wavSamples_;  // the voice's start in these samples
+    if (start >= 0 && start < std::int64_t(mixed.size())) {
+      MixInto(std::span(mixed).subspan(std::size_t(start)), voice_);
+    } else if (start < 0 && -start < std::int64_t(voice_.size())) {
+      MixInto(mixed, std::span(voice_).subspan(std::size_t(-start)));
+    }
+    for (std::int16_t s : mixed) Put16(wav_, static_cast<std::uint16_t>(s));
+  }
   wavSamples_ += static_cast<std::int64_t>(samples.size());
+  // What is written is done with.
+  const std::int64_t done = std::min<std::int64_t>(wavSamples_ - voiceFrom_, voice_.size());
+  if (done > 0) {
+    voice_.erase(voice_.begin(), voice_.begin() + done);
+    voiceFrom_ += done;
+  }
 }
+
+std::int64_t HeadlessBackend::SampleNow() const {
+  return clock_.Ticks() / VirtualClock::kTicksPerSample;
+}
+
+void HeadlessBackend::CutVoiceAt(std::int64_t sample) {
+  const std::int64_t keep = std::max<std::int64_t>(0, sample - voiceFrom_);
+  if (keep < std::int64_t(voice_.size())) voice_.resize(std::size_t(keep));
+}
+
+void HeadlessBackend::Speak(Voice voice, std::string_view utf8) {
+  if (!wav_.is_open() || !OpenSpeech(nullptr)) return;
+  const std::int64_t now = SampleNow();
+  CutVoiceAt(now);
+  if (voice_.empty()) voiceFrom_ = std::max(now, wavSamples_);
+  voice_.resize(std::size_t(now - voiceFrom_), 0);
+  const std::vector<std::int16_t> said = Synthesize(voice, utf8);
+  voice_.insert(voice_.end(), said.begin(), said.end());
+}
+
+void HeadlessBackend::Hush() { CutVoiceAt(SampleNow()); }
 
 void HeadlessBackend::PadSoundTo(std::int64_t sample) {
   while (wav_.is_open() && wavSamples_ < sample) {

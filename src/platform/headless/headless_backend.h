@@ -33,6 +33,9 @@ class HeadlessBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  // Reading aloud goes into the WAV, over the speaker, from the clock's now.
+  void Speak(Voice voice, std::string_view utf8) override;
+  void Hush() override;
   void Finish(int exitCode) override;
 
   // Trouble writing the sound, for the runner to report.
@@ -41,6 +44,9 @@ class HeadlessBackend : public Backend {
  private:
   void WriteSamples(const std::vector<std::int16_t>& samples);
   void PadSoundTo(std::int64_t sample);
+  std::int64_t SampleNow() const;
+  // The voice from sample voiceFrom_ on, cut off at `sample`.
+  void CutVoiceAt(std::int64_t sample);
 
   std::deque<ScriptItem> script_;
   HeadlessOptions options_;
@@ -49,6 +55,8 @@ class HeadlessBackend : public Backend {
   SquareSynth synth_;
   std::ofstream wav_;
   std::int64_t wavSamples_ = 0;
+  std::vector<std::int16_t> voice_;  // speech not yet written
+  std::int64_t voiceFrom_ = 0;
   bool finished_ = false;
   std::string problem_;
 };

@@ -1,0 +1,343 @@
+// Reading aloud: the voices, the spoken forms and the hook between what
+// the game shows and what the backend says.
+#include "frame/speech.h"
+
+#include <array>
+#include <set>
+#include <string>
+
+#include "frame/frame.h"
+#include "frame/frame_state.h"
+#include "frame/text.h"
+
+namespace kel {
+namespace {
+
+constexpr std::array<std::string_view, kVoiceCount> kVoiceNames = {
+    "hero", "villain", "editor", "classmate", "guard", "teacher", "musician", "narrator", "pc",
+};
+
+// Words a synthesizer says wrongly as written: the old spelling (an ß after
+// a short vowel), the game's own names and what the PC shows.
+struct SpokenWord {
+  std::string_view written;
+  std::string_view spoken;
+};
+constexpr SpokenWord kSpokenWords[] = {
+    {"muß", "muss"},
+    {"mußt", "musst"},
+    {"daß", "dass"},
+    {"bißchen", "bisschen"},
+    {"wußte", "wusste"},
+    {"wußten", "wussten"},
+    {"wüßten", "wüssten"},
+    {"gewußt", "gewusst"},
+    {"laß", "lass"},
+    {"paß", "pass"},
+    {"Paßwort", "Passwort"},
+    {"Kompaß", "Kompass"},
+    {"vergiß", "vergiss"},
+    {"Schluß", "Schluss"},
+    {"Kelmoro", "Kelmoro"},
+    {"KELMORO", "Kelmoro"},
+    {"KELMORO2", "Kelmoro zwei"},
+    {"FLONKAR", "Flonkar"},
+    {"Wumbli", "Wumbli"},
+    {"WUMBLI", "Wumbli"},
+    {"WumbliDos", "Wumbli-Doss"},
+    {"WUMBLIDOS", "Wumbli-Doss"},
+    {"WWORD", "Wumbli-Word"},
+    {"FLATZO", "Flatzo"},
+    {"Supergames", "Super-Games"},
+    {"EXE", "E X E"},
+    {"TQ", "T Q"},
+    {"MIRZOLT", "Mirzolt: M, I, R, Z, O, L, T"},
+    // The door code, as the notes to type.
+    {"GABBAGFACEGABBAGFACEDABBA", "G A B B A G F A C E, G A B B A G F A C E, D A B B A"},
+};
+
+// Rooms whose printed lines are spoken, and who speaks in yellow there.
+struct RoomSpeech {
+  std::string_view room;
+  Voice others;                 // the boxes in yellow
+  int printedColour = -1;       // lines printed in this colour are said; kAny, or -1: none
+  bool afterTypedLine = false;  // only the answers to a typed line
+  Voice printed = Voice::Narrator;
+};
+constexpr int kAny = 256;
+constexpr RoomSpeech kRoomSpeech[] = {
+    {"Intro", Voice::Villain, 3, false, Voice::Narrator},  // the choice
+    {"EditorsRoom", Voice::Editor},
+    {"MusicRoom", Voice::Classmate},
+    {"ClassmateScene", Voice::Classmate},
+    {"CorridorGuard", Voice::Guard, kAny, false, Voice::Hero},  // the answers to choose from
+    {"ComputerRoom", Voice::Narrator},
+    {"SimulatedPc", Voice::Pc, kAny, true, Voice::Pc},
+    {"TeachersDesk", Voice::Teacher},
+    {"BackExit", Voice::Narrator, 3, false, Voice::Hero},
+    {"Schoolyard", Voice::Narrator, 3, false, Voice::Hero},
+    {"Finale", Voice::Narrator, kAny, false, Voice::Narrator},
+};
+constexpr RoomSpeech kNoRoom{"", Voice::Narrator};
+
+struct SpeechState {
+  bool on = false;
+  const RoomSpeech* room = &kNoRoom;
+  int quiet = 0;  // NotSpokenAsPrinted alive
+  // To say when the picture is next shown.
+  bool pending = false;
+  Voice voice = Voice::Narrator;
+  std::string text;  // code page 437
+  // Printed lines taken up, and the line being printed.
+  std::string lines, partial;
+  bool typedLine = false;
+  // What was said since the last key: the same again is not said twice.
+  std::string said;
+  bool speaking = false;
+  std::set<std::string, std::less<>> menusSaid;
+};
+
+SpeechState& St() {
+  static SpeechState state;
+  return state;
+}
+
+bool IsWordByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+
+bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// "OBEN" -> "Oben": a word of three or more capitals (umlauts included)
+// is a word, not letters to spell.
+std::string AsWord(std::string_view w) {
+  int capitals = 0;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const auto c = static_cast<unsigned char>(w[i]);
+    if (IsUpperAscii(c)) {
+      ++capitals;
+    } else if (c == 0xC3 && i + 1 < w.size()) {
+      const auto n = static_cast<unsigned char>(w[i + 1]);
+      if (n != 0x84 && n != 0x96 && n != 0x9C) return std::string(w);  // not Ä Ö Ü
+      ++capitals, ++i;
+    } else {
+      return std::string(w);
+    }
+  }
+  if (capitals < 3) return std::string(w);
+  std::string out(w.substr(0, 1));
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    const auto c = static_cast<unsigned char>(w[i]);
+    if (IsUpperAscii(c)) {
+      out += static_cast<char>(c - 'A' + 'a');
+    } else if (c == 0xC3 && i + 1 < w.size()) {
+      out += static_cast<char>(c);
+      out += static_cast<char>(static_cast<unsigned char>(w[++i]) + 0x20);  // ä ö ü
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string SpokenWordOf(std::string_view w) {
+  for (const SpokenWord& s : kSpokenWords) {
+    if (s.written == w) return std::string(s.spoken);
+    // The same word at the start of a sentence.
+    if (s.written.size() == w.size() && s.written.substr(1) == w.substr(1) && s.written[0] >= 'a' &&
+        s.written[0] <= 'z' && w[0] == s.written[0] - 'a' + 'A') {
+      std::string out(s.spoken);
+      out[0] = static_cast<char>(out[0] - 'a' + 'A');
+      return out;
+    }
+  }
+  return AsWord(w);
+}
+
+std::string Trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+void Take(Voice voice, std::string text) {
+  SpeechState& st = St();
+  st.pending = true;
+  st.voice = voice;
+  st.text = std::move(text);
+}
+
+std::string QuotedUtf8(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string_view VoiceName(Voice voice) { return kVoiceNames[static_cast<std::size_t>(voice)]; }
+
+std::string SpokenForm(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (IsWordByte(c)) {
+      std::size_t j = i;
+      while (j < utf8.size() && IsWordByte(static_cast<unsigned char>(utf8[j]))) ++j;
+      out += SpokenWordOf(utf8.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    // A point inside a name (KELMORO2.EXE) is said.
+    if (c == '.' && !out.empty() && IsWordByte(static_cast<unsigned char>(out.back())) &&
+        i + 1 < utf8.size() && IsWordByte(static_cast<unsigned char>(utf8[i + 1]))) {
+      out += " Punkt ";
+      ++i;
+      continue;
+    }
+    // Stars mark a censored word; runs of blanks are one pause.
+    if (c == '*') {
+      ++i;
+      continue;
+    }
+    if (c == ' ' && (out.empty() || out.back() == ' ')) {
+      ++i;
+      continue;
+    }
+    out += static_cast<char>(c);
+    ++i;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string JoinedLines(std::string_view first, std::string_view second) {
+  std::string a = Trimmed(first);
+  const std::string b = Trimmed(second);
+  if (b.empty()) return a;
+  if (a.empty()) return b;
+  // A word broken at the line's end is one word.
+  if (a.back() == '-') {
+    if (b[0] >= 'a' && b[0] <= 'z') a.pop_back();
+    return a + b;
+  }
+  return a + " " + b;
+}
+
+Voice VoiceOfColour(int colour) {
+  switch (colour) {
+    case 3:
+      return Voice::Hero;
+    case 4:
+      return Voice::Musician;
+    case 15:
+      return Voice::Narrator;
+    default:
+      return St().room->others;
+  }
+}
+
+void Speak(Voice voice, std::string_view cp437) {
+  if (!St().on) return;
+  Take(voice, std::string(cp437));
+}
+
+void SpeakMenuOnce(std::string_view words) {
+  SpeechState& st = St();
+  if (!st.on || !st.menusSaid.emplace(words).second) return;
+  Take(Voice::Narrator, std::string(words));
+}
+
+bool ReadingAloud() { return St().on; }
+
+void SetReadingAloud(bool on) {
+  SpeechState& st = St();
+  if (st.on && !on && st.speaking && detail::S().backend) detail::B().Hush();
+  st.on = on;
+  st.pending = st.speaking = false;
+  st.lines.clear(), st.partial.clear(), st.said.clear();
+}
+
+NotSpokenAsPrinted::NotSpokenAsPrinted() { ++St().quiet; }
+NotSpokenAsPrinted::~NotSpokenAsPrinted() { --St().quiet; }
+
+namespace detail {
+
+void ResetSpeech(bool on) {
+  St() = SpeechState{};
+  St().on = on;
+}
+
+void SpeechPrinted(std::string_view cp437, bool endLine, int colour) {
+  SpeechState& st = St();
+  const RoomSpeech& r = *st.room;
+  if (!st.on || st.quiet > 0 || r.printedColour < 0) return;
+  if (r.afterTypedLine && !st.typedLine) return;
+  if (r.printedColour != kAny && r.printedColour != colour) return;
+  st.partial += cp437;
+  if (!endLine) return;
+  st.lines = JoinedLines(st.lines, st.partial);
+  st.partial.clear();
+}
+
+void SpeechLineEntered() {
+  SpeechState& st = St();
+  st.typedLine = true;
+  st.partial.clear();  // the prompt and the echo
+}
+
+void SpeechShown() {
+  SpeechState& st = St();
+  if (!st.on) return;
+  // Text left on its line is said too, but not a prompt waiting for a typed line.
+  if (!st.partial.empty() && !st.room->afterTypedLine) {
+    st.lines = JoinedLines(st.lines, st.partial);
+    st.partial.clear();
+  }
+  if (!st.lines.empty()) {
+    if (st.pending) {
+      st.text = JoinedLines(st.text, st.lines);
+    } else {
+      Take(st.room->printed, st.lines);
+    }
+    st.lines.clear();
+  }
+  if (!st.pending) return;
+  st.pending = false;
+  const std::string spoken = SpokenForm(Utf8(st.text));
+  if (spoken.empty() || spoken == st.said) return;
+  st.said = spoken;
+  TraceEvent("speak", std::string(VoiceName(st.voice)) + " " + QuotedUtf8(spoken));
+  B().Speak(st.voice, spoken);
+  st.speaking = true;
+}
+
+void SpeechKeyTaken() {
+  SpeechState& st = St();
+  if (!st.on) return;
+  // What was printed on the line before the key asked for it.
+  st.partial.clear();
+  st.said.clear();
+  if (!st.speaking) return;
+  st.speaking = false;
+  B().Hush();
+}
+
+void SpeechRoomEntered(std::string_view room) {
+  SpeechState& st = St();
+  st.room = &kNoRoom;
+  for (const RoomSpeech& r : kRoomSpeech) {
+    if (r.room == room) st.room = &r;
+  }
+  st.menusSaid.clear();
+  st.lines.clear(), st.partial.clear();
+  st.typedLine = false;
+}
+
+}  // namespace detail
+
+}  // namespace kel

@@ -1,0 +1,77 @@
+// Reading aloud: who speaks, what a text sounds like, and the one hook
+// every spoken text goes through. Off unless FrameOptions::readAloud.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kel {
+
+enum class Voice : std::uint8_t {
+  Hero,
+  Villain,
+  Editor,
+  Classmate,
+  Guard,
+  Teacher,
+  Musician,
+  Narrator,
+  Pc,
+};
+inline constexpr int kVoiceCount = 9;
+
+// "hero", "villain", ... as the trace names them.
+std::string_view VoiceName(Voice voice);
+
+// A UTF-8 text as the voice should say it: the old spelling and the game's
+// names in spoken form, capital words as words, no blanks at the ends.
+std::string SpokenForm(std::string_view utf8);
+
+// Two lines of a box as one text (code page 437): a word broken with a
+// hyphen at the first line's end is joined again.
+std::string JoinedLines(std::string_view first, std::string_view second);
+
+// The voice of a box in `colour` in the room being run.
+Voice VoiceOfColour(int colour);
+
+// Says a code page 437 text when the picture is next shown, in place of
+// whatever is still being said. Nothing happens while reading aloud is off.
+void Speak(Voice voice, std::string_view cp437);
+
+// The room's menu words, once a visit (the first time the menu appears).
+void SpeakMenuOnce(std::string_view words);
+
+// Whether reading aloud is on, and switching it (the window's key).
+bool ReadingAloud();
+void SetReadingAloud(bool on);
+
+// While one lives, printed text is not taken up as speech (the box or menu
+// that prints it says it itself).
+class NotSpokenAsPrinted {
+ public:
+  NotSpokenAsPrinted();
+  ~NotSpokenAsPrinted();
+  NotSpokenAsPrinted(const NotSpokenAsPrinted&) = delete;
+  NotSpokenAsPrinted& operator=(const NotSpokenAsPrinted&) = delete;
+};
+
+namespace detail {
+
+// The frame's side (frame.cpp, text_output.cpp, keyboard.cpp).
+void ResetSpeech(bool on);
+// A text printed in the room being run: some rooms' printed lines are
+// spoken (the PC's answers, the schoolyard's and the finale's lines).
+void SpeechPrinted(std::string_view cp437, bool endLine, int colour);
+// A typed line was entered.
+void SpeechLineEntered();
+// The picture is on show: what is waiting to be said starts now.
+void SpeechShown();
+// The game took a key: the speech stops.
+void SpeechKeyTaken();
+// A new room: its menu is said again, nothing printed is waiting.
+void SpeechRoomEntered(std::string_view room);
+
+}  // namespace detail
+
+}  // namespace kel

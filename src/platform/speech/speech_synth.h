@@ -1,0 +1,34 @@
+// Speech for reading aloud: libespeak-ng's German voice at the speaker's
+// sample rate, a pitch and pace for each speaker. One synthesizer serves
+// the whole program; call it from one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/speech.h"
+
+namespace kel {
+
+// The voice's peak, as a share of full scale: a little above the
+// speaker's square wave (0.22).
+inline constexpr double kVoicePeak = 0.30;
+
+// Whether this build can speak (it was built with libespeak-ng).
+bool SpeechBuiltIn();
+
+// Starts the synthesizer once; false with the reason when it cannot (no
+// voice data, no German voice). Later calls give the first answer.
+bool OpenSpeech(std::string* error);
+
+// The text in the speaker's voice, 48 kHz mono at kVoicePeak; empty when
+// the synthesizer is not open. The same text gives the same samples.
+std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8);
+
+// Adds `voice` into `mix`, clipped at full scale.
+void MixInto(std::span<std::int16_t> mix, std::span<const std::int16_t> voice);
+
+}  // namespace kel
