@@ -1,0 +1,247 @@
+// Reading aloud: what is said, by whom and when, and the voice in the WAV.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frame/speech.h"
+#include "frame/text.h"
+#include "intro/intro_texts.h"
+#include "platform/audio/spectrum.h"
+#include "platform/speech/speech_synth.h"
+#include "rooms/editors_room_texts.h"
+#include "temp_folder.h"
+#include "test_support.h"
+
+namespace kel {
+namespace {
+
+TEST(ReadAloud, SpokenForms) {
+  struct Case {
+    const char* written;
+    const char* spoken;
+  } cases[] = {
+      {"Ich muß los, daß du es weißt.", "Ich muss los, dass du es weißt."},  // weißt stays
+      {"Daß ein bißchen", "Dass ein bisschen"},  // at the start of a sentence
+      {"Aus der neuen FLONKAR!", "Aus der neuen Flonkar!"},
+      {"C:\\FLATZO WumbliDos", "C:\\Flatzo Wumbli-Doss"},
+      {"Dann starte KELMORO2.EXE.", "Dann starte Kelmoro zwei Punkt E X E."},
+      {"Sie sind ein alter *PIEP*!", "Sie sind ein alter Piep!"},
+      {"ÄRGER im TV", "Ärger im TV"},  // two capitals may be letters
+      {"  viel   Platz  ", "viel Platz"},
+      {"Das Paßwort heißt: MIRZOLT", "Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpokenForm(c.written), c.spoken) << c.written;
+}
+
+TEST(ReadAloud, BoxLinesJoined) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* joined;
+  } cases[] = {
+      {"Ihr kommt alle in meine   ", "Forschungslabors,",
+       "Ihr kommt alle in meine Forschungslabors,"},
+      {"Ein Wort am Zeilen-", "ende", "Ein Wort am Zeilenende"},
+      {"Eine Kra-", "Watte", "Eine Kra-Watte"},  // a capital after the hyphen keeps it
+      {"Ur-Ur-", "Ur-Großvater", "Ur-Ur-Ur-Großvater"},
+      {"           'FLONKAR'", "", "'FLONKAR'"},
+      {"", "nur die zweite", "nur die zweite"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoinedLines(c.first, c.second), c.joined) << c.first << " / " << c.second;
+  }
+}
+
+// "voice \"text\"" of each speak event.
+std::vector<std::string> Said(const test::Run& run) { return run.Events("speak"); }
+
+std::string Expected(const SpeechStep& box, std::string_view voice) {
+  const std::string line2 = box.rows == Rows::Both ? Cp437(box.line2) : std::string();
+  return std::string(voice) + " \"" + SpokenForm(Utf8(JoinedLines(Cp437(box.line1), line2))) + "\"";
+}
+
+std::string_view IntroVoice(const SpeechStep& box) {
+  return box.who.colour == 3 ? "hero" : "villain";
+}
+
+// Every box of the talks, in order and each once, with its speaker.
+void ExpectTalksSaid(const std::vector<std::string>& said, std::size_t* at,
+                     std::span<const SpeechStep> talk,
+                     std::string_view (*voice)(const SpeechStep&)) {
+  for (const SpeechStep& s : talk) {
+    if (s.kind != SpeechStep::Kind::Box) continue;
+    const std::string want = Expected(s, voice(s));
+    const auto it = std::find(said.begin() + std::ptrdiff_t(*at), said.end(), want);
+    ASSERT_NE(it, said.end()) << "not said (in order): " << want;
+    EXPECT_EQ(std::count(said.begin(), said.end(), want), 1) << want;
+    *at = std::size_t(it - said.begin()) + 1;
+  }
+}
+
+TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
+  test::RunSetup setup;
+  setup.frame.readAloud = true;
+  const test::Run run =
+      test::RunFrom(Room::Intro, test::Fixture("playthrough_speak_up.keys"), setup);
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<std::string> said = Said(run);
+
+  std::size_t at = 0;
+  for (auto talk : intro::kPacedTalks) {
+    for (const intro::PacedBox& p : talk) {
+      ExpectTalksSaid(said, &at, std::span(&p.box, 1), IntroVoice);
+    }
+  }
+  for (const auto talk : intro::kTalks) ExpectTalksSaid(said, &at, talk, IntroVoice);
+  ExpectTalksSaid(said, &at, editors_room::kFirstMeetingTalk, [](const SpeechStep& b) {
+    return std::string_view(b.who.colour == 3 ? "hero" : "editor");
+  });
+
+  // The other sources, each where it belongs: the choice after each key
+  // that is not 1 or 2, a menu on each visit to its room,
+  for (const char* line : {
+           "narrator \"... oder dem Mann die Meinung sagen? 1=Wegrennen, 2=Sagen!\"",
+           "narrator \"Oben, Rechts, Wumbli, Ende\"",
+       }) {
+    EXPECT_GE(std::count(said.begin(), said.end(), line), 2) << line;
+  }
+  // and the rest once.
+  for (const char* line : {
+           "narrator \"Kelmoro hat die neueste 'Flonkar'!\"",
+           "guard \"Auf Keinen Fall!!!\"",
+           "pc \"Fertig! Kelmoro hat die neue 'Flonkar'!\"",
+           "musician \"G A B B A G F A C E, G A B B A G F A C E, D A B B A\"",
+           "hero \"Die Sonne!\"",
+       }) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
+  }
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().starts_with("narrator \"Bravo! Kelmoro in Flonkar World geschafft!"));
+  EXPECT_TRUE(said.back().ends_with("Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T\""));
+}
+
+// Speech never changes the game: the same events at the same times, tunes
+// and keys included, with only the speak events added.
+TEST(ReadAloud, TheGameKeepsItsPace) {
+  const std::string keys = test::Fixture("playthrough_detours.keys");
+  const test::Run plain = test::RunFrom(Room::Intro, keys);
+  test::RunSetup setup;
+  setup.frame.readAloud = true;
+  const test::Run aloud = test::RunFrom(Room::Intro, keys, setup);
+  std::vector<std::string> without;
+  for (const std::string& line : aloud.timedTrace) {
+    if (line.find("\tspeak\t") == std::string::npos) without.push_back(line);
+  }
+  EXPECT_EQ(without, plain.timedTrace);
+  EXPECT_GT(aloud.timedTrace.size(), plain.timedTrace.size());
+  // The PC's listing is read out once after DIR.
+  EXPECT_TRUE(std::any_of(aloud.trace.begin(), aloud.trace.end(), [](const std::string& l) {
+    return l.starts_with("speak\tpc \"") && l.find("WWORD") == std::string::npos &&
+           l.find("Wumbli-Word") != std::string::npos;
+  }));
+}
+
+// ---- The voice in the WAV (needs libespeak-ng) ----
+
+class VoiceInWav : public test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    test::TempFolderTest::SetUp();
+    std::string why;
+    if (!OpenSpeech(&why)) GTEST_SKIP() << why;
+  }
+
+  struct Result {
+    std::vector<std::int16_t> wav;
+    std::vector<std::string> trace;  // timed lines
+  };
+  Result Play(const std::string& keys, const std::string& name, bool aloud) {
+    Write("keys.txt", keys);
+    const std::string cmd = std::string(KELMORO_BINARY) + " --headless --skip-intro --keys " +
+                            Path("keys.txt") + " --wav " + Path(name + ".wav") + " --trace " +
+                            Path(name + ".trace") + (aloud ? " --read-aloud" : "") +
+                            " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    Result r;
+    const std::string bytes = Read(name + ".wav");
+    EXPECT_GT(bytes.size(), 44u);
+    r.wav.resize((bytes.size() - 44) / 2);
+    std::memcpy(r.wav.data(), bytes.data() + 44, r.wav.size() * 2);
+    std::ifstream in(Path(name + ".trace"));
+    for (std::string line; std::getline(in, line);) r.trace.push_back(line);
+    return r;
+  }
+
+  static std::vector<double> Times(const Result& r, std::string_view kind) {
+    std::vector<double> t;
+    for (const std::string& line : r.trace) {
+      const std::size_t tab = line.find('\t');
+      if (line.compare(tab + 1, kind.size() + 1, std::string(kind) + "\t") == 0) {
+        t.push_back(std::stod(line.substr(0, tab)));
+      }
+    }
+    return t;
+  }
+};
+
+// The editor's first visit: his menu is cut short by a key it ignores (and
+// not said again), then his talk with a long look at the first boxes and a
+// short one at the third.
+constexpr const char* kTalkWithPauses =
+    "{space}{wait 0.5}x{wait 3}w{wait 4}{space}{wait 4}{space}{wait 0.3}{space}{wait 1}e";
+
+TEST_F(VoiceInWav, SpeechWhileBoxesAreUpAndOnlyTheSpeakerOtherwise) {
+  const Result plain = Play(kTalkWithPauses, "plain", false);
+  const Result aloud = Play(kTalkWithPauses, "aloud", true);
+  const Result again = Play(kTalkWithPauses, "again", true);
+  EXPECT_EQ(aloud.wav, again.wav) << "the same speech twice";
+  ASSERT_EQ(aloud.wav.size(), plain.wav.size());
+
+  const std::vector<double> spoken = Times(aloud, "speak"), keys = Times(aloud, "key");
+  ASSERT_GE(spoken.size(), 4u);
+  // Which samples may hold the voice: from each speak event to the next key
+  // (within a display frame).
+  std::vector<bool> voiced(plain.wav.size(), false);
+  for (double from : spoken) {
+    const auto next = std::upper_bound(keys.begin(), keys.end(), from);
+    const double to = next == keys.end() ? 1e9 : *next + kFrameSeconds;
+    for (auto i = std::size_t(from * kSampleRate); i < voiced.size() && i < to * kSampleRate; ++i) {
+      voiced[i] = true;
+    }
+  }
+  std::size_t stray = 0;
+  for (std::size_t i = 0; i < plain.wav.size(); ++i) {
+    if (!voiced[i] && aloud.wav[i] != plain.wav[i]) ++stray;
+  }
+  EXPECT_EQ(stray, 0u) << "samples changed where nothing is said";
+
+  for (double from : spoken) {
+    const auto start = std::size_t(from * kSampleRate);
+    // The first sound soon after the picture.
+    std::size_t first = start;
+    while (first < aloud.wav.size() && aloud.wav[first] == plain.wav[first]) ++first;
+    EXPECT_LT(double(first - start) / kSampleRate, 0.1) << "speech at " << from;
+  }
+  // Over the first box (no tune plays), a voice: not the lines of a square
+  // wave's harmonics, whatever its pitch.
+  const auto box = std::size_t(spoken[1] * kSampleRate);
+  const std::span<const std::int16_t> heard(aloud.wav.data() + box, 32768);
+  int loudest = 0;
+  for (std::int16_t s : heard) loudest = std::max(loudest, std::abs(int(s)));
+  EXPECT_GT(loudest, 0.2 * 32767) << "the voice, a little above the speaker's 0.22";
+  for (double pitch : {110.0, 150.0, 220.0, 300.0}) {
+    EXPECT_LT(MeasureTone(heard, pitch).worstDb, 20) << pitch;
+  }
+}
+
+}  // namespace
+}  // namespace kel
