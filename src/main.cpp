@@ -144,6 +144,7 @@ int RunWindow(const kel::Command& c) {
     return 1;
   }
   Run run = RunOf(c);
+  run.frame.readAloud = ReadAloud(c.readAloud || s.readAloud);
   RunFiles files;
   if (const int status = OpenRunFiles(c, run, *backend, &files)) return status;
   kel::Backend& to = files.frames ? *files.frames : *backend;

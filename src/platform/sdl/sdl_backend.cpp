@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/speech.h"
+#include "frame/text.h"
 #include "platform/sdl/pacer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_voice.h"
+#include "platform/speech/speech_synth.h"
 
 namespace kel {
 namespace {
@@ -31,6 +35,25 @@ constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
 constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
 constexpr double kLongestNap = 0.5;     // events are pumped at least this often
 constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
+
+// A line on the picture's bottom row, white on black, centred.
+void StampNote(Screen& s, std::string_view cp437) {
+  const int cols = s.Columns();
+  const int n = std::min(int(cp437.size()), cols);
+  const int from = (cols - n) / 2;
+  for (int i = 0; i < n; ++i) {
+    const auto ch = static_cast<unsigned char>(cp437[std::size_t(i)]);
+    if (s.mode == Text80) {
+      s.At(25, from + i + 1) = Cell{ch, 15, 0};
+      continue;
+    }
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        s.Pixel(8 * (from + i) + x, 192 + y) = (kFont8x8[ch][y] & (0x80 >> x)) ? 15 : 0;
+      }
+    }
+  }
+}
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -102,6 +125,8 @@ class SdlBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  void Speak(Voice voice, std::string_view utf8) override;
+  void Hush() override;
   void Finish(int exitCode) override;
 
  private:
@@ -146,6 +171,9 @@ class SdlBackend : public Backend {
   void DropAudio(const char* why);
   void Quit();
   void ToggleFullscreen();
+  void ToggleReadAloud();
+  // A line on the picture for a moment (German, UTF-8).
+  void ShowOnPicture(std::string_view utf8);
   void Screenshot();
   void RememberSize();
   void SaveSettings();
@@ -187,6 +215,16 @@ class SdlBackend : public Backend {
   int underruns_ = 0;
   double silentSince_ = -1;  // steady seconds
   bool audioIdle_ = false;
+
+  // Reading aloud: the voice, and a text that starts with a picture still
+  // held back.
+  SdlVoice voice_;
+  bool speechHeld_ = false;
+  double speechDue_ = 0;
+  Voice speechVoice_ = Voice::Narrator;
+  std::string speechText_;
+  std::string pictureNote_;  // code page 437, on the picture until pictureNoteUntil_
+  double pictureNoteUntil_ = 0;
 
   std::FILE* log_ = nullptr;
 };
@@ -274,7 +312,13 @@ void SdlBackend::Present(const Screen& screen, PresentReason) {
 void SdlBackend::Draw(double now) {
   const double t0 = SteadySeconds();
   shownBlinkOff_ = shownBlinks_ && BlinkOff(now);
-  window_.Draw(shown_, shownBlinkOff_);
+  if (pictureNote_.empty()) {
+    window_.Draw(shown_, shownBlinkOff_);
+  } else {
+    Screen noted = shown_;
+    StampNote(noted, pictureNote_);
+    window_.Draw(noted, shownBlinkOff_);
+  }
   lastDraw_ = now;
   redraw_ = false;
   if (!drewOnce_) {
@@ -293,6 +337,8 @@ double SdlBackend::NextService(double now) const {
     t = std::min(t, kBlinkPhase - phase + 0.0005);
   }
   if (!note_.empty()) t = std::min(t, noteUntil_ - SteadySeconds());
+  if (!pictureNote_.empty()) t = std::min(t, pictureNoteUntil_ - SteadySeconds());
+  if (speechHeld_) t = std::min(t, speechDue_ - now);
   if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - SteadySeconds());
   if (silentSince_ >= 0) t = std::min(t, silentSince_ + kIdleSeconds - SteadySeconds());
   return std::max(0.0, t);
@@ -312,6 +358,11 @@ void SdlBackend::Service() {
     latest_ = std::move(pending_.front().screen);
     haveLatest_ = true;
     pending_.pop_front();
+  }
+  if (speechHeld_ && speechDue_ <= now) {
+    speechHeld_ = false;
+    voice_.Say(speechVoice_, speechText_);
+    Log("speak %s", std::string(VoiceName(speechVoice_)).c_str());
   }
   // Pictures come faster than the display shows them only in bursts
   // (short pauses); the newest one is drawn at the next display frame.
@@ -335,6 +386,7 @@ void SdlBackend::PauseGame(PauseCause why) {
   paused_ = why;
   pacer_.Pause();
   audio_.Hold(true);
+  voice_.Hold(true);
   ShowTitle();
   Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
       audio_.QueuedBytes());
@@ -344,6 +396,7 @@ void SdlBackend::ResumeGame(const char* how) {
   if (paused_ == PauseCause::None) return;
   paused_ = PauseCause::None;
   audio_.Hold(false);
+  voice_.Hold(false);
   pacer_.Resume();
   ShowTitle();
   Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
@@ -365,6 +418,7 @@ void SdlBackend::HoldWhilePaused() {
     double wait = kLongestNap;
     const double steady = SteadySeconds();
     if (!note_.empty()) wait = std::min(wait, noteUntil_ - steady);
+    if (!pictureNote_.empty()) wait = std::min(wait, pictureNoteUntil_ - steady);
     if (sizeChangedAt_ >= 0) wait = std::min(wait, sizeChangedAt_ + kSettleSeconds - steady);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(wait * 1000))))) {
@@ -380,6 +434,10 @@ void SdlBackend::Chores() {
   if (!note_.empty() && now >= noteUntil_) {
     note_.clear();
     ShowTitle();
+  }
+  if (!pictureNote_.empty() && now >= pictureNoteUntil_) {
+    pictureNote_.clear();
+    redraw_ = drewOnce_;
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
 }
@@ -483,6 +541,10 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     if (!repeat) PauseGame(PauseCause::Key);
     return;
   }
+  if (keysym.sym == SDLK_F8 && !(mod & (KMOD_CTRL | KMOD_ALT))) {
+    if (!repeat) ToggleReadAloud();
+    return;
+  }
   Key k;
   if (KeyFromKeysym(keysym, &k)) Typed(k);
 }
@@ -500,6 +562,7 @@ void SdlBackend::Quit() {
   quit_ = true;
   Log("quit");
   audio_.Clear();
+  Hush();
 }
 
 void SdlBackend::ToggleFullscreen() {
@@ -534,6 +597,57 @@ void SdlBackend::SaveSettings() {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
     options_.settingsPath.clear();  // once is enough
   }
+}
+
+void SdlBackend::ShowOnPicture(std::string_view utf8) {
+  pictureNote_ = Cp437(utf8);
+  pictureNoteUntil_ = SteadySeconds() + kNoteSeconds;
+  redraw_ = drewOnce_;
+}
+
+void SdlBackend::ToggleReadAloud() {
+  const bool on = !ReadingAloud();
+  std::string why;
+  if (on && !OpenSpeech(&why)) {
+    Log("read-aloud: %s", why.c_str());
+    ShowOnPicture("Vorlesen gibt es hier nicht");
+    return;
+  }
+  SetReadingAloud(on);
+  if (!on) Hush();
+  Log("read-aloud %s", on ? "on" : "off");
+  ShowOnPicture(on ? "Vorlesen: an (F8)" : "Vorlesen: aus (F8)");
+  remembered_.readAloud = on;
+  SaveSettings();
+}
+
+void SdlBackend::Speak(Voice voice, std::string_view utf8) {
+  if (options_.mute || quit_ || finished_) return;
+  if (!voice_.IsOpen()) {
+    std::string why;
+    if (!voice_.Open(VolumeGain(options_.volume), &why)) {
+      Log("voice none: %s", why.c_str());
+      return;
+    }
+  }
+  // The text starts with its picture, which may wait for a tune.
+  speechHeld_ = false;
+  const double due = pacer_.Due();
+  if (due > Real() + 0.001) {
+    speechHeld_ = true;
+    speechDue_ = due;
+    speechVoice_ = voice;
+    speechText_ = utf8;
+    voice_.Hush();
+    return;
+  }
+  voice_.Say(voice, utf8);
+  Log("speak %s", std::string(VoiceName(voice)).c_str());
+}
+
+void SdlBackend::Hush() {
+  speechHeld_ = false;
+  voice_.Hush();
 }
 
 void SdlBackend::Screenshot() {
@@ -705,6 +819,7 @@ void SdlBackend::Finish(int exitCode) {
   finished_ = true;
   if (sizeChangedAt_ >= 0) SaveSettings();
   audio_.Close();
+  voice_.Close();
   Log("end %d underruns %d", exitCode, underruns_);
   window_.Close();
   SDL_Quit();

@@ -79,6 +79,10 @@ bool ParseSettings(std::string_view text, Settings* out, std::string* error) {
         return fail("fullscreen takes yes or no, not " + quoted);
     } else if (key == "mute") {
       if (!ParseBool(value, &s.mute)) return fail("mute takes yes or no, not " + quoted);
+    } else if (key == "read-aloud") {
+      if (!ParseBool(value, &s.readAloud)) {
+        return fail("read-aloud takes yes or no, not " + quoted);
+      }
     } else if (key == "volume") {
       if (!ParseInt(value, 0, 100, &s.volume)) return fail("volume takes 0 to 100, not " + quoted);
     } else if (key == "window") {
@@ -106,6 +110,7 @@ std::string FormatSettings(const Settings& s) {
   text += "volume = " + std::to_string(s.volume) + "\n";
   text += std::string("mute = ") + (s.mute ? "yes" : "no") + "\n";
   text += std::string("scaling = ") + ScalingName(s.scaling) + "\n";
+  text += std::string("read-aloud = ") + (s.readAloud ? "yes" : "no") + "\n";
   return text;
 }
 

@@ -17,6 +17,7 @@ struct Settings {
   int volume = kDefaultVolume;
   bool mute = false;
   Scaling scaling = Scaling::Sharp;
+  bool readAloud = false;
   bool operator==(const Settings&) const = default;
 };
 

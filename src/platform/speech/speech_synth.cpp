@@ -20,6 +20,15 @@ void MixInto(std::span<std::int16_t> mix, std::span<const std::int16_t> voice) {
   }
 }
 
+std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8) {
+  std::vector<std::int16_t> all;
+  SynthesizeInto(voice, utf8, [&all](std::span<const std::int16_t> part) {
+    all.insert(all.end(), part.begin(), part.end());
+    return true;
+  });
+  return all;
+}
+
 #ifndef KELMORO_HAVE_ESPEAK
 
 bool SpeechBuiltIn() { return false; }
@@ -29,7 +38,7 @@ bool OpenSpeech(std::string* error) {
   return false;
 }
 
-std::vector<std::int16_t> Synthesize(Voice, std::string_view) { return {}; }
+bool SynthesizeInto(Voice, std::string_view, const SpeechSink&) { return false; }
 
 #else
 
@@ -52,11 +61,53 @@ constexpr std::array<VoiceShape, kVoiceCount> kShapes = {{
     {48, 5, 165},   // pc: nearly flat
 }};
 
+// The synthesizer's level: its peaks come near this.
+constexpr double kSynthPeak = 24000;
+
+// Linear interpolation up to the speaker's rate, without the silence the
+// synthesizer puts before the first word.
+class Resampler {
+ public:
+  Resampler(int rate, const SpeechSink& sink) : step_(double(rate) / kSampleRate), sink_(sink) {}
+
+  bool Feed(const short* in, int count) {
+    int i = 0;
+    if (!started_) {
+      while (i < count && std::abs(in[i]) < 64) ++i;
+      if (i == count) return true;
+      started_ = true;
+    }
+    held_.insert(held_.end(), in + i, in + count);
+    out_.clear();
+    constexpr double kGain = kVoicePeak * 32767 / kSynthPeak;
+    while (at_ + 1 < double(held_.size())) {
+      const auto k = static_cast<std::size_t>(at_);
+      const double f = at_ - double(k);
+      const double v = (held_[k] + (held_[k + 1] - held_[k]) * f) * kGain;
+      out_.push_back(static_cast<std::int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
+      at_ += step_;
+    }
+    // Keep the sample the next position lies after.
+    const auto used = static_cast<std::size_t>(at_);
+    held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(used));
+    at_ -= double(used);
+    return out_.empty() || sink_(out_);
+  }
+
+ private:
+  double step_;
+  const SpeechSink& sink_;
+  bool started_ = false;
+  std::vector<short> held_;
+  double at_ = 0;
+  std::vector<std::int16_t> out_;
+};
+
 struct Engine {
   bool tried = false, open = false;
   std::string error;
   int rate = 22050;
-  std::vector<std::int16_t> out;  // the text being synthesized, at `rate`
+  Resampler* into = nullptr;  // the text being synthesized
 };
 
 Engine& E() {
@@ -65,31 +116,8 @@ Engine& E() {
 }
 
 int Collect(short* wav, int count, espeak_EVENT*) {
-  if (wav && count > 0) E().out.insert(E().out.end(), wav, wav + count);
-  return 0;  // go on
-}
-
-// Linear interpolation to the speaker's rate, scaled to kVoicePeak, without
-// the silence the synthesizer puts before the first word.
-std::vector<std::int16_t> Shaped(const std::vector<std::int16_t>& in, int rate) {
-  std::size_t start = 0;
-  while (start < in.size() && std::abs(in[start]) < 64) ++start;
-  if (start == in.size()) return {};
-  int peak = 1;
-  for (std::size_t i = start; i < in.size(); ++i) peak = std::max(peak, std::abs(int(in[i])));
-  const double gain = kVoicePeak * 32767.0 / peak;
-  const std::size_t n = in.size() - start;
-  const auto outCount = static_cast<std::size_t>(double(n) * kSampleRate / rate);
-  std::vector<std::int16_t> out(outCount);
-  for (std::size_t i = 0; i < outCount; ++i) {
-    const double at = double(i) * rate / kSampleRate;
-    const auto k = static_cast<std::size_t>(at);
-    const double f = at - double(k);
-    const double a = in[start + k];
-    const double b = start + k + 1 < in.size() ? in[start + k + 1] : 0.0;
-    out[i] = static_cast<std::int16_t>(std::lround((a + (b - a) * f) * gain));
-  }
-  return out;
+  if (!wav || count <= 0 || !E().into) return 0;
+  return E().into->Feed(wav, count) ? 0 : 1;  // 1 stops the synthesis
 }
 
 }  // namespace
@@ -118,19 +146,22 @@ bool OpenSpeech(std::string* error) {
   return e.open;
 }
 
-std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8) {
+bool SynthesizeInto(Voice voice, std::string_view utf8, const SpeechSink& sink) {
   Engine& e = E();
-  if (!e.open || utf8.empty()) return {};
+  if (!e.open) return false;
+  if (utf8.empty()) return true;
   const VoiceShape& shape = kShapes[static_cast<std::size_t>(voice)];
   espeak_SetParameter(espeakPITCH, shape.pitch, 0);
   espeak_SetParameter(espeakRANGE, shape.range, 0);
   espeak_SetParameter(espeakRATE, shape.rate, 0);
-  e.out.clear();
+  Resampler resampler(e.rate, sink);
+  e.into = &resampler;
   const std::string text(utf8);
   espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
                nullptr);
   espeak_Synchronize();
-  return Shaped(e.out, e.rate);
+  e.into = nullptr;
+  return true;
 }
 
 #endif

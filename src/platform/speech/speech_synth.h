@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +25,13 @@ bool SpeechBuiltIn();
 // voice data, no German voice). Later calls give the first answer.
 bool OpenSpeech(std::string* error);
 
-// The text in the speaker's voice, 48 kHz mono at kVoicePeak; empty when
-// the synthesizer is not open. The same text gives the same samples.
+// The text in the speaker's voice, 48 kHz mono, peaks near kVoicePeak,
+// handed to `sink` piece by piece as it is made (from the first word on);
+// the sink returns false to stop. False when the synthesizer is not open.
+// The same text gives the same samples.
+using SpeechSink = std::function<bool(std::span<const std::int16_t>)>;
+bool SynthesizeInto(Voice voice, std::string_view utf8, const SpeechSink& sink);
+// All of it at once.
 std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8);
 
 // Adds `voice` into `mix`, clipped at full scale.

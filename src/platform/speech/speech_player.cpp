@@ -1,0 +1,96 @@
+#include "platform/speech/speech_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/speech/speech_synth.h"
+
+namespace kel {
+namespace {
+
+double Steady() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+SpeechPlayer::SpeechPlayer() : worker_([this] { Work(); }) {}
+
+SpeechPlayer::~SpeechPlayer() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    ++wanted_;
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+void SpeechPlayer::Say(Voice voice, std::string_view utf8) {
+  {
+    std::lock_guard lock(mutex_);
+    ++wanted_;
+    job_ = true;
+    voice_ = voice;
+    text_ = utf8;
+    ready_.clear();
+    saidAt_ = Steady();
+    firstSound_ = -1;
+  }
+  wake_.notify_one();
+}
+
+void SpeechPlayer::Hush() {
+  std::lock_guard lock(mutex_);
+  ++wanted_;
+  job_ = false;
+  ready_.clear();
+}
+
+std::size_t SpeechPlayer::MixNext(std::span<std::int16_t> out, double gain) {
+  std::lock_guard lock(mutex_);
+  const std::size_t n = std::min(out.size(), ready_.size());
+  if (n > 0 && firstSound_ < 0) firstSound_ = Steady() - saidAt_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long v = out[i] + std::lround(ready_[i] * gain);
+    out[i] = static_cast<std::int16_t>(std::clamp(v, -32767L, 32767L));
+  }
+  ready_.erase(ready_.begin(), ready_.begin() + std::ptrdiff_t(n));
+  return n;
+}
+
+bool SpeechPlayer::Quiet() {
+  std::lock_guard lock(mutex_);
+  return !job_ && !making_ && ready_.empty();
+}
+
+double SpeechPlayer::FirstSoundAfter() {
+  std::lock_guard lock(mutex_);
+  return firstSound_;
+}
+
+void SpeechPlayer::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return quit_ || job_; });
+    if (quit_) return;
+    job_ = false;
+    making_ = true;
+    const std::uint64_t mine = wanted_;
+    const Voice voice = voice_;
+    const std::string text = text_;
+    lock.unlock();
+    SynthesizeInto(voice, text, [&](std::span<const std::int16_t> part) {
+      std::lock_guard hold(mutex_);
+      if (wanted_ != mine) return false;  // hushed, or a newer text
+      ready_.insert(ready_.end(), part.begin(), part.end());
+      return true;
+    });
+    lock.lock();
+    making_ = false;
+  }
+}
+
+}  // namespace kel

@@ -1,0 +1,52 @@
+// Speech for a real-time sound stream: texts are synthesized on a thread of
+// their own and their samples taken by the sound device as it plays.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "frame/speech.h"
+
+namespace kel {
+
+class SpeechPlayer {
+ public:
+  SpeechPlayer();
+  ~SpeechPlayer();
+  SpeechPlayer(const SpeechPlayer&) = delete;
+  SpeechPlayer& operator=(const SpeechPlayer&) = delete;
+
+  // In place of whatever is being said or made.
+  void Say(Voice voice, std::string_view utf8);
+  void Hush();
+  // The sound device's side: adds the next samples of speech into `out`
+  // at `gain`, and returns how many it had.
+  std::size_t MixNext(std::span<std::int16_t> out, double gain);
+  // Nothing to say, nothing being made.
+  bool Quiet();
+  // Seconds from the last Say to its first sample taken by MixNext (< 0
+  // while it has not been heard).
+  double FirstSoundAfter();
+
+ private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool quit_ = false;
+  std::uint64_t wanted_ = 0;  // counts Say and Hush: a text made for an older one is dropped
+  bool job_ = false, making_ = false;
+  Voice voice_ = Voice::Narrator;
+  std::string text_;
+  std::deque<std::int16_t> ready_;
+  double saidAt_ = -1, firstSound_ = -1;
+  std::thread worker_;
+};
+
+}  // namespace kel
