@@ -31,6 +31,7 @@ TEST(Settings, ReadWhatIsWrittenAndToleratesLayout) {
   s.volume = 35;
   s.mute = true;
   s.scaling = Scaling::Integer;
+  s.readAloud = true;
   Settings read;
   std::string error;
   ASSERT_TRUE(ParseSettings(FormatSettings(s), &read, &error)) << error;
@@ -55,6 +56,7 @@ TEST(Settings, BrokenLinesAreNamed) {
       {"window = 1200", "line 1: window takes WIDTHxHEIGHT, not '1200'"},
       {"window = 0x600", "line 1: window takes WIDTHxHEIGHT, not '0x600'"},
       {"scaling = blurry", "line 1: scaling takes sharp, nearest or integer, not 'blurry'"},
+      {"read-aloud = loud", "line 1: read-aloud takes yes or no, not 'loud'"},
       {"colour = red", "line 1: unknown setting 'colour'"},
       {"volume 50", "line 1: not a 'key = value' line"},
   };
