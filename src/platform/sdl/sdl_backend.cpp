@@ -220,6 +220,7 @@ class SdlBackend : public Backend {
   // held back.
   SdlVoice voice_;
   bool speechHeld_ = false;
+  bool firstSoundLogged_ = true;
   double speechDue_ = 0;
   Voice speechVoice_ = Voice::Narrator;
   std::string speechText_;
@@ -362,7 +363,12 @@ void SdlBackend::Service() {
   if (speechHeld_ && speechDue_ <= now) {
     speechHeld_ = false;
     voice_.Say(speechVoice_, speechText_);
+    firstSoundLogged_ = false;
     Log("speak %s", std::string(VoiceName(speechVoice_)).c_str());
+  }
+  if (log_ && !firstSoundLogged_ && voice_.Player().FirstSoundAfter() >= 0) {
+    firstSoundLogged_ = true;
+    Log("voice first sound %.1f ms", voice_.Player().FirstSoundAfter() * 1000);
   }
   // Pictures come faster than the display shows them only in bursts
   // (short pauses); the newest one is drawn at the next display frame.
@@ -642,6 +648,7 @@ void SdlBackend::Speak(Voice voice, std::string_view utf8) {
     return;
   }
   voice_.Say(voice, utf8);
+  firstSoundLogged_ = false;
   Log("speak %s", std::string(VoiceName(voice)).c_str());
 }
 

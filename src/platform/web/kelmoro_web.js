@@ -28,6 +28,21 @@ mergeInto(LibraryManager.library, {
       k.gain = KelWeb.gain;
     },
 
+    // Pitch and rate for each speaker (Voice in frame/speech.h): one German
+    // voice of the browser's, varied.
+    shapes: [[1.4, 0.95], [0.5, 0.85], [0.9, 0.95], [1.25, 1.0], [0.6, 0.85], [0.8, 0.9],
+             [1.1, 1.05], [1.0, 0.9], [1.0, 1.0]],
+
+    germanVoice: function () {
+      var s = window.speechSynthesis;
+      if (!s) return null;
+      var voices = s.getVoices().filter(function (v) {
+        return (v.lang || '').toLowerCase().indexOf('de') === 0;
+      });
+      var exact = voices.filter(function (v) { return v.lang.toLowerCase() === 'de-de'; });
+      return exact[0] || voices[0] || null;
+    },
+
     modifiers: function (e) {
       return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
              (e.metaKey ? 8 : 0) |
@@ -127,6 +142,28 @@ mergeInto(LibraryManager.library, {
     KelWeb.sources.push(source);
     source.start(when);
     window.kelmoro.stats.tunes = (window.kelmoro.stats.tunes || 0) + 1;
+  },
+
+  kelweb_speak__deps: ['$KelWeb'],
+  kelweb_speak: function (voice, text) {
+    var k = window.kelmoro;
+    var said = UTF8ToString(text);
+    k.spoken.push(said);
+    var s = window.speechSynthesis, german = KelWeb.germanVoice();
+    if (!s || !german) return;
+    s.cancel();
+    var u = new SpeechSynthesisUtterance(said);
+    var shape = KelWeb.shapes[voice] || [1, 1];
+    u.voice = german;
+    u.lang = german.lang;
+    u.pitch = shape[0];
+    u.rate = shape[1];
+    u.volume = k.muted ? 0 : 1;
+    s.speak(u);
+  },
+
+  kelweb_hush: function () {
+    if (window.speechSynthesis) window.speechSynthesis.cancel();
   },
 
   kelweb_audio_stop__deps: ['$KelWeb'],

@@ -17,7 +17,12 @@ double kelweb_audio_time();
 void kelweb_audio_play(const std::int16_t* samples, int count, double when);
 void kelweb_audio_stop();
 void kelweb_stat(const char* name, double value);
+void kelweb_speak(int voice, const char* utf8);
+void kelweb_hush();
 }
+
+// The page's "Vorlesen" button.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_read_aloud(int on) { kel::SetReadingAloud(on != 0); }
 
 namespace kel {
 namespace {
@@ -114,6 +119,7 @@ double WebBackend::NextService(double now) const {
   const double wall = Wall();
   double t = 1e9;  // page seconds
   if (!pending_.empty()) t = std::min(t, (pending_.front().due - now) / options_.fast);
+  if (speechHeld_) t = std::min(t, (speechDue_ - now) / options_.fast);
   if (haveLatest_) t = std::min(t, lastDraw_ + kDisplayFrame - wall);
   if (shownBlinks_) t = std::min(t, kBlinkPhase - std::fmod(wall, kBlinkPhase) + 0.0005);
   return std::max(0.0, t) * options_.fast;
@@ -126,6 +132,10 @@ void WebBackend::Service() {
     latest_ = std::move(pending_.front().screen);
     haveLatest_ = true;
     pending_.pop_front();
+  }
+  if (speechHeld_ && speechDue_ <= now) {
+    speechHeld_ = false;
+    kelweb_speak(static_cast<int>(speechVoice_), speechText_.c_str());
   }
   bool changed = false;
   // Pictures come faster than the display shows them only in bursts; the
@@ -187,6 +197,25 @@ KeyResult WebBackend::PollKey() {
 }
 
 void WebBackend::DropPendingKeys() { keys_.clear(); }
+
+void WebBackend::Speak(Voice voice, std::string_view utf8) {
+  if (finished_ || options_.fast != 1) return;
+  const double due = game_ + offset_;
+  speechHeld_ = due > Real() + 0.001;
+  if (speechHeld_) {
+    speechDue_ = due;
+    speechVoice_ = voice;
+    speechText_ = utf8;
+    kelweb_hush();
+    return;
+  }
+  kelweb_speak(static_cast<int>(voice), std::string(utf8).c_str());
+}
+
+void WebBackend::Hush() {
+  speechHeld_ = false;
+  kelweb_hush();
+}
 
 // ---- time ----
 
@@ -299,6 +328,7 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
 }
 
 void WebBackend::Finish(int exitCode) {
+  Hush();
   if (finished_) return;
   // The last picture stays on the page.
   if (!pending_.empty()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "frame/backend.h"
@@ -29,6 +30,9 @@ class WebBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Read aloud by the browser's own speech, with its picture.
+  void Speak(Voice voice, std::string_view utf8) override;
+  void Hush() override;
   void Finish(int exitCode) override;
 
   // A keydown on the page; true when the game takes it.
@@ -76,6 +80,12 @@ class WebBackend : public Backend {
   double lastDraw_ = -1e9;
   std::vector<std::uint32_t> rgba_;
   PresentReason lastReason_ = PresentReason::Draw;
+
+  // A text to say when its picture, held back for a tune, is shown.
+  bool speechHeld_ = false;
+  double speechDue_ = 0;
+  Voice speechVoice_ = Voice::Narrator;
+  std::string speechText_;
 
   std::deque<Key> keys_;
   long keysTaken_ = 0;

@@ -61,6 +61,8 @@ int main() {
   if (kelweb_option("trace") != 0) frame.trace = &trace;
 
   for (;;) {
+    // The page's "Vorlesen" as it stands when a run starts.
+    frame.readAloud = kelweb_option("readAloud") != 0;
     auto backend = std::make_unique<kel::WebBackend>(web);
     current = backend.get();
     kel::RunGame(*backend, frame);
