@@ -143,7 +143,7 @@ TEST(Realtime, BlinkingTextTurnsAtItsPaceWhileTheGameWaits) {
   ASSERT_EQ(p.drawn().size(), 5u);
   for (std::size_t i = 0; i < p.drawn().size(); ++i) {
     EXPECT_EQ(p.drawn()[i].blinkOff, i % 2 == 1) << i;
-    EXPECT_NEAR(p.drawn()[i].at - kStart, kBlinkPhase * double(i), 0.002) << i;
+    EXPECT_NEAR(p.drawn()[i].at - kStart, kBlinkSeconds * double(i), 0.002) << i;
   }
 }
 

@@ -3,17 +3,12 @@
 // heard. Times are real seconds on one clock.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <deque>
 
 #include "frame/screen.h"
 
 namespace kel {
-
-// Blinking text is on this long, then off as long (about 1.9 Hz).
-inline constexpr double kBlinkPhase = 0.267;
-inline bool BlinkOff(double seconds) { return std::fmod(seconds, 2 * kBlinkPhase) >= kBlinkPhase; }
 
 class PictureQueue {
  public:

@@ -77,6 +77,8 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
     std::uint32_t packed[16];
     for (int c = 0; c < 16; ++c) packed[c] = Rgba(kPalette[c]);
     for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = packed[screen.pixels[i] & 15];
+    screen.PaintCursor(blinkOff,
+                       [&](std::size_t i, std::uint8_t colour) { rgba_[i] = packed[colour]; });
   }
   // The border shows on the text screen, as on the PC's monitor.
   int border = 0;
