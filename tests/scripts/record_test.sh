@@ -48,7 +48,8 @@ send '{space*6}' 'u r{space*20}3{space*20}'
 wait_for $'\troom\tComputerRoom'
 send 'c'
 wait_for 'C:\\\\>'
-send 'cd flatzo{enter}flatzosp{enter}'
+# Ctrl+letters in a typed line: the line ignores them, the recording keeps them.
+send 'cd fl{ctrl+a}atzo{ctrl+z}{enter}flatzosp{enter}'
 wait_for 'Wen möchtest du spielen'
 send '1'
 wait_for 'Anzahl Leben'
@@ -85,6 +86,8 @@ keys=$(grep -vc '^#' "$work/game.keys")
 frames=$(ls "$work/window-frames" | wc -l)
 polls=$(grep -c '{wait' "$work/game.keys")
 echo "recorded $keys lines ($polls with waits), compared $frames pictures"
+grep -q 'l{wait [0-9.]*}{ctrl+a}.*o{wait [0-9.]*}{ctrl+z}' "$work/game.keys" ||
+  { echo "FAIL: the recording does not name the Ctrl keys"; failures=$((failures + 1)); }
 grep -q 'BatHunt' "$work/window.trace" || { echo "FAIL: no bat hunt played"; failures=$((failures + 1)); }
 [ "$failures" = 0 ] && echo "PASS"
 exit "$failures"
