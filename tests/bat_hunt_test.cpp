@@ -41,12 +41,7 @@ RunSetup OnTextScreen(bool keepShots = false) {
   return setup;
 }
 
-int IndexOf(const test::Run& run, std::string_view line, std::size_t from = 0) {
-  for (std::size_t i = from; i < run.trace.size(); ++i) {
-    if (run.trace[i] == line) return static_cast<int>(i);
-  }
-  return -1;
-}
+const std::string kGameOver = test::TextLine(14, 38, 16, "Game over!");
 
 int LastIndexOf(const test::Run& run, std::string_view line) {
   for (std::size_t i = run.trace.size(); i-- > 0;) {
@@ -78,17 +73,13 @@ TEST(BatHuntTitle, PictureCreditAndTune) {
   EXPECT_EQ(RowText(s, 13, 32, 18), kCredit);
   EXPECT_EQ(RowText(s, 13, 31, 1), " ");
   EXPECT_EQ(RowText(s, 13, 50, 1), " ");
-  struct Dot {
-    int x, y, lit;
-  };
-  const Dot dots[] = {
+  test::ExpectDots(s, {
       {120, 100, 15}, {520, 100, 15}, {320, 16, 15},  // outer circle, vertical radius 84
       {220, 100, 15}, {420, 100, 15}, {320, 58, 15},  // inner circle, same centre
       {110, 70, 15},  {190, 120, 15}, {150, 70, 15},  // box
       {3, 2, 15},     {11, 7, 0},     {17, 11, 15},   // dashes of eight, gaps of eight
       {320, 100, 0},
-  };
-  for (const Dot& d : dots) EXPECT_EQ(PixelAt(s, d.x, d.y), d.lit) << d.x << "," << d.y;
+  });
 }
 
 TEST(BatHuntTitle, BatCrossesRow15ThenLeavesTheMottoOnRow13) {
@@ -170,17 +161,16 @@ TEST(BatHunt, AnswerOfZeroOrLessEndsInTheFirstPassAfterOneStatusLine) {
     const test::Run run = RunRoutine(BatHunt, c.keys, OnTextScreen());
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(run.next, Room::SimulatedPc);
-    EXPECT_EQ(
-        std::ranges::count(run.Events("text"), std::to_string(c.statusRow) + " 1 4 \"ZEIT:\""), 1);
-    EXPECT_EQ(std::ranges::any_of(run.Events("text"),
-                                  [](const std::string& e) {
-                                    return e.ends_with("\"Korrigieren Sie die Eingabe\"");
+    EXPECT_EQ(std::ranges::count(run.Texts(), test::Printed{c.statusRow, 1, 4, "ZEIT:"}), 1);
+    EXPECT_EQ(std::ranges::any_of(run.Texts(),
+                                  [](const test::Printed& p) {
+                                    return p.text == "Korrigieren Sie die Eingabe";
                                   }),
               c.refused);
-    const int over = IndexOf(run, "text\t14 38 16 \"Game over!\"");
+    const int over = run.IndexOf(kGameOver);
     ASSERT_GE(over, 0);
     EXPECT_EQ(std::count(run.trace.begin() + over, run.trace.end(), "pause\t2000"), 8);
-    EXPECT_EQ(IndexOf(run, "pause\t1000"), -1);
+    EXPECT_EQ(run.IndexOf("pause\t1000"), -1);
   }
 }
 
@@ -207,10 +197,10 @@ TEST(BatHunt, GameOverBlinksThenCyclesTheBorderAndLeavesItBlack) {
 
 TEST(BatHunt, KeysWaitingAreDroppedBeforeTheQuestionAndAfterGameOver) {
   const test::Run run = RunHunt("10{enter}");
-  const int flush = IndexOf(run, "flush\t-");
+  const int flush = run.IndexOf("flush\t-");
   EXPECT_GT(flush, LastIndexOf(run, "pause\t300"));  // the title's last step
-  EXPECT_LT(flush, IndexOf(run, "key\t1"));
-  EXPECT_EQ(IndexOf(run, "flush\t-", flush + 1), LastIndexOf(run, "pause\t2000") + 1);
+  EXPECT_LT(flush, run.IndexOf("key\t1"));
+  EXPECT_EQ(run.IndexOf("flush\t-", flush + 1), LastIndexOf(run, "pause\t2000") + 1);
   EXPECT_EQ(run.next, Room::SimulatedPc);
 }
 
@@ -428,7 +418,7 @@ TEST(BatMode, ShotsOnTheBatsColumnsCostALifeEach) {
     EXPECT_EQ(StatusValue(passes[1], " LEBEN:"), 5 - c.lost);
     // No lives left: game over in the next pass, after its status line.
     EXPECT_EQ(run.next, c.lost == 5 ? Room::SimulatedPc : Room::End);
-    EXPECT_EQ(run.Has("text\t14 38 16 \"Game over!\""), c.lost == 5);
+    EXPECT_EQ(run.Has(kGameOver), c.lost == 5);
   }
 }
 

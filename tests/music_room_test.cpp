@@ -138,7 +138,7 @@ TEST(MusicRoom, TvTalkWithTheNewspaper) {
   const test::Run run = Enter("f" + Repeat("k", boxes.size()) + "e", WithMagazine(1));
   EXPECT_EQ(run.exitCode, 0);
   for (const SpeechStep* box : boxes) {
-    const std::vector<std::string> texts = TextsAt(run, 3, box->who.column);
+    const std::vector<std::string> texts = run.TextsAt(3, box->who.column);
     EXPECT_TRUE(std::ranges::any_of(texts, [&](const std::string& t) {
       return t.starts_with(box->line1);
     })) << box->line1;
@@ -150,9 +150,9 @@ TEST(MusicRoom, TvTalkWithTheNewspaper) {
 TEST(MusicRoom, TvWithoutTheNewspaper) {
   const test::Run run = Enter("fkfke", WithMagazine(0));
   EXPECT_EQ(run.exitCode, 0);
-  const std::vector<std::string> hero = TextsAt(run, 3, 2);
+  const std::vector<std::string> hero = run.TextsAt(3, 2);
   EXPECT_EQ(hero, std::vector<std::string>(2, "Was ist das bloß für ein Ding? "));
-  EXPECT_EQ(TextsAt(run, 3, 10).size(), 3u);  // only the sign, once per start
+  EXPECT_EQ(run.TextsAt(3, 10).size(), 3u);  // only the sign, once per start
   EXPECT_TRUE(run.Events("flag").empty());
   EXPECT_EQ(RoomStarts(run), 3);
 }

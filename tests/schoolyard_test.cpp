@@ -51,11 +51,11 @@ TEST(Schoolyard, RunsToTheFinaleByItselfWithItsTenTunes) {
 TEST(Schoolyard, TheHeroStammersAboutTheSun) {
   const test::Run run = test::RunShots(Schoolyard, "");
   const std::string blanks(34, ' ');
-  EXPECT_EQ(test::TextsAt(run, 3, 6),
+  EXPECT_EQ(run.TextsAt(3, 6),
             (std::vector<std::string>{"Juhu! Endlich bin ich im Freien!! ",
                                       "Und da oben, das ist ja die...    ", blanks, "D", "Die ",
                                       "Die Sonne!", "Die Sonne!"}));
-  EXPECT_EQ(test::TextsAt(run, 3, 7), std::vector<std::string>{"..."});
+  EXPECT_EQ(run.TextsAt(3, 7), std::vector<std::string>{"..."});
   const std::vector<std::string> pauses = run.Events("pause");
   ASSERT_GE(pauses.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(pauses.begin(), pauses.begin() + 6),

@@ -27,7 +27,7 @@ RunSetup Flags(int pieceRecorded, int hasMagazine) {
 
 int MenusShown(const test::Run& run) {
   int n = 0;
-  for (const std::string& t : TextsAt(run, 23, 15)) n += t == "NDE";
+  for (const std::string& t : run.TextsAt(23, 15)) n += t == "NDE";
   return n;
 }
 
@@ -131,7 +131,7 @@ TEST(TeachersDesk, TheMusicianNamesTheNotes) {
   ASSERT_EQ(run.next, Room::TeachersDesk);
   EXPECT_EQ(run.Tunes(), std::vector<std::string>{"o3" + std::string(kDoorCodeTune)});
   EXPECT_EQ(run.Events("pause"), std::vector<std::string>{"10000"});
-  EXPECT_EQ(TextsAt(run, 2, 13).size(), 3u);  // the musician, drawn three times
+  EXPECT_EQ(run.TextsAt(2, 13).size(), 3u);  // the musician, drawn three times
 
   // After the tune: "Das sind:", the code over it, the thanks, the note.
   std::vector<std::string> after;
