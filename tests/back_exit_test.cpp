@@ -82,7 +82,7 @@ TEST(BackExit, TheDoorOverTheComputerRoom) {
       },
       "r");
   ASSERT_EQ(run.exitCode, 3);  // at the question
-  test::ExpectDots(run.screen, {
+  const test::Dot dots[] = {
       // The frame in the menu's red, the leaf brown, the handle black.
       {40, 20, 4},
       {40, 199, 4},
@@ -104,7 +104,8 @@ TEST(BackExit, TheDoorOverTheComputerRoom) {
       {319, 115, 7},
       {110, 3, 7},
       {220, 5, 15},
-  });
+  };
+  test::ExpectDots(run.screen, dots);
   EXPECT_EQ(RowText(run.screen, 6, 13, 15), "    HINTER-    ");
   EXPECT_EQ(RowText(run.screen, 8, 13, 15), " A U S G A N G ");
   EXPECT_EQ(PixelAt(run.screen, 8 * 12, 8 * 4), 0);  // the sign's black cells

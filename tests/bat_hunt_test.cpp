@@ -73,13 +73,14 @@ TEST(BatHuntTitle, PictureCreditAndTune) {
   EXPECT_EQ(RowText(s, 13, 32, 18), kCredit);
   EXPECT_EQ(RowText(s, 13, 31, 1), " ");
   EXPECT_EQ(RowText(s, 13, 50, 1), " ");
-  test::ExpectDots(s, {
+  const test::Dot dots[] = {
       {120, 100, 15}, {520, 100, 15}, {320, 16, 15},  // outer circle, vertical radius 84
       {220, 100, 15}, {420, 100, 15}, {320, 58, 15},  // inner circle, same centre
       {110, 70, 15},  {190, 120, 15}, {150, 70, 15},  // box
       {3, 2, 15},     {11, 7, 0},     {17, 11, 15},   // dashes of eight, gaps of eight
       {320, 100, 0},
-  });
+  };
+  test::ExpectDots(s, dots);
 }
 
 TEST(BatHuntTitle, BatCrossesRow15ThenLeavesTheMottoOnRow13) {
@@ -162,10 +163,9 @@ TEST(BatHunt, AnswerOfZeroOrLessEndsInTheFirstPassAfterOneStatusLine) {
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(run.next, Room::SimulatedPc);
     EXPECT_EQ(std::ranges::count(run.Texts(), test::Printed{c.statusRow, 1, 4, "ZEIT:"}), 1);
-    EXPECT_EQ(std::ranges::any_of(run.Texts(),
-                                  [](const test::Printed& p) {
-                                    return p.text == "Korrigieren Sie die Eingabe";
-                                  }),
+    EXPECT_EQ(std::ranges::any_of(
+                  run.Texts(),
+                  [](const test::Printed& p) { return p.text == "Korrigieren Sie die Eingabe"; }),
               c.refused);
     const int over = run.IndexOf(kGameOver);
     ASSERT_GE(over, 0);

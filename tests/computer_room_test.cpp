@@ -124,7 +124,7 @@ TEST(ComputerRoom, BackFromThePcsTextScreenInGraphics) {
 
 TEST(ComputerRoom, ThePicture) {
   const test::Run run = RunRoutine(ComputerRoom, "");
-  test::ExpectDots(run.screen, {
+  const test::Dot dots[] = {
       // The left shape's outline ends and starts again five pixels higher.
       {70, 115, 15},
       {70, 114, 0},
@@ -152,7 +152,8 @@ TEST(ComputerRoom, ThePicture) {
       {220, 73, 15},
       // The hero at x 100: the tip of his snout.
       {150, 96, 15},
-  });
+  };
+  test::ExpectDots(run.screen, dots);
   EXPECT_EQ(RowText(run.screen, 23, 1, 31), "LINKS OBEN RECHTS COMPUTER ENDE");
 }
 

@@ -193,7 +193,7 @@ TEST(EditorsRoom, RedMessageOverTheHerosLastLine) {
   const std::string hero = Cp437(Padded(last.line1, last.width));
   const std::size_t covered = message.size() + 1 - last.who.column;
   EXPECT_EQ(RowText(run.screen, 3, 1, 10 + last.width - 1), message + Utf8(hero.substr(covered)));
-  EXPECT_TRUE(run.Has("text\t3 1 4 \"" + message + "\""));
+  EXPECT_TRUE(run.Has(test::TextLine(3, 1, 4, message)));
 }
 
 TEST(EditorsRoom, CopyGivenAwayWipesTheHerosThanks) {

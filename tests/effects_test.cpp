@@ -23,15 +23,7 @@ test::Run RunEffect(double number, int colour = 15) {
       "");
 }
 
-Screen Picture(const std::function<void()>& draw) {
-  return test::RunRoutine(
-             [&] {
-               draw();
-               return Room::End;
-             },
-             "")
-      .screen;
-}
+using test::Picture;
 
 std::vector<std::string> Repeat(int n, const std::string& s) { return std::vector(n, s); }
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {

@@ -77,9 +77,10 @@ TEST(Present, SpeechBoxesPadWaitAndWipe) {
       },
       "ab");
   EXPECT_EQ(run.trace,
-            (std::vector<std::string>{"text\t3 2 14 \"Hallo     \"", "text\t4 2 14 \"du        \"",
-                                      "key\ta", "text\t3 10 3 \"Ja?     \"", "key\tb",
-                                      "text\t4 2 3 \"          \"", "text\t3 10 14 \"        \""}));
+            (std::vector<std::string>{
+                test::TextLine(3, 2, 14, "Hallo     "), test::TextLine(4, 2, 14, "du        "),
+                "key\ta", test::TextLine(3, 10, 3, "Ja?     "), "key\tb",
+                test::TextLine(4, 2, 3, "          "), test::TextLine(3, 10, 14, "        ")}));
 }
 
 TEST(Present, Prompts) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <set>
@@ -117,22 +116,20 @@ TEST(Finale, ElevenLinesCentredOverThePicture) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(PixelAt(run.screen, 0, 199), 5);  // not cleared
   std::vector<int> rows;
-  for (const std::string& e : run.Events("text")) {
-    SCOPED_TRACE(e);
-    int row = 0, col = 0, colour = 0, used = 0;
-    ASSERT_EQ(std::sscanf(e.c_str(), "%d %d %d %n", &row, &col, &colour, &used), 3);
-    const int length = Length(Cp437(e.substr(used + 1, e.size() - used - 2)));
-    rows.push_back(row);
-    EXPECT_EQ(colour, 3);
+  for (const test::Printed& p : run.Texts()) {
+    SCOPED_TRACE(p.text);
+    const int length = Length(Cp437(p.text));
+    rows.push_back(p.row);
+    EXPECT_EQ(p.colour, 3);
     EXPECT_LE(length, 38);
-    EXPECT_GE(col, 1);
-    EXPECT_EQ(col, (40 - length) / 2);
+    EXPECT_GE(p.column, 1);
+    EXPECT_EQ(p.column, (40 - length) / 2);
   }
   EXPECT_EQ(rows, (std::vector<int>{2, 4, 6, 8, 11, 13, 15, 17, 19, 21, 23}));
-  EXPECT_TRUE(run.Has("text\t4 8 3 \"Kelmoro in FLONKAR World\""));
-  EXPECT_TRUE(run.Has("text\t19 7 3 \"Dann starte KELMORO2.EXE.\""));
-  EXPECT_TRUE(run.Has("text\t21 11 3 \"Das Paßwort heißt:\""));
-  EXPECT_TRUE(run.Has("text\t23 16 3 \"MIRZOLT\""));
+  EXPECT_TRUE(run.Has(test::TextLine(4, 8, 3, "Kelmoro in FLONKAR World")));
+  EXPECT_TRUE(run.Has(test::TextLine(19, 7, 3, "Dann starte KELMORO2.EXE.")));
+  EXPECT_TRUE(run.Has(test::TextLine(21, 11, 3, "Das Paßwort heißt:")));
+  EXPECT_TRUE(run.Has(test::TextLine(23, 16, 3, "MIRZOLT")));
   EXPECT_EQ(RowText(run.screen, 23, 16, 7), "MIRZOLT");
 }
 

@@ -122,6 +122,11 @@ Printed ParsePrinted(const std::string& details) {
   return p;
 }
 
+std::optional<Printed> AsPrinted(const std::string& line) {
+  if (!line.starts_with("text\t")) return std::nullopt;
+  return ParsePrinted(line.substr(5));
+}
+
 std::string TextLine(int row, int column, int colour, std::string_view text) {
   std::string line = "text\t" + std::to_string(row) + " " + std::to_string(column) + " " +
                      std::to_string(colour) + " \"";
@@ -311,8 +316,8 @@ int PixelAt(const Screen& screen, int x, int y) {
 
 void ExpectDots(const Screen& screen, std::span<const Dot> dots, std::string_view where) {
   for (const Dot& d : dots) {
-    EXPECT_EQ(PixelAt(screen, d.x, d.y), d.colour) << where << (where.empty() ? "" : " ") << "at "
-                                                   << d.x << "," << d.y;
+    EXPECT_EQ(PixelAt(screen, d.x, d.y), d.colour)
+        << where << (where.empty() ? "" : " ") << "at " << d.x << "," << d.y;
   }
 }
 

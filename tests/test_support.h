@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -33,6 +34,8 @@ struct Printed {
 };
 // A trace text event's details taken apart.
 Printed ParsePrinted(const std::string& details);
+// The printed text of a whole trace line; none for other events.
+std::optional<Printed> AsPrinted(const std::string& line);
 // The trace line of a printed text, for finding it among other events:
 // TextLine(3, 2, 14, "Hallo") is text\t3 2 14 "Hallo".
 std::string TextLine(int row, int column, int colour, std::string_view text);
@@ -86,7 +89,6 @@ struct RunSetup {
 
 // A key script of tests/fixtures, whole.
 std::string Fixture(const std::string& name);
-
 
 // Sets flags by name for a case table: "hasMagazine=1 pieceRecorded=1"
 // (names as in GameState; unnamed flags keep their value).
