@@ -60,7 +60,7 @@ TEST(BadInput, FileNamesInTheWordProcessor) {
         Room::SimulatedPc, std::string("cd wword{enter}wword{enter}") + c.typed, OnTheTextScreen());
     EXPECT_EQ(Count(run, kRefused), c.refusals);
     bool shown = false;
-    for (const std::string& e : run.Events("text")) shown |= e.find(c.shown) != std::string::npos;
+    for (const test::Printed& p : run.Texts()) shown |= p.text.find(c.shown) != std::string::npos;
     EXPECT_TRUE(shown);
   }
 }

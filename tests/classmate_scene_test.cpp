@@ -91,9 +91,10 @@ TEST(ClassmateScene, MaskLetters) {
 enum class Part { Masked, Meeting, Band };
 
 Part Played(const test::Run& run) {
-  const auto texts = run.Events("text");
+  const std::vector<test::Printed> texts = run.Texts();
   auto shown = [&](std::string_view what) {
-    return std::ranges::any_of(texts, [&](const std::string& t) { return t.find(what) != t.npos; });
+    return std::ranges::any_of(
+        texts, [&](const test::Printed& p) { return p.text.find(what) != std::string::npos; });
   };
   EXPECT_EQ(shown(kQuotedRow1) + shown("TQ'S BAND") + shown(kTitle), 1);
   if (shown("TQ'S BAND")) return Part::Meeting;

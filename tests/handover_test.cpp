@@ -60,9 +60,12 @@ TEST(Present, MenuLineColoursAndKeys) {
         return Room::End;
       },
       "");
-  EXPECT_EQ(run.Events("text"),
-            (std::vector<std::string>{"23 1 14 \"O\"", "23 2 4 \"BEN \"", "23 6 14 \"R\"",
-                                      "23 7 4 \"ECHTS \"", "23 13 14 \"E\"", "23 14 4 \"NDE\""}));
+  EXPECT_EQ(run.Texts(), (std::vector<test::Printed>{{23, 1, 14, "O"},
+                                                     {23, 2, 4, "BEN "},
+                                                     {23, 6, 14, "R"},
+                                                     {23, 7, 4, "ECHTS "},
+                                                     {23, 13, 14, "E"},
+                                                     {23, 14, 4, "NDE"}}));
   EXPECT_EQ(match, "R");
   EXPECT_EQ(none, "");
   EXPECT_EQ(run.cursorRow, 24);
@@ -92,10 +95,10 @@ TEST(Present, Prompts) {
         return Room::End;
       },
       "");
-  EXPECT_EQ(run.Events("text"),
-            (std::vector<std::string>{"23 1 4 \"ZWISCHENSEQUENZ. Taste drücken!       \"",
-                                      "23 1 4 \"ZWISCHENSEQUENZ. TASTE DRÜCKEN!\"",
-                                      "23 1 4 \"Eine von den gegebenen Tasten drücken!\""}));
+  EXPECT_EQ(run.Texts(),
+            (std::vector<test::Printed>{{23, 1, 4, "ZWISCHENSEQUENZ. Taste drücken!       "},
+                                        {23, 1, 4, "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"},
+                                        {23, 1, 4, "Eine von den gegebenen Tasten drücken!"}}));
 }
 
 }  // namespace

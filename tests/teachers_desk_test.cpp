@@ -79,10 +79,10 @@ TEST(TeachersDesk, TheViewAndTheTalkFollowBothFlags) {
 
 TEST(TeachersDesk, TheMusicianIsDrawnBeforeTheMenu) {
   const test::Run run = RunRoutine(TeachersDesk, "", Flags(1, 1));
-  const std::vector<std::string> texts = run.Events("text");
+  const std::vector<test::Printed> texts = run.Texts();
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts[1], "2 13 15 \"-> MUSIKER\"");
-  EXPECT_EQ(texts[2], "23 1 14 \"U\"");
+  EXPECT_EQ(texts[1], (test::Printed{2, 13, 15, "-> MUSIKER"}));
+  EXPECT_EQ(texts[2], (test::Printed{23, 1, 14, "U"}));
 }
 
 TEST(TeachersDesk, HotKeysInEitherCaseInBothViews) {

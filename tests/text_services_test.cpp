@@ -170,9 +170,10 @@ TEST(Print, LineEndsAndWrapping) {
           return Room::End;
         },
         "");
-    ASSERT_EQ(run.Events("text").size(), 1u) << c.name;
-    const std::string where = std::to_string(c.startRow) + " " + std::to_string(c.startCol) + " ";
-    EXPECT_EQ(run.Events("text")[0].rfind(where, 0), 0u) << c.name << ": " << run.Events("text")[0];
+    const std::vector<test::Printed> texts = run.Texts();
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_EQ(texts[0].row, c.startRow) << c.name;
+    EXPECT_EQ(texts[0].column, c.startCol) << c.name;
     EXPECT_EQ(run.cursorRow, c.endRow) << c.name;
     EXPECT_EQ(run.cursorColumn, c.endCol) << c.name;
   }

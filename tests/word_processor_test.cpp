@@ -72,8 +72,8 @@ TEST(WumbliWord, WhichNamesAreFound) {
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after[0], c.answer);
     int refused = 0;
-    for (const std::string& t : run.Events("text")) {
-      refused += t.ends_with(" 15 \"Korrigieren Sie die Eingabe\"");
+    for (const test::Printed& p : run.Texts()) {
+      refused += p.colour == 15 && p.text == "Korrigieren Sie die Eingabe";
     }
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(run.Events("flag"),
