@@ -50,14 +50,6 @@ int LastIndexOf(const test::Run& run, std::string_view line) {
   return -1;
 }
 
-std::vector<const Shot*> Pauses(const test::Run& run) {
-  std::vector<const Shot*> out;
-  for (const Shot& s : run.shots) {
-    if (s.why == PresentReason::Pause) out.push_back(&s);
-  }
-  return out;
-}
-
 // ---- Title ----
 
 TEST(BatHuntTitle, PictureCreditAndTune) {
@@ -90,17 +82,17 @@ TEST(BatHuntTitle, BatCrossesRow15ThenLeavesTheMottoOnRow13) {
         return Room::End;
       },
       "", OnTextScreen(true));
-  const std::vector<const Shot*> pauses = Pauses(run);
+  const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
   ASSERT_EQ(pauses.size(), 77u + 17u);
   for (int i = 1; i <= 77; ++i) {
-    const Screen& s = pauses[i - 1]->screen;
+    const Screen& s = *pauses[i - 1];
     // Its blanks wipe the picture behind it.
     EXPECT_EQ(RowText(s, 15, 1, i + 2), std::string(i - 1, ' ') + "<X>") << i;
     EXPECT_EQ(RowText(s, 14, 31, 18), kSubtitle);
   }
   // Behind the bat the motto, up to the column it stands in.
   for (int i = 32; i <= 48; ++i) {
-    const Screen& s = pauses[77 + i - 32]->screen;
+    const Screen& s = *pauses[77 + i - 32];
     EXPECT_EQ(RowText(s, 13, 32, i - 32 + 3), std::string(kMotto.substr(0, i - 32)) + "<X>") << i;
   }
   EXPECT_EQ(RowText(run.screen, 13, 31, 21), " The super game!!!!> ");
@@ -182,10 +174,10 @@ TEST(BatHunt, GameOverBlinksThenCyclesTheBorderAndLeavesItBlack) {
   for (const Case& c : {Case{"10{enter}", 1}, Case{"j0{enter}", 2}}) {
     SCOPED_TRACE(c.keys);
     const test::Run run = RunRoutine(BatHunt, c.keys, OnTextScreen(true));
-    const std::vector<const Shot*> pauses = Pauses(run);
+    const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
     ASSERT_GE(pauses.size(), 8u);
     for (int b = 0; b < 8; ++b) {
-      const Screen& s = pauses[pauses.size() - 8 + b]->screen;
+      const Screen& s = *pauses[pauses.size() - 8 + b];
       EXPECT_EQ(s.border, b);
       EXPECT_EQ(RowText(s, 14, 38, 10), "Game over!");
       EXPECT_EQ(s.At(14, 38).fg, 16);
@@ -364,9 +356,9 @@ TEST(BatMode, ShotRowsOverAWholeWave) {
 TEST(BatMode, EachGlyphScrollsWhatThePassPrintedBeforeIt) {
   BatGame g = Game(3, 33, {24, 24, 24, 24, 23, 21, 24, 20}, {10, 20, 30, 40, 50, 60, 70, 5});
   const test::Run run = BatPasses(g, "x", 1, 0, OnTextScreen(true));
-  const std::vector<const Shot*> pauses = Pauses(run);
+  const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
   ASSERT_EQ(pauses.size(), 1u);
-  const Screen& s = pauses[0]->screen;
+  const Screen& s = *pauses[0];
   struct Seen {
     int row, column;
     const char* text;

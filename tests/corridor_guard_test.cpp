@@ -296,9 +296,7 @@ std::vector<Screen> FlightShots(Screen* after) {
   const test::Run run = test::RunShots(CorridorGuard, Keys({kOpening, "3ff"}));
   *after = run.screen;
   std::vector<Screen> shots;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::Pause) shots.push_back(shot.screen);
-  }
+  for (const Screen* s : run.Pictures(PresentReason::Pause)) shots.push_back(*s);
   return shots;
 }
 

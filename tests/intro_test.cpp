@@ -143,14 +143,9 @@ TEST(Intro, LabelSitsInABlackBandAcrossTheSmear) {
 
 TEST(Intro, TitleSharesRowTwoInTwoColours) {
   const test::Run& run = UpToTheArrival();
-  const Screen* title = nullptr;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::WaitKey) {
-      title = &shot.screen;
-      break;
-    }
-  }
-  ASSERT_NE(title, nullptr);
+  const std::vector<const Screen*> waits = run.Pictures(PresentReason::WaitKey);
+  ASSERT_FALSE(waits.empty());
+  const Screen* title = waits[0];
   EXPECT_EQ(test::RowText(*title, 2, 20, 11), "Kelmoro in:");
   EXPECT_EQ(test::CellInk(*title, 2, 20), 4);
   EXPECT_EQ(test::CellInk(*title, 2, 28), 14);
@@ -328,10 +323,7 @@ TEST(Intro, BoxesLeaveNothingBehind) {
   const std::string keys = std::string(kToTheChoice) + "2" + "aaaaaaaaaa";
   const test::Run run = test::RunShots(Intro, keys, Text80);
   ASSERT_EQ(run.next, Room::EditorsRoom);
-  std::vector<const Screen*> waits;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::WaitKey) waits.push_back(&shot.screen);
-  }
+  const std::vector<const Screen*> waits = run.Pictures(PresentReason::WaitKey);
   const SpeechStep choice =
       Box(kHeroRight, 31, intro::kChoiceQuestion.text, intro::kChoiceOffer.text);
   std::vector<const SpeechStep*> boxes;

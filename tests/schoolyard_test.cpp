@@ -62,9 +62,7 @@ TEST(Schoolyard, TheHeroStammersAboutTheSun) {
 
   // What each long pause holds on row 3.
   std::vector<std::string> held;
-  for (const test::Shot& s : run.shots) {
-    if (s.why == PresentReason::Pause) held.push_back(RowText(s.screen, 3, 6, 10));
-  }
+  for (const Screen* s : run.Pictures(PresentReason::Pause)) held.push_back(RowText(*s, 3, 6, 10));
   ASSERT_GE(held.size(), 6u);
   EXPECT_EQ(held[3], "D...      ");
   EXPECT_EQ(held[4], "Die       ");

@@ -183,6 +183,14 @@ const Screen& Run::WhilePlaying(std::size_t n) const {
   throw std::out_of_range("no picture for tune " + std::to_string(n));
 }
 
+std::vector<const Screen*> Run::Pictures(PresentReason why) const {
+  std::vector<const Screen*> out;
+  for (const Shot& s : shots) {
+    if (s.why == why) out.push_back(&s.screen);
+  }
+  return out;
+}
+
 bool Run::Has(std::string_view line) const { return IndexOf(line) >= 0; }
 
 int Run::Count(std::string_view line) const {

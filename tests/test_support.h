@@ -58,6 +58,8 @@ struct Run {
   std::vector<std::string> Tunes() const;
   // The picture while the n-th tune played (needs keepShots).
   const Screen& WhilePlaying(std::size_t n) const;
+  // The pictures shown at each pause, tune or key wait, in order (needs keepShots).
+  std::vector<const Screen*> Pictures(PresentReason why) const;
 
   // Trace lines of one kind ("text", "music", "flag", ...), details only.
   std::vector<std::string> Events(std::string_view kind) const;
