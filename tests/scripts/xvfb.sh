@@ -126,13 +126,17 @@ wait_until() {
   return 1
 }
 
+has_lines() {  # file, pattern, n
+  [ "$(grep -c -- "$2" "$1" 2> /dev/null || true)" -ge "$3" ] 2> /dev/null
+}
+
 # Gives up early when the game it waits on has ended.
 wait_lines() {
   local file=$1 pattern=$2 n=$3 i
   for i in $(seq $(($4 * 10))); do
-    [ "$(grep -c -- "$pattern" "$file" 2> /dev/null)" -ge "$n" ] && return 0
+    has_lines "$file" "$pattern" "$n" && return 0
     if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2> /dev/null; then
-      [ "$(grep -c -- "$pattern" "$file" 2> /dev/null)" -ge "$n" ] && return 0
+      has_lines "$file" "$pattern" "$n" && return 0
       echo "  (the game ended before '$pattern' in $file)"
       return 1
     fi
