@@ -46,14 +46,14 @@ std::vector<std::string> Art(const Screen& s, int left) {
   return lines;
 }
 
-TEST(DrawDino, TheHeroAsOnTheSheet) {
+TEST(DrawDino, TheHeroAsInHisPicture) {
   ASSERT_EQ(HeroArt().size(), std::size_t(kArtHeight));
   const Screen s = Picture([] { DrawDino(50, 100); });
   EXPECT_EQ(Art(s, kArtLeft), HeroArt());
   EXPECT_EQ(Lit(s).count, int(std::ranges::count(HeroArt() | std::views::join, '#')));
 }
 
-// Lit at (x, y) in the sheet's hero moved to stand at `at` (on row 100).
+// Lit at (x, y) in the hero of hero.txt moved to stand at `at` (on row 100).
 bool HeroLit(int at, int x, int y) {
   const int col = x - (at - 50) - kArtLeft, row = y - kArtTop;
   return col >= 0 && col < kArtWidth && row >= 0 && row < kArtHeight && HeroArt()[row][col] == '#';
@@ -78,7 +78,7 @@ TEST(DrawDino, DrawsTheSameOutlineWhereverItStands) {
     EXPECT_EQ(e.minY, c.want.minY);
     EXPECT_EQ(e.maxY, c.want.maxY);
     if (c.y != 100) continue;
-    // Moved sideways the figure is the sheet's, cut where it leaves the screen.
+    // Moved sideways the figure is the one of hero.txt, cut where it leaves the screen.
     int wrong = 0;
     for (int y = 0; y < got.height; ++y) {
       for (int x = 0; x < got.width; ++x) {
