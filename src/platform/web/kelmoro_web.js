@@ -1,5 +1,6 @@
-// The page's side of the web backend: the canvas, Web Audio, keydown, and
-// the run's state for the page and its tests, all in window.kelmoro.
+// The page's side of the web backend: the canvas, Web Audio, keys (from the
+// keyboard or the page's touch controls through kelmoro.key), and the run's
+// state for the page and its tests, all in window.kelmoro.
 mergeInto(LibraryManager.library, {
   $KelWeb: {
     audio: null,
@@ -43,12 +44,17 @@ mergeInto(LibraryManager.library, {
       k.muted = muted;
       if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
     };
-    window.addEventListener('keydown', function (e) {
-      if (e.isComposing || k.state === 'over') return;
+    // A key by its DOM name, as from the keyboard; true when the game takes it.
+    k.key = function (name, modifiers) {
+      if (k.state === 'over' || k.failed) return false;
       KelWeb.startAudio();
-      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
+      stringToUTF8(name || '', KelWeb.keyBuffer, 64);
+      return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0) !== 0;
+    };
+    window.addEventListener('keydown', function (e) {
+      if (e.isComposing) return;
       // Keys the game takes are not the browser's (F5, Backspace, Tab...).
-      if (_kelweb_keydown(KelWeb.keyBuffer, KelWeb.modifiers(e))) e.preventDefault();
+      if (k.key(e.key, KelWeb.modifiers(e))) e.preventDefault();
     }, true);
   },
 
