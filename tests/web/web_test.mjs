@@ -478,6 +478,8 @@ try {
     const {page, cdp} = await open('', {url: pageFile('kelmoro.html') + '?fast=50',
       prepare: (p) => p.on('request', (r) => requests.push(r.url()))});
     await waitFor(page, 0, 20000).catch(() => {});
+    console.log(`kelmoro.html: first picture ${(await page.evaluate(() => kelmoro.firstPicture))
+      .toFixed(0)} ms after the page was opened`);
     const diff = await sameAsFrame(page, title.frames[0]);
     check('kelmoro.html from disk shows the title', diff === '', diff);
     await press(cdp, 'space');
@@ -494,9 +496,9 @@ try {
   const touch = await open('?fast=50&trace=1',
     {prepare: (p) => p.setViewport(portrait)});
   const tp = touch.page;
-  async function tap(selector) {
-    const box = await (await tp.$(selector)).boundingBox();
-    await tp.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  async function tap(selector, page = tp) {
+    const box = await (await page.$(selector)).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   }
   const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
   for (const view of [portrait, {...portrait, width: 844, height: 390}]) {
@@ -520,6 +522,18 @@ try {
       (Math.abs(l.frame.w - l.stage.w) < 1 || Math.abs(l.frame.h - l.stage.h) < 1), size);
   }
   await tp.setViewport(portrait);
+
+  // The sound starts with the first tap, though the game waits for no key.
+  {
+    const {page} = await open('', {prepare: (p) => p.setViewport(portrait)});
+    await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
+    await tap('#screen', page);
+    const sound = await page.waitForFunction(() => kelmoro.audio?.state === 'running',
+      {timeout: 3000}).then(() => 'running', () => page.evaluate(() => kelmoro.audio?.state ??
+      'no sound'));
+    check('the first tap starts the sound', sound === 'running', sound);
+    await page.close();
+  }
 
   // A short way to the simulated PC's shell: any key by a tap, digits and
   // Enter from the pad, letters and umlauts typed on the device keyboard.
@@ -570,7 +584,6 @@ try {
     const url = own.base + 'index.html?fast=50';
     const first = await open('', {url});
     const kept = await first.page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
       for (let n = 0; n < 100; n++) {
         const name = (await caches.keys()).find((k) => k.startsWith('kelmoro-'));
         const files = name ? await (await caches.open(name)).keys() : [];
@@ -588,15 +601,19 @@ try {
       own.server.kill();
     });
     const down = await fetch(own.base).then(() => false, () => true);
-    const again = await open('', {url});
-    await waitFor(again.page, 0, 20000).catch(() => {});
-    const diff = await sameAsFrame(again.page, title.frames[0]);
-    check('with the server stopped the page still shows the title', down && diff === '',
-      down ? diff : 'the server still answers');
-    await press(again.cdp, 'space');
-    check('with the server stopped the page still takes a key', await again.page
-      .waitForFunction(() => kelmoro.keys === 1, {timeout: 5000}).then(() => true, () => false));
-    await again.page.close();
+    const again = await open('', {url}).catch((e) => {
+      check('with the server stopped the page still opens', false, e.message);
+    });
+    if (again) {
+      await waitFor(again.page, 0, 20000).catch(() => {});
+      const diff = await sameAsFrame(again.page, title.frames[0]);
+      check('with the server stopped the page still shows the title', down && diff === '',
+        down ? diff : 'the server still answers');
+      await press(again.cdp, 'space');
+      check('with the server stopped the page still takes a key', await again.page
+        .waitForFunction(() => kelmoro.keys === 1, {timeout: 5000}).then(() => true, () => false));
+      await again.page.close();
+    }
   }
 } finally {
   await browser.close();

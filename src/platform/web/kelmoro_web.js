@@ -10,10 +10,15 @@ mergeInto(LibraryManager.library, {
     picture: null,
     pictureContext: null,
 
-    // Browsers allow sound only after a gesture: the first key starts it.
+    // Browsers allow sound only after a gesture: the first key or tap starts
+    // it, and one that came too early (a touch's start) is resumed.
     startAudio: function () {
       var k = window.kelmoro;
-      if (KelWeb.audio || Number(k.options.fast || 1) !== 1) return;
+      if (KelWeb.audio) {
+        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume();
+        return;
+      }
+      if (Number(k.options.fast || 1) !== 1) return;
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       try {
@@ -44,6 +49,7 @@ mergeInto(LibraryManager.library, {
       k.muted = muted;
       if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
     };
+    k.startSound = KelWeb.startAudio;
     // A key by its DOM name, as from the keyboard; true when the game takes it.
     k.key = function (name, modifiers) {
       if (k.state === 'over' || k.failed) return false;
