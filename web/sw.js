@@ -5,10 +5,11 @@ const CACHE = 'kelmoro-@VERSION@';
 const FILES = ['index.html', 'kelmoro.js', 'kelmoro.wasm', 'kelmoro.webmanifest',
   'kelmoro-32.png', 'kelmoro-192.png', 'kelmoro-512.png'];
 
+// A new version waits until no page of the old one is open: a page keeps
+// the files it started with.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'}))))
-    .then(() => self.skipWaiting()));
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'})))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     startAudio: function () {
       var k = window.kelmoro;
       if (KelWeb.audio) {
-        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume();
+        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume().catch(function () {});
         return;
       }
       if (Number(k.options.fast || 1) !== 1) return;
@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
       KelWeb.gain = KelWeb.audio.createGain();
       KelWeb.gain.gain.value = k.muted ? 0 : 1;
       KelWeb.gain.connect(KelWeb.audio.destination);
-      KelWeb.audio.resume();
+      KelWeb.audio.resume().catch(function () {});
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
     },
