@@ -576,6 +576,8 @@ try {
     ['key ä', 'key Ö', 'key ß', 'key {backspace}'].every((k) => touchTrace.includes(k)));
   check('a line typed on the device keyboard reaches the shell',
     touchTrace.includes(touchWant.find((e) => e.startsWith('input'))));
+  const listing = await sameAsFrame(tp, touchRun.frames[touchRun.frames.length - 1]);
+  check('the shell shows its listing for the typed dir', listing === '', listing);
   await tp.close();
 
   // ---- offline after one visit ----
