@@ -408,7 +408,7 @@ try {
 
   // ---- what the page says when it cannot play ----
   const pageFile = (name) => 'file://' + path.join(pageDir, name);
-  const failures_ = [
+  const cannotPlay = [
     {what: 'with JavaScript off', says: 'braucht JavaScript',
       prepare: (p) => p.setJavaScriptEnabled(false)},
     {what: 'opened from disk', url: pageFile('index.html'),
@@ -418,7 +418,7 @@ try {
     {what: 'in a browser without WebAssembly', says: 'kein WebAssembly',
       prepare: (p) => p.evaluateOnNewDocument(() => delete window.WebAssembly)},
   ];
-  for (const f of failures_) {
+  for (const f of cannotPlay) {
     const {page} = await open('', {url: f.url, errors: true, prepare: async (p) => {
       await p.setBypassServiceWorker(true);
       if (f.prepare) await f.prepare(p);
@@ -579,6 +579,30 @@ try {
   const listing = await sameAsFrame(tp, touchRun.frames[touchRun.frames.length - 1]);
   check('the shell shows its listing for the typed dir', listing === '', listing);
   await tp.close();
+
+  // A keyboard that composes a word changes it in place: each change
+  // reaches the game once, a replaced letter as Backspace and the new one.
+  {
+    const {page, cdp} = await open('?fast=50&trace=1', {prepare: (p) => p.setViewport(portrait)});
+    await waitFor(page, 0, 20000);
+    for (let n = 1; n <= 3; n++) {
+      await tap('#screen', page);
+      await waitFor(page, n, 20000);
+    }
+    await tap('#keyboard', page);
+    for (const text of ['h', 'ha']) {
+      await cdp.send('Input.imeSetComposition',
+        {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await cdp.send('Input.insertText', {text: 'hä'});
+    await waitFor(page, 7, 20000).catch(() => {});
+    const got = path_(await page.evaluate(() => kelmoro.trace.slice()))
+      .filter((e) => e.startsWith('key')).slice(3);
+    check('a word composed on the device keyboard reaches the game change by change',
+      JSON.stringify(got) === JSON.stringify(['key h', 'key a', 'key {backspace}', 'key ä']),
+      JSON.stringify(got));
+    await page.close();
+  }
 
   // ---- offline after one visit ----
   {
