@@ -1,7 +1,9 @@
-// The web page in the system's Chromium, driven with real key presses over
-// the DevTools protocol, checked against the headless runner.
+// The web page in the system's Chromium, driven over the DevTools protocol
+// with real key presses and touches, checked against the headless runner;
+// also kelmoro.html from disk, the page offline, and what it says when it
+// cannot play.
 //   node web_test.mjs PAGE_DIR KELMORO_BINARY
-// Prints the page's compressed size and its time to the first picture.
+// Prints the pages' compressed sizes and their times to the first picture.
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
