@@ -623,6 +623,9 @@ try {
     check('the service worker keeps the page\'s files',
       ['index.html', 'kelmoro.js', 'kelmoro.wasm'].every((f) => kept.includes(f)),
       JSON.stringify(kept));
+    const {installabilityErrors} = await first.cdp.send('Page.getInstallabilityErrors');
+    check('the page installs as an app', installabilityErrors.length === 0,
+      JSON.stringify(installabilityErrors));
     await first.page.close();
     await new Promise((r) => {
       own.server.on('exit', r);
