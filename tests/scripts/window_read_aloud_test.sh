@@ -53,6 +53,7 @@ xdotool key space
 # The editor's song; his menu is said when it comes up (on SDL's dummy
 # driver, which has one device, only once the speaker's has gone idle).
 wait_lines "$log" waiting 2 60 > /dev/null
+wait_log "audio idle" 10 > /dev/null
 xdotool key w
 check "the next run reads the editor's first box" wait_log "speak hero" 10
 check "its voice is heard" wait_log "voice first sound" 5
