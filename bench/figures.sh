@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's figures: a whole headless playthrough (wall time, the game's own
 # duration, peak memory), the drift of its tunes against the duration formula,
-# and the synthesizer's alias level and speed. Prints; asserts nothing.
+# the synthesizer's alias level and speed, and how soon a box's voice starts
+# when reading aloud. Prints; asserts nothing.
 #   bench/figures.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,3 +23,4 @@ echo "whole game (detours): ${game} s of game time in ${best} s wall (best of 5)
   "$(awk "BEGIN{printf \"%.0f\", $game / ($best > 0.001 ? $best : 0.001)}")x real time," \
   "peak memory ${bestRss} KB"
 "$build/music_bench" "$work/trace"
+"$build/speech_bench"
