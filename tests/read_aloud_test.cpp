@@ -3,18 +3,21 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/speech.h"
 #include "frame/text.h"
 #include "intro/intro_texts.h"
 #include "platform/audio/spectrum.h"
+#include "platform/speech/speech_player.h"
 #include "platform/speech/speech_synth.h"
 #include "rooms/editors_room_texts.h"
 #include "temp_folder.h"
@@ -241,6 +244,52 @@ TEST_F(VoiceInWav, SpeechWhileBoxesAreUpAndOnlyTheSpeakerOtherwise) {
   for (double pitch : {110.0, 150.0, 220.0, 300.0}) {
     EXPECT_LT(MeasureTone(heard, pitch).worstDb, 20) << pitch;
   }
+}
+
+// The window's side: speech made on a thread of its own, taken by the
+// sound device 10 ms at a time.
+TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
+  std::string why;
+  if (!OpenSpeech(&why)) GTEST_SKIP() << why;
+  constexpr const char* kLong =
+      "Hä, hä, hä, hä! Jetzt habe ich euch dumme Dinosaurier endlich gefangen!";
+  constexpr const char* kShort = "Wo bin ich denn hier gelandet?";
+  // Made before the player's thread starts: one synthesizer, one thread at a time.
+  const double shortLength = double(Synthesize(Voice::Hero, kShort).size());
+  SpeechPlayer player;
+  std::vector<std::int16_t> chunk(480);
+  using Clock = std::chrono::steady_clock;
+  // Takes what the device would take in 10 ms, until there is some.
+  auto heard = [&] {
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      std::fill(chunk.begin(), chunk.end(), 0);
+      if (const std::size_t n = player.MixNext(chunk, 1.0)) return n;
+      if (player.Quiet() || Clock::now() > until) return std::size_t(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+
+  player.Say(Voice::Villain, kLong);
+  player.Say(Voice::Hero, kShort);
+  std::size_t total = heard();
+  ASSERT_GT(total, 0u);
+  EXPECT_LT(player.FirstSoundAfter(), 0.1);
+  while (const std::size_t n = heard()) total += n;
+  EXPECT_NEAR(double(total), shortLength, 0.01 * shortLength) << "only the newer text";
+
+  player.Say(Voice::Villain, kLong);
+  ASSERT_GT(heard(), 0u);
+  player.Hush();
+  std::fill(chunk.begin(), chunk.end(), 0);
+  EXPECT_EQ(player.MixNext(chunk, 1.0), 0u) << "nothing after the key, not even the next 10 ms";
+  EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [](std::int16_t v) { return v == 0; }));
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (!player.Quiet() && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(player.Quiet());
+  EXPECT_EQ(player.MixNext(chunk, 1.0), 0u) << "what was still being made is dropped";
 }
 
 }  // namespace
