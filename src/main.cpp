@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -19,9 +20,13 @@
 
 #include "frame/frame.h"
 #include "game/offstage.h"
+#include "game/resume.h"
 #include "game/rooms.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/replay/autosave.h"
+#include "platform/replay/recording.h"
+#include "platform/replay/replay_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -51,6 +56,16 @@ constexpr const char* kUsage =
     "  Fullscreen, the window's size, volume, mute and scaling are remembered\n"
     "  in $XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run.\n"
     "\n"
+    "  --keys FILE           watch a recording at its own pace, then play on\n"
+    "\n"
+    "Continuing (the window keeps every game in\n"
+    "$XDG_STATE_HOME/kelmoro/autosave.keys as it is played):\n"
+    "  --continue [FILE]     go on from the autosave, or from any recording,\n"
+    "                        without asking\n"
+    "  --new-game            start anew without asking (the old game is kept in\n"
+    "                        autosave.prev.keys)\n"
+    "  --no-autosave         neither offer nor write the autosave\n"
+    "\n"
     "Both:\n"
     "  --skip-intro          start in the editor's room, as after the intro\n"
     "  --speed F             scale pauses and drawing pace, 0.01 to 100 (2 = half as fast)\n"
@@ -60,6 +75,8 @@ constexpr const char* kUsage =
     "\n"
     "Headless (no window, no sound device, virtual clock):\n"
     "  --headless --keys FILE   key script, '-' for standard input\n"
+    "  --headless --continue FILE [--keys MORE]\n"
+    "                           replay a recording silently, then MORE\n"
     "  --wav FILE               the speaker as 48 kHz mono WAV\n"
     "  --clock HH:MM:SS[.ss]    time of day at the start (default 12:00:00;\n"
     "                           a recording names its own)\n"
@@ -147,6 +164,9 @@ struct Command {
   std::optional<int> scale, volume;
   std::optional<kel::Scaling> scaling;
   bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
+  // --continue: the recording to go on from ("" for the autosave).
+  std::optional<std::string> continueFrom;
+  bool newGame = false, autosave = true;
 };
 
 enum class Parsed { Run, Done, Bad };
@@ -193,6 +213,15 @@ Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* statu
     } else if (name == "--keys") {
       if (!value()) return bad("--keys needs a file");
       c->keys = v;
+    } else if (name == "--continue") {
+      if (inlineValue && inlineValue->empty()) return bad("--continue= needs a file");
+      if (inlineValue) {
+        c->continueFrom = *inlineValue;
+      } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+        c->continueFrom = args[++i];
+      } else {
+        c->continueFrom = "";
+      }
     } else if (name == "--frames") {
       if (!value() || v.empty()) return bad("--frames needs a folder");
       c->frames = v;
@@ -237,18 +266,38 @@ Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* statu
       if (!value() || (v != "on" && v != "off")) return bad("--aspect takes on or off" + quoted());
       c->aspect = v == "on";
     } else if (name == "--headless" || name == "--fullscreen" || name == "--mute" ||
-               name == "--skip-intro" || name == "--no-pause-on-focus-loss") {
+               name == "--skip-intro" || name == "--no-pause-on-focus-loss" ||
+               name == "--new-game" || name == "--no-autosave") {
       if (!flag()) return bad(name + " takes no value");
       if (name == "--headless") c->headless = true;
       if (name == "--fullscreen") c->fullscreen = true;
       if (name == "--mute") c->mute = true;
       if (name == "--skip-intro") c->start.skipIntro = c->skipGiven = true;
       if (name == "--no-pause-on-focus-loss") c->pauseOnFocusLoss = false;
+      if (name == "--new-game") c->newGame = true;
+      if (name == "--no-autosave") c->autosave = false;
     } else {
       return bad("unknown option " + args[i]);
     }
   }
+  if (c->continueFrom && c->newGame) return bad("--continue and --new-game exclude each other");
+  if (c->continueFrom && c->keys && !c->headless) {
+    return bad("--continue and --keys go together only with --headless");
+  }
   return Parsed::Run;
+}
+
+// The head of a recording: what its replay needs to play the same game,
+// the clock it started at and the options that change what happens when.
+std::string RecordingHead(Command& c, double startOfDay) {
+  const std::string clock = ClockText(startOfDay);
+  ParseClock(clock, &c.frame.recordedStartOfDay);
+  std::string head = std::string("# kelmoro ") + KELMORO_VERSION +
+                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
+                     std::string(kRecordedOptions) + " --clock " + clock;
+  if (c.frame.speed != 1) head += " --speed " + NumberText(c.frame.speed);
+  if (c.start.skipIntro) head += " --skip-intro";
+  return head + "\n";
 }
 
 // The files a run writes besides its sound: the trace, the recording and
@@ -268,16 +317,7 @@ int OpenRunFiles(Command& c, kel::Backend& backend, RunFiles* f) {
   if (!c.record.empty()) {
     f->record.open(c.record, std::ios::trunc);
     if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
-    // What the replay needs to play the same game: the clock it started at,
-    // and the options that change what happens when.
-    const std::string clock = ClockText(backend.StartOfDay());
-    ParseClock(clock, &c.frame.recordedStartOfDay);
-    f->record << "# kelmoro " << KELMORO_VERSION
-              << ": a recorded game. Replay: kelmoro --headless --keys FILE\n"
-              << kRecordedOptions << " --clock " << clock;
-    if (c.frame.speed != 1) f->record << " --speed " << NumberText(c.frame.speed);
-    if (c.start.skipIntro) f->record << " --skip-intro";
-    f->record << "\n";
+    f->record << RecordingHead(c, backend.StartOfDay());
     f->record.flush();
     c.frame.record = &f->record;
   }
@@ -317,8 +357,105 @@ int ApplyRecordedOptions(const std::string& script, Command* c) {
   return 0;
 }
 
+// A recording to continue, read and checked; false with *why.
+bool ReadSource(const std::string& path, kel::Recording* rec, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = std::string("cannot read it: ") + std::strerror(errno);
+    return false;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  return kel::ReadRecording(text, KELMORO_VERSION, rec, why) == kel::RecordingCheck::Fine;
+}
+
+// The recording of a continued game: the same file goes on, another one
+// starts as a copy of what was replayed.
+std::unique_ptr<kel::AppendFile> OpenContinued(const std::string& target, const std::string& source,
+                                               const kel::Recording& rec,
+                                               kel::AppendFile::Problem onProblem) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(target, source, ec)) {
+    return kel::AppendFile::Open(target, "", static_cast<long long>(rec.text.size()),
+                                 std::move(onProblem));
+  }
+  return kel::AppendFile::Open(target, rec.text, -1, std::move(onProblem));
+}
+
+// One game in the window: continued from `source` (watched when `watch`),
+// or new when `source` is empty. Writes `target` as it goes (nowhere when
+// empty). The replay's ReplayBackend says how it went.
+struct WindowGame {
+  int code = 0;
+  bool failed = false, quit = false, finished = false;
+  std::unique_ptr<kel::AppendFile> record;
+};
+
+WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& source,
+                        const kel::Recording& rec, bool watch, const std::string& target,
+                        const kel::AutosavePaths& saves) {
+  WindowGame game;
+  const bool continuing = !rec.items.empty();
+  c.record.clear();  // written below, a key at a time
+  RunFiles files;
+  if (const int status = OpenRunFiles(c, window, &files)) {
+    game.code = status;
+    game.failed = true;
+    return game;
+  }
+  kel::Backend& live = files.frames ? *files.frames : window;
+  bool said = false;
+  auto onProblem = [&window, &said](const std::string& problem) {
+    if (said) return;
+    said = true;
+    std::cerr << "kelmoro: " << problem << "; the game is not saved\n";
+    window.Note("Spielstand wird nicht gespeichert");
+  };
+  // A new autosave begins where the game before it is kept one step back.
+  auto keepOneBack = [&] {
+    std::error_code ec;
+    if (target.empty() || target != saves.current ||
+        std::filesystem::equivalent(source, target, ec))
+      return;
+    std::string error;
+    if (!kel::KeepOneBack(saves, &error)) std::cerr << "kelmoro: " << error << "\n";
+  };
+  kel::ReplayOptions replay;
+  replay.watch = watch;
+  if (continuing) {
+    replay.startOfDay = c.startOfDay;
+    replay.endsInLine = rec.endsInLine;
+    c.frame.recordedStartOfDay = c.startOfDay;
+    replay.onLive = [&](const kel::VirtualClock& clock) {
+      if (target.empty()) return;
+      keepOneBack();
+      game.record = OpenContinued(target, source, rec, onProblem);
+      kel::ContinueRecording(&game.record->Stream(), clock);
+    };
+  } else if (!target.empty()) {
+    keepOneBack();
+    game.record =
+        kel::AppendFile::Open(target, RecordingHead(c, window.StartOfDay()), -1, onProblem);
+    c.frame.record = &game.record->Stream();
+  }
+  kel::ReplayBackend run(live, rec.items, replay);
+  game.code = kel::RunGame(run, c.frame, nullptr, c.start);
+  game.failed = run.Failed();
+  game.quit = run.Quit();
+  // Only the finale's last key ends a game for good; "E" costs nothing.
+  game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
+                  kel::CurrentRoomName() == "Finale";
+  if (game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
+    game.record->CutTo(game.record->LastWriteAt());
+  }
+  if (game.record) game.record->Sync();
+  if (files.frames && !files.frames->Problem().empty()) {
+    std::cerr << "kelmoro: " << files.frames->Problem() << "\n";
+  }
+  return game;
+}
+
 int RunWindow(Command c) {
-  if (c.keys || !c.wav.empty()) return Bad("--keys and --wav go with --headless");
+  if (!c.wav.empty()) return Bad("--wav goes with --headless");
   kel::WindowOptions window;
   window.settingsPath = kel::SettingsPath();
   std::string warning;
@@ -348,52 +485,146 @@ int RunWindow(Command c) {
     std::cerr << "kelmoro: " << error << "\n";
     return 1;
   }
-  RunFiles files;
-  if (const int status = OpenRunFiles(c, *backend, &files)) return status;
-  kel::Backend& run = files.frames ? *files.frames : *backend;
-  const int code = kel::RunGame(run, c.frame, nullptr, c.start);
-  if (files.frames && !files.frames->Problem().empty()) {
-    std::cerr << "kelmoro: " << files.frames->Problem() << "\n";
+  // --record FILE takes the autosave's place.
+  const kel::AutosavePaths saves =
+      c.autosave && c.record.empty() ? kel::DefaultAutosave() : kel::AutosavePaths{};
+  const std::string target = c.record.empty() ? saves.current : c.record;
+  std::error_code ec;
+  const bool saved = !saves.current.empty() && std::filesystem::exists(saves.current, ec);
+
+  std::string source;
+  bool watch = false;
+  if (c.keys) {
+    source = *c.keys;
+    watch = true;
+  } else if (c.continueFrom) {
+    source = c.continueFrom->empty() ? kel::DefaultAutosave().current : *c.continueFrom;
+    if (c.continueFrom->empty() && !std::filesystem::exists(source, ec)) {
+      std::cerr << "kelmoro: no game to continue in " << source << "; a new game\n";
+      source.clear();
+    }
+  } else if (saved && !c.newGame) {
+    switch (kel::AskToContinue(*backend)) {
+      case kel::ResumeAnswer::Continue:
+        source = saves.current;
+        break;
+      case kel::ResumeAnswer::NewGame:
+        break;
+      case kel::ResumeAnswer::Quit:
+        backend->Finish(0);
+        return 0;
+    }
   }
-  return code;
+
+  const Command asGiven = c;
+  kel::Recording rec;
+  std::string why;
+  bool unfit = false;
+  if (!source.empty()) {
+    if (!ReadSource(source, &rec, &why) || ApplyRecordedOptions(rec.text, &c) != 0) {
+      std::cerr << "kelmoro: " << source << ": " << why << "\n";
+      unfit = true;
+    }
+  }
+  WindowGame game;
+  if (!unfit && !source.empty()) {
+    game = PlayInWindow(c, *backend, source, rec, watch, target, saves);
+    if (game.failed) {
+      std::cerr << "kelmoro: " << source << " does not play as recorded\n";
+      unfit = true;
+    }
+  }
+  if (unfit) {
+    if (!kel::SayRecordingUnfit(*backend)) {
+      backend->Finish(0);
+      return 0;
+    }
+    c = asGiven;
+    rec = {};
+  }
+  if (unfit || source.empty()) game = PlayInWindow(c, *backend, {}, rec, false, target, saves);
+  if (game.finished && game.record && target == saves.current && !target.empty() &&
+      !kel::MarkFinished(saves, &error)) {
+    std::cerr << "kelmoro: " << error << "\n";
+  }
+  return game.code;
 }
 
 int RunHeadless(Command c) {
-  if (!c.keys) return Bad("--headless needs --keys FILE");
-  std::string text;
-  if (*c.keys == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(*c.keys, std::ios::binary);
-    if (!in) return Unusable("cannot read key script " + *c.keys + ": " + std::strerror(errno));
-    text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!c.keys && !c.continueFrom) return Bad("--headless needs --keys FILE");
+  if (c.continueFrom && c.continueFrom->empty()) return Bad("--continue needs a file here");
+  kel::Recording rec;
+  if (c.continueFrom) {
+    std::string why;
+    if (!ReadSource(*c.continueFrom, &rec, &why)) {
+      return Unusable("cannot continue " + *c.continueFrom + ": " + why);
+    }
+    if (const int status = ApplyRecordedOptions(rec.text, &c)) return status;
   }
   std::vector<kel::ScriptItem> items;
-  kel::ScriptError err;
-  if (!kel::ParseKeyScript(text, &items, &err)) {
-    std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
-    return 2;
+  if (c.keys) {
+    std::string text;
+    if (*c.keys == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+      std::ifstream in(*c.keys, std::ios::binary);
+      if (!in) return Unusable("cannot read key script " + *c.keys + ": " + std::strerror(errno));
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    kel::ScriptError err;
+    if (!kel::ParseKeyScript(text, &items, &err)) {
+      std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
+      return 2;
+    }
+    if (!c.continueFrom) {
+      if (const int status = ApplyRecordedOptions(text, &c)) return status;
+    }
   }
-  if (const int status = ApplyRecordedOptions(text, &c)) return status;
+  const bool continuing = !rec.items.empty();
   // Every file the run writes is opened before it starts.
   kel::HeadlessOptions options;
   options.wavPath = c.wav;
   options.startOfDay = c.startOfDay;
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
+  const std::string recordPath = continuing ? c.record : std::string();
+  if (continuing) c.record.clear();
   RunFiles files;
   if (const int status = OpenRunFiles(c, backend, &files)) return status;
-  kel::Backend& run = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
+  kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
+  std::unique_ptr<kel::AppendFile> record;
+  kel::ReplayOptions replay;
+  if (continuing) {
+    replay.startOfDay = c.startOfDay;
+    replay.endsInLine = rec.endsInLine;
+    c.frame.recordedStartOfDay = c.startOfDay;
+    replay.onLive = [&](const kel::VirtualClock& clock) {
+      backend.ContinueClock(clock);
+      if (recordPath.empty()) return;
+      record = OpenContinued(recordPath, *c.continueFrom, rec, [](const std::string& problem) {
+        std::cerr << "kelmoro: " << problem << "\n";
+      });
+      kel::ContinueRecording(&record->Stream(), clock);
+    };
+  }
+  kel::ReplayBackend run(live, rec.items, replay);
   std::string message;
   const int code = kel::RunGame(run, c.frame, &message, c.start);
+  if (run.Failed()) {
+    std::cerr << "kelmoro: " << *c.continueFrom
+              << " does not play as recorded (another version of the game?)\n";
+    return 2;
+  }
   if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
+  const bool recordBroken = record && record->Broken();
+  record.reset();
   for (const std::string& problem :
        {backend.Problem(), files.frames ? files.frames->Problem() : std::string()}) {
     if (problem.empty()) continue;
     std::cerr << "kelmoro: " << problem << "\n";
     return code == 0 ? 1 : code;
   }
-  return code;
+  return recordBroken && code == 0 ? 1 : code;
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ class SdlBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  void Note(const std::string& text) override;
   void Finish(int exitCode) override;
 
  private:
@@ -137,7 +138,6 @@ class SdlBackend : public Backend {
   void ShowTitle();
   // The title's note running out, a new window size settling.
   void Chores();
-  void Note(const std::string& text);
 
   void OpenAudio();
   // At a key wait: lets the sound device go once it has been silent a while
