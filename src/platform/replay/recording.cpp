@@ -28,8 +28,12 @@ std::size_t WholeKeys(std::string_view line) {
   }
   line = line.substr(0, end);
   if (Parses(line, &items, &error)) return end;
+  // An unclosed {name} or {wait S} at the end.
   const std::size_t open = line.rfind('{');
-  if (open != std::string_view::npos && Parses(line.substr(0, open), &items, &error)) return open;
+  if (open != std::string_view::npos && line.find('}', open) == std::string_view::npos &&
+      Parses(line.substr(0, open), &items, &error)) {
+    return open;
+  }
   return std::string_view::npos;
 }
 
