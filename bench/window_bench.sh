@@ -57,7 +57,7 @@ times=()
 for _ in 1 2 3 4 5; do
   rm -f "$log"
   t0=$(date +%s.%N)
-  SDL_AUDIODRIVER=dummy KELMORO_SDL_LOG="$log" "$kelmoro" > /dev/null 2>&1 &
+  SDL_AUDIODRIVER=dummy KELMORO_SDL_LOG="$log" "$kelmoro" --new-game > /dev/null 2>&1 &
   game_pid=$!
   wait_log first-frame 10
   t1=$(sed -n 's/^[0-9.]* first-frame //p' "$log")
@@ -72,7 +72,7 @@ series() {  # label, options...
   local label=$1
   shift
   log=$work/log-${label// /-}
-  KELMORO_SDL_LOG="$log" "$kelmoro" --no-pause-on-focus-loss "$@" > /dev/null 2>&1 &
+  KELMORO_SDL_LOG="$log" "$kelmoro" --new-game --no-pause-on-focus-loss "$@" > /dev/null 2>&1 &
   game_pid=$!
   local c0 c1
   # The maker label's tune plays from about 3.4 s to 14.4 s over a still

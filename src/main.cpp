@@ -444,7 +444,8 @@ WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& sour
   // Only the finale's last key ends a game for good; "E" costs nothing.
   game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
                   kel::CurrentRoomName() == "Finale";
-  if (game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
+  const bool autosave = !target.empty() && target == saves.current;
+  if (autosave && game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
     game.record->CutTo(game.record->LastWriteAt());
   }
   if (game.record) game.record->Sync();

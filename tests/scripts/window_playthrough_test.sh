@@ -16,7 +16,7 @@ start_xvfb "$work/xvfb.log" || exit 1
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 
 # Pauses run a hundred times faster; tunes keep their length.
-SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss --speed 0.01 \
+SDL_AUDIODRIVER=dummy "$kelmoro" --new-game --mute --no-pause-on-focus-loss --speed 0.01 \
   --trace "$work/trace" > "$work/out" 2>&1 &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)

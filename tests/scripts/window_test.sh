@@ -123,7 +123,7 @@ start_game() {  # environment=value... -- options...
   done
   shift
   rm -f "$log"
-  env KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "${envs[@]}" "$kelmoro" "$@" \
+  env KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "${envs[@]}" "$kelmoro" --new-game "$@" \
     > "$work/out" 2>&1 &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
@@ -319,7 +319,7 @@ game_pid=
 # ---- Ctrl+C in the terminal, during the first tune ----
 # (Background jobs of a script ignore SIGINT unless told otherwise.)
 rm -f "$log"
-KELMORO_SDL_LOG="$log" env --default-signal=INT "$kelmoro" --mute --aspect off --scale 2 \
+KELMORO_SDL_LOG="$log" env --default-signal=INT "$kelmoro" --new-game --mute --aspect off --scale 2 \
   > "$work/out" 2>&1 &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
