@@ -1,9 +1,6 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
-#include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +9,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,6 +18,7 @@
 #include "game/offstage.h"
 #include "game/resume.h"
 #include "game/rooms.h"
+#include "options/options.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/autosave.h"
@@ -30,59 +27,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: kelmoro [options]\n"
-    "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n"
-    "\n"
-    "Playing:\n"
-    "  Menus show hot-key letters in yellow: press the letter (either case).\n"
-    "  In talks any key shows the next box; at a numbered choice press the digit.\n"
-    "  In the school's PC type commands and press Enter.\n"
-    "  Pause pauses the game (so does leaving the window); any key goes on.\n"
-    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
-    "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
-    "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n"
-    "\n"
-    "Window:\n"
-    "  --fullscreen          start in fullscreen\n"
-    "  --scale N             whole scale of the window, 1 to 16 (as far as it fits)\n"
-    "  --scaling MODE        sharp (default: even pixels, crisp edges), nearest,\n"
-    "                        or integer (whole factors only, black around)\n"
-    "  --aspect on|off       4:3 picture (default) or square pixels\n"
-    "  --volume N            0 to 100 (default 70)\n"
-    "  --mute                no sound\n"
-    "  --no-pause-on-focus-loss   play on while another window has the focus\n"
-    "  Fullscreen, the window's size, volume, mute and scaling are remembered\n"
-    "  in $XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run.\n"
-    "\n"
-    "  --keys FILE           watch a recording at its own pace, then play on\n"
-    "\n"
-    "Continuing (the window keeps every game in\n"
-    "$XDG_STATE_HOME/kelmoro/autosave.keys as it is played):\n"
-    "  --continue [FILE]     go on from the autosave, or from any recording,\n"
-    "                        without asking\n"
-    "  --new-game            start anew without asking (the old game is kept in\n"
-    "                        autosave.prev.keys)\n"
-    "  --no-autosave         neither offer nor write the autosave\n"
-    "\n"
-    "Both:\n"
-    "  --skip-intro          start in the editor's room, as after the intro\n"
-    "  --speed F             scale pauses and drawing pace, 0.01 to 100 (2 = half as fast)\n"
-    "  --record FILE         write the keys as a key script that replays this game\n"
-    "  --trace FILE          one event per line\n"
-    "  --frames DIR          a PNG each time the game waits for input\n"
-    "\n"
-    "Headless (no window, no sound device, virtual clock):\n"
-    "  --headless --keys FILE   key script, '-' for standard input\n"
-    "  --headless --continue FILE [--keys MORE]\n"
-    "                           replay a recording silently, then MORE\n"
-    "  --wav FILE               the speaker as 48 kHz mono WAV\n"
-    "  --clock HH:MM:SS[.ss]    time of day at the start (default 12:00:00;\n"
-    "                           a recording names its own)\n"
-    "\n"
-    "  --help, --version\n"
-    "Options take their value as --scale 3 or --scale=3.\n";
 
 int Bad(const std::string& message) {
   std::cerr << "kelmoro: " << message << "\n(see kelmoro --help)\n";
@@ -95,208 +39,32 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
-bool ParseFactor(const std::string& s, double lo, double hi, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (*end || !(v >= lo && v <= hi)) return false;
-  *out = v;
-  return true;
-}
-
-// HH:MM:SS, the seconds with a fraction if need be (a recording's start).
-bool ParseClock(const std::string& s, double* out) {
-  int h = 0, m = 0;
-  char c1 = 0, c2 = 0;
-  int used = 0;
-  if (std::sscanf(s.c_str(), "%2d%c%2d%c%n", &h, &c1, &m, &c2, &used) != 4 || used != 6) {
-    return false;
-  }
-  if (c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59) return false;
-  const std::string rest = s.substr(6);
-  if (rest.size() < 2 || !std::isdigit(static_cast<unsigned char>(rest[0])) ||
-      !std::isdigit(static_cast<unsigned char>(rest[1]))) {
-    return false;
-  }
-  double sec = 0;
-  if (!ParseFactor(rest, 0, 59.999999999, &sec)) return false;
-  if (rest.size() > 2 && rest[2] != '.') return false;
-  *out = h * 3600.0 + m * 60.0 + sec;
-  return true;
-}
-
-// To the microsecond; a time that rounds up to midnight is 00:00:00.
-std::string ClockText(double secondsOfDay) {
-  const auto micros = static_cast<long long>(std::llround(secondsOfDay * 1e6)) % 86400000000LL;
-  const long long whole = micros / 1000000;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%06lld", whole / 3600, whole / 60 % 60,
-                whole % 60, micros % 1000000);
-  return buf;
-}
-
-// The shortest text that reads back as the same number.
-std::string NumberText(double v) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc{} ? std::string(buf, end) : std::to_string(v);
-}
-
-bool ParseWhole(const std::string& s, int lo, int hi, int* out) {
-  int v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || p != s.data() + s.size() || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-// The command line, before any file is touched.
-struct Command {
-  bool headless = false;
-  std::optional<std::string> keys;
-  std::string frames, wav, trace, record;
-  double startOfDay = 12 * 3600;
-  // Given on the command line, so a recording's header does not change them.
-  bool clockGiven = false, speedGiven = false, skipGiven = false;
-  kel::FrameOptions frame;
-  kel::GameStart start;
-  // Window options; unset ones come from the settings file.
-  std::optional<int> scale, volume;
-  std::optional<kel::Scaling> scaling;
-  bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
-  // --continue: the recording to go on from ("" for the autosave).
-  std::optional<std::string> continueFrom;
-  bool newGame = false, autosave = true;
-};
-
-enum class Parsed { Run, Done, Bad };
-
 // The header line of a recording that names the options it was played with.
 constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
 
-Parsed ParseCommand(const std::vector<std::string>& args, Command* c, int* status) {
-  auto bad = [&](const std::string& message) {
-    *status = Bad(message);
-    return Parsed::Bad;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (name.rfind("--", 0) == 0) {
-      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-        inlineValue = name.substr(eq + 1);
-        name.resize(eq);
-      }
-    }
-    // The option's value, from "--name=value" or the next argument.
-    std::string v;
-    auto value = [&]() {
-      if (inlineValue) {
-        v = *inlineValue;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    auto flag = [&]() { return !inlineValue; };
-    auto quoted = [&]() { return " (got '" + v + "')"; };
+// What the frame and the room table take from the command line.
+struct Run {
+  kel::FrameOptions frame;
+  kel::GameStart start;
+};
 
-    if (name == "--help" || name == "-h") {
-      std::cout << kUsage;
-      *status = 0;
-      return Parsed::Done;
-    } else if (name == "--version") {
-      std::cout << "kelmoro " << KELMORO_VERSION << "\n";
-      *status = 0;
-      return Parsed::Done;
-    } else if (name == "--keys") {
-      if (!value()) return bad("--keys needs a file");
-      c->keys = v;
-    } else if (name == "--continue") {
-      if (inlineValue && inlineValue->empty()) return bad("--continue= needs a file");
-      if (inlineValue) {
-        c->continueFrom = *inlineValue;
-      } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
-        c->continueFrom = args[++i];
-      } else {
-        c->continueFrom = "";
-      }
-    } else if (name == "--frames") {
-      if (!value() || v.empty()) return bad("--frames needs a folder");
-      c->frames = v;
-    } else if (name == "--wav") {
-      if (!value() || v.empty()) return bad("--wav needs a file");
-      c->wav = v;
-    } else if (name == "--trace") {
-      if (!value() || v.empty()) return bad("--trace needs a file");
-      c->trace = v;
-    } else if (name == "--clock") {
-      if (!value() || !ParseClock(v, &c->startOfDay)) {
-        return bad("--clock takes a time of day, 00:00:00 to 23:59:59" + quoted());
-      }
-      c->clockGiven = true;
-    } else if (name == "--record") {
-      if (!value() || v.empty()) return bad("--record needs a file");
-      c->record = v;
-    } else if (name == "--speed") {
-      if (!value() || !ParseFactor(v, 0.01, 100, &c->frame.speed)) {
-        return bad("--speed takes a factor from 0.01 to 100" + quoted());
-      }
-      c->speedGiven = true;
-    } else if (name == "--scale") {
-      int n = 0;
-      if (!value() || !ParseWhole(v, 1, 16, &n)) {
-        return bad("--scale takes a whole number from 1 to 16" + quoted());
-      }
-      c->scale = n;
-    } else if (name == "--volume") {
-      int n = 0;
-      if (!value() || !ParseWhole(v, 0, 100, &n)) {
-        return bad("--volume takes a whole number from 0 to 100" + quoted());
-      }
-      c->volume = n;
-    } else if (name == "--scaling") {
-      kel::Scaling s;
-      if (!value() || !kel::ParseScaling(v, &s)) {
-        return bad("--scaling takes sharp, nearest or integer" + quoted());
-      }
-      c->scaling = s;
-    } else if (name == "--aspect") {
-      if (!value() || (v != "on" && v != "off")) return bad("--aspect takes on or off" + quoted());
-      c->aspect = v == "on";
-    } else if (name == "--headless" || name == "--fullscreen" || name == "--mute" ||
-               name == "--skip-intro" || name == "--no-pause-on-focus-loss" ||
-               name == "--new-game" || name == "--no-autosave") {
-      if (!flag()) return bad(name + " takes no value");
-      if (name == "--headless") c->headless = true;
-      if (name == "--fullscreen") c->fullscreen = true;
-      if (name == "--mute") c->mute = true;
-      if (name == "--skip-intro") c->start.skipIntro = c->skipGiven = true;
-      if (name == "--no-pause-on-focus-loss") c->pauseOnFocusLoss = false;
-      if (name == "--new-game") c->newGame = true;
-      if (name == "--no-autosave") c->autosave = false;
-    } else {
-      return bad("unknown option " + args[i]);
-    }
-  }
-  if (c->continueFrom && c->newGame) return bad("--continue and --new-game exclude each other");
-  if (c->continueFrom && c->keys && !c->headless) {
-    return bad("--continue and --keys go together only with --headless");
-  }
-  return Parsed::Run;
+Run RunOf(const kel::Command& c) {
+  Run run;
+  run.frame.speed = c.speed;
+  run.start.skipIntro = c.skipIntro;
+  return run;
 }
 
 // The head of a recording: what its replay needs to play the same game,
 // the clock it started at and the options that change what happens when.
-std::string RecordingHead(Command& c, double startOfDay) {
-  const std::string clock = ClockText(startOfDay);
-  ParseClock(clock, &c.frame.recordedStartOfDay);
+std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
+  const std::string clock = kel::TimeOfDayText(startOfDay);
+  kel::ParseTimeOfDay(clock, &run.frame.recordedStartOfDay);
   std::string head = std::string("# kelmoro ") + KELMORO_VERSION +
                      ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
                      std::string(kRecordedOptions) + " --clock " + clock;
-  if (c.frame.speed != 1) head += " --speed " + NumberText(c.frame.speed);
-  if (c.start.skipIntro) head += " --skip-intro";
+  if (c.speed != 1) head += " --speed " + kel::NumberText(c.speed);
+  if (c.skipIntro) head += " --skip-intro";
   return head + "\n";
 }
 
@@ -308,18 +76,18 @@ struct RunFiles {
 };
 
 // Opens them for a run on `backend`; the status to stop with, or 0.
-int OpenRunFiles(Command& c, kel::Backend& backend, RunFiles* f) {
+int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFiles* f) {
   if (!c.trace.empty()) {
     f->trace.open(c.trace, std::ios::trunc);
     if (!f->trace) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
-    c.frame.trace = &f->trace;
+    run.frame.trace = &f->trace;
   }
   if (!c.record.empty()) {
     f->record.open(c.record, std::ios::trunc);
     if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
-    f->record << RecordingHead(c, backend.StartOfDay());
+    f->record << RecordingHead(c, run, backend.StartOfDay());
     f->record.flush();
-    c.frame.record = &f->record;
+    run.frame.record = &f->record;
   }
   if (!c.frames.empty()) {
     f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
@@ -330,29 +98,13 @@ int OpenRunFiles(Command& c, kel::Backend& backend, RunFiles* f) {
 
 // A recording's header line of options: taken where the command line does
 // not give them.
-int ApplyRecordedOptions(const std::string& script, Command* c) {
+int ApplyRecordedOptions(const std::string& script, kel::Command* c) {
   std::istringstream lines(script);
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with(kRecordedOptions)) continue;
-    std::istringstream words(line.substr(kRecordedOptions.size()));
-    for (std::string name, v; words >> name;) {
-      if (name == "--skip-intro") {
-        if (!c->skipGiven) c->start.skipIntro = true;
-        continue;
-      }
-      if (!(words >> v)) return Bad("recorded option " + name + " without a value");
-      if (name == "--clock") {
-        double t = 0;
-        if (!ParseClock(v, &t)) return Bad("recorded --clock is not a time of day: " + v);
-        if (!c->clockGiven) c->startOfDay = t;
-      } else if (name == "--speed") {
-        double f = 1;
-        if (!ParseFactor(v, 0.01, 100, &f)) return Bad("recorded --speed is out of range: " + v);
-        if (!c->speedGiven) c->frame.speed = f;
-      } else {
-        return Bad("unknown recorded option " + name);
-      }
-    }
+    const kel::ParseResult r =
+        kel::ApplyRecordedOptions(std::string_view(line).substr(kRecordedOptions.size()), c);
+    if (r.what == kel::Parsed::Bad) return Bad(r.message);
   }
   return 0;
 }
@@ -390,14 +142,15 @@ struct WindowGame {
   std::unique_ptr<kel::AppendFile> record;
 };
 
-WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& source,
+WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
                         const kel::Recording& rec, bool watch, const std::string& target,
                         const kel::AutosavePaths& saves) {
   WindowGame game;
   const bool continuing = !rec.items.empty();
   c.record.clear();  // written below, a key at a time
+  Run setup = RunOf(c);
   RunFiles files;
-  if (const int status = OpenRunFiles(c, window, &files)) {
+  if (const int status = OpenRunFiles(c, setup, window, &files)) {
     game.code = status;
     game.failed = true;
     return game;
@@ -424,7 +177,7 @@ WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& sour
   if (continuing) {
     replay.startOfDay = c.startOfDay;
     replay.endsInLine = rec.endsInLine;
-    c.frame.recordedStartOfDay = c.startOfDay;
+    setup.frame.recordedStartOfDay = c.startOfDay;
     replay.onLive = [&](const kel::VirtualClock& clock) {
       if (target.empty()) return;
       keepOneBack();
@@ -434,11 +187,11 @@ WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& sour
   } else if (!target.empty()) {
     keepOneBack();
     game.record =
-        kel::AppendFile::Open(target, RecordingHead(c, window.StartOfDay()), -1, onProblem);
-    c.frame.record = &game.record->Stream();
+        kel::AppendFile::Open(target, RecordingHead(c, setup, window.StartOfDay()), -1, onProblem);
+    setup.frame.record = &game.record->Stream();
   }
   kel::ReplayBackend run(live, rec.items, replay);
-  game.code = kel::RunGame(run, c.frame, nullptr, c.start);
+  game.code = kel::RunGame(run, setup.frame, nullptr, setup.start);
   game.failed = run.Failed();
   game.quit = run.Quit();
   // Only the finale's last key ends a game for good; "E" costs nothing.
@@ -455,8 +208,10 @@ WindowGame PlayInWindow(Command c, kel::Backend& window, const std::string& sour
   return game;
 }
 
-int RunWindow(Command c) {
+int RunWindow(kel::Command c) {
   if (!c.wav.empty()) return Bad("--wav goes with --headless");
+  if (c.continueFrom && c.newGame) return Bad("--continue and --new-game exclude each other");
+  if (c.continueFrom && c.keys) return Bad("--continue and --keys go together with --headless");
   kel::WindowOptions window;
   window.settingsPath = kel::SettingsPath();
   std::string warning;
@@ -472,7 +227,8 @@ int RunWindow(Command c) {
   window.look.scale = c.scale.value_or(0);
   window.look.width = s.width;
   window.look.height = s.height;
-  window.look.scaling = c.scaling.value_or(s.scaling);
+  window.look.scaling = s.scaling;
+  if (c.scaling) kel::ParseScaling(*c.scaling, &window.look.scaling);
   window.volume = c.volume.value_or(s.volume);
   // A volume on the command line means sound, whatever the file says.
   window.mute = c.mute || (s.mute && !c.volume);
@@ -517,7 +273,7 @@ int RunWindow(Command c) {
     }
   }
 
-  const Command asGiven = c;
+  const kel::Command asGiven = c;
   kel::Recording rec;
   std::string why;
   bool unfit = false;
@@ -551,7 +307,7 @@ int RunWindow(Command c) {
   return game.code;
 }
 
-int RunHeadless(Command c) {
+int RunHeadless(kel::Command c) {
   if (!c.keys && !c.continueFrom) return Bad("--headless needs --keys FILE");
   if (c.continueFrom && c.continueFrom->empty()) return Bad("--continue needs a file here");
   kel::Recording rec;
@@ -590,15 +346,16 @@ int RunHeadless(Command c) {
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
   const std::string recordPath = continuing ? c.record : std::string();
   if (continuing) c.record.clear();
+  Run setup = RunOf(c);
   RunFiles files;
-  if (const int status = OpenRunFiles(c, backend, &files)) return status;
+  if (const int status = OpenRunFiles(c, setup, backend, &files)) return status;
   kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
   std::unique_ptr<kel::AppendFile> record;
   kel::ReplayOptions replay;
   if (continuing) {
     replay.startOfDay = c.startOfDay;
     replay.endsInLine = rec.endsInLine;
-    c.frame.recordedStartOfDay = c.startOfDay;
+    setup.frame.recordedStartOfDay = c.startOfDay;
     replay.onLive = [&](const kel::VirtualClock& clock) {
       backend.ContinueClock(clock);
       if (recordPath.empty()) return;
@@ -610,7 +367,7 @@ int RunHeadless(Command c) {
   }
   kel::ReplayBackend run(live, rec.items, replay);
   std::string message;
-  const int code = kel::RunGame(run, c.frame, &message, c.start);
+  const int code = kel::RunGame(run, setup.frame, &message, setup.start);
   if (run.Failed()) {
     std::cerr << "kelmoro: " << *c.continueFrom
               << " does not play as recorded (another version of the game?)\n";
@@ -631,13 +388,18 @@ int RunHeadless(Command c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Command command;
-  int status = 0;
-  switch (ParseCommand({argv + 1, argv + argc}, &command, &status)) {
-    case Parsed::Done:
-    case Parsed::Bad:
-      return status;
-    case Parsed::Run:
+  kel::Command command;
+  const kel::ParseResult parsed = kel::ParseCommand({argv + 1, argv + argc}, &command);
+  switch (parsed.what) {
+    case kel::Parsed::Help:
+      std::cout << kel::HelpText();
+      return 0;
+    case kel::Parsed::Version:
+      std::cout << "kelmoro " << KELMORO_VERSION << "\n";
+      return 0;
+    case kel::Parsed::Bad:
+      return Bad(parsed.message);
+    case kel::Parsed::Run:
       break;
   }
   return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
