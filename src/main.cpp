@@ -39,9 +39,6 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
-// The header line of a recording that names the options it was played with.
-constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
-
 // What the frame and the room table take from the command line.
 struct Run {
   kel::FrameOptions frame;
@@ -55,17 +52,9 @@ Run RunOf(const kel::Command& c) {
   return run;
 }
 
-// The head of a recording: what its replay needs to play the same game,
-// the clock it started at and the options that change what happens when.
 std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
-  const std::string clock = kel::TimeOfDayText(startOfDay);
-  kel::ParseTimeOfDay(clock, &run.frame.recordedStartOfDay);
-  std::string head = std::string("# kelmoro ") + KELMORO_VERSION +
-                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
-                     std::string(kRecordedOptions) + " --clock " + clock;
-  if (c.speed != 1) head += " --speed " + kel::NumberText(c.speed);
-  if (c.skipIntro) head += " --skip-intro";
-  return head + "\n";
+  return kel::RecordingHead(KELMORO_VERSION, startOfDay, c.speed, c.skipIntro,
+                            &run.frame.recordedStartOfDay);
 }
 
 // The files a run writes besides its sound: the trace, the recording and
@@ -96,17 +85,10 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFile
   return 0;
 }
 
-// A recording's header line of options: taken where the command line does
-// not give them.
-int ApplyRecordedOptions(const std::string& script, kel::Command* c) {
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(kRecordedOptions)) continue;
-    const kel::ParseResult r =
-        kel::ApplyRecordedOptions(std::string_view(line).substr(kRecordedOptions.size()), c);
-    if (r.what == kel::Parsed::Bad) return Bad(r.message);
-  }
-  return 0;
+// A recording's head: its options where the command line does not give them.
+int ApplyHead(std::string_view script, kel::Command* c) {
+  const kel::ParseResult r = kel::ApplyRecordingHead(script, c);
+  return r.what == kel::Parsed::Bad ? Bad(r.message) : 0;
 }
 
 // A recording to continue, read and checked; false with *why.
@@ -278,7 +260,7 @@ int RunWindow(kel::Command c) {
   std::string why;
   bool unfit = false;
   if (!source.empty()) {
-    if (!ReadSource(source, &rec, &why) || ApplyRecordedOptions(rec.text, &c) != 0) {
+    if (!ReadSource(source, &rec, &why) || ApplyHead(rec.text, &c) != 0) {
       std::cerr << "kelmoro: " << source << ": " << why << "\n";
       unfit = true;
     }
@@ -316,7 +298,7 @@ int RunHeadless(kel::Command c) {
     if (!ReadSource(*c.continueFrom, &rec, &why)) {
       return Unusable("cannot continue " + *c.continueFrom + ": " + why);
     }
-    if (const int status = ApplyRecordedOptions(rec.text, &c)) return status;
+    if (const int status = ApplyHead(rec.text, &c)) return status;
   }
   std::vector<kel::ScriptItem> items;
   if (c.keys) {
@@ -334,7 +316,7 @@ int RunHeadless(kel::Command c) {
       return 2;
     }
     if (!c.continueFrom) {
-      if (const int status = ApplyRecordedOptions(text, &c)) return status;
+      if (const int status = ApplyHead(text, &c)) return status;
     }
   }
   const bool continuing = !rec.items.empty();

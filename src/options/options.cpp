@@ -330,6 +330,34 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
   return Parse(args, c, true);
 }
 
+namespace {
+constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+}  // namespace
+
+std::string RecordingHead(std::string_view version, double startOfDay, double speed, bool skipIntro,
+                          double* recordedStartOfDay) {
+  const std::string clock = TimeOfDayText(startOfDay);
+  ParseTimeOfDay(clock, recordedStartOfDay);
+  std::string head = "# kelmoro " + std::string(version) +
+                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
+                     std::string(kRecordedOptions) + " --clock " + clock;
+  if (speed != 1) head += " --speed " + NumberText(speed);
+  if (skipIntro) head += " --skip-intro";
+  return head + "\n";
+}
+
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
+  while (!recording.empty()) {
+    const std::size_t end = recording.find('\n');
+    const std::string_view line = recording.substr(0, end);
+    recording = end == std::string_view::npos ? std::string_view{} : recording.substr(end + 1);
+    if (!line.starts_with(kRecordedOptions)) continue;
+    const ParseResult r = ApplyRecordedOptions(line.substr(kRecordedOptions.size()), c);
+    if (r.what == Parsed::Bad) return r;
+  }
+  return {};
+}
+
 std::string HelpText() {
   constexpr std::size_t kColumn = 25, kWidth = 79;
   std::string text =

@@ -83,6 +83,16 @@ ParseResult ParseCommand(const std::vector<std::string>& args, Command* c);
 // marked recorded), where the command line did not give them.
 ParseResult ApplyRecordedOptions(std::string_view words, Command* c);
 
+// The head of a recording: the version, and the options its replay needs
+// to play the same game (the clock it started at, to the microsecond, and
+// what changes what happens when). *recordedStartOfDay: that clock read
+// back, as the replay will have it.
+std::string RecordingHead(std::string_view version, double startOfDay, double speed, bool skipIntro,
+                          double* recordedStartOfDay);
+// The options a recording's head names, where the command line did not
+// give them (its "# kelmoro-options:" lines).
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c);
+
 // Usage, the game's keys and every option of the table, grouped.
 std::string HelpText();
 
