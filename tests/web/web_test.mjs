@@ -238,7 +238,7 @@ async function sameAsFrame(page, file, within = 2000) {
 try {
   // ---- the title, the first key, sound, the page's layout ----
   const title = headless('title', '');
-  const {page, cdp} = await open('?trace=1');
+  const {page, cdp} = await open('?trace=1&noautosave=1');
   await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
   const first = await page.evaluate(() => kelmoro.firstPicture);
   console.log(`time to first picture: ${first.toFixed(0)} ms after the page was opened`);
@@ -302,7 +302,7 @@ try {
     'c', 'dir{enter}', 'exit{enter}', 'e', ''].join('\n');
   const run = headless('run', script);
   const keys = scriptKeys(script);
-  const fast = await open('?fast=50&trace=1');
+  const fast = await open('?fast=50&trace=1&noautosave=1');
   await fast.page.evaluate(() => {
     window.prevented = [];
     // After the page's own listener, which listens in the capture phase.
@@ -388,6 +388,47 @@ try {
     prevented: window.prevented[window.prevented.length - 1]}));
   check('Ctrl shortcuts stay the browser\'s', ctrl.keys === 0 && ctrl.prevented === false,
     JSON.stringify(ctrl));
+
+  // ---- the game kept in the browser: reloaded, asked, continued ----
+  const canvas = (p) => p.evaluate(() => {
+    const c = kelmoro.canvas;
+    return btoa(String.fromCharCode(...c.getContext('2d').getImageData(0, 0, c.width, c.height)
+      .data.filter((_, i) => i % 4 !== 3 && i % 7 === 0)));
+  });
+  const kept = await open('?fast=50&trace=1');
+  const upTo = keys.indexOf('w') + 4;  // into the editor's room, a few talk boxes on
+  for (let i = 0; i < upTo; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, upTo, 20000);
+  await new Promise((r) => setTimeout(r, 500));  // the picture due at the key wait
+  const before = await canvas(kept.page);
+  const played = await kept.page.evaluate(() => kelmoro.trace.length);
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  check('a reload asks before anything of the game', await kept.page.evaluate(
+    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.autosave') !== null));
+  await press(kept.cdp, 'j');
+  await waitFor(kept.page, 1, 20000);
+  let same = false;
+  for (let t = 0; t < 100 && !same; t++) {
+    same = await canvas(kept.page) === before;
+    if (!same) await new Promise((r) => setTimeout(r, 20));
+  }
+  check('J shows the picture the game was left at', same);
+  check('the kept game is replayed to where it stopped',
+    await kept.page.evaluate(() => kelmoro.trace.length) === played);
+  await press(kept.cdp, 'space');
+  await waitFor(kept.page, 2, 20000);
+  check('a key goes on', await kept.page.evaluate((n) => kelmoro.trace.length > n &&
+    kelmoro.trace[n].split('\t')[1] === 'key', played));
+  await Promise.all([kept.page.waitForNavigation(), kept.page.click('#new')]);
+  await waitFor(kept.page, 0, 20000);
+  const fresh = await kept.page.evaluate(() => ({traced: kelmoro.trace.length,
+    prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
+  check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
+    fresh.prev > 3, JSON.stringify(fresh));
 } finally {
   await browser.close();
   server.kill();
