@@ -129,5 +129,17 @@ kill -TERM "$game_pid"
 ended
 cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered"
+# ---- a recording watched in the window: at its own pace ----
+{
+  echo "# kelmoro-options: --clock 12:00:00.000000 --speed 0.01 --skip-intro"
+  echo "{wait 2}{space}"
+} > "$work/watch.keys"
+start "$work/6.out" --no-autosave --keys "$work/watch.keys" --trace "$work/6.trace"
+sleep 1
+grep -q $'\tkey\t' "$work/6.trace" && fail "the watched recording did not wait its 2 s"
+wait_for "$work/6.trace" $'\tkey\t{space}'
+kill -TERM "$game_pid"
+ended
+
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched"
 exit "$failures"
