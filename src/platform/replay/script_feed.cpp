@@ -2,6 +2,13 @@
 
 namespace kel {
 
+KeyResult ScriptFeed::Next() {
+  if (items_.empty()) return {KeyStatus::Exhausted};
+  const Key k = items_.front().key;
+  items_.pop_front();
+  return {KeyStatus::Key, k};
+}
+
 KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
   while (!items_.empty() && items_.front().IsWait()) {
     const std::int64_t wait = VirtualClock::WaitTicks(items_.front().wait);
@@ -9,10 +16,7 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
     waitUntil_ = -1;
     items_.pop_front();
   }
-  if (items_.empty()) return {KeyStatus::Exhausted};
-  const Key k = items_.front().key;
-  items_.pop_front();
-  return {KeyStatus::Key, k};
+  return Next();
 }
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
@@ -22,10 +26,7 @@ KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
     waitUntil_ = -1;
     items_.pop_front();
   }
-  if (items_.empty()) return {KeyStatus::Exhausted};
-  const Key k = items_.front().key;
-  items_.pop_front();
-  return {KeyStatus::Key, k};
+  return Next();
 }
 
 }  // namespace kel

@@ -21,6 +21,8 @@ class ScriptFeed {
   bool Empty() const { return items_.empty(); }
 
  private:
+  KeyResult Next();  // the key in front, after the waits
+
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
 };
