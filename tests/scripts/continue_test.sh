@@ -129,6 +129,18 @@ kill -TERM "$game_pid"
 ended
 cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
 
+# ---- "ENDE" by mistake costs nothing ----
+start "$work/7.out" --new-game --skip-intro --speed 0.01 --trace "$work/7.trace"
+wait_for "$work/7.trace" $'\troom\tEditorsRoom'
+send "$work/7.trace" '{space*12}'
+wait_for "$work/7.trace" '"NDE"'
+send /dev/null 'e'
+ended || fail "ENDE did not end the game"
+tail -1 "$saves/autosave.keys" | grep -q 'e$' && fail "the autosave keeps the key that ended it"
+"$kelmoro" --headless --keys "$saves/autosave.keys" > "$work/7.replay" 2>&1
+[ $? = 3 ] && grep -q "EditorsRoom waits for a key" "$work/7.replay" ||
+  fail "the autosave does not stop at the menu: $(cat "$work/7.replay")"
+
 # ---- a recording watched in the window: at its own pace ----
 {
   echo "# kelmoro-options: --clock 12:00:00.000000 --speed 0.01 --skip-intro"
