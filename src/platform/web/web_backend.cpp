@@ -96,6 +96,8 @@ void WebBackend::Draw(double wall) {
     std::uint32_t packed[16];
     for (int c = 0; c < 16; ++c) packed[c] = Rgba(kPalette[c]);
     for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = packed[shown_.pixels[i] & 15];
+    shown_.PaintCursor(shownBlinkOff_,
+                       [&](std::size_t i, std::uint8_t colour) { rgba_[i] = packed[colour]; });
   }
   // The border shows on the text screen, as on the PC's monitor.
   int border = 0;
