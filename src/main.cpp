@@ -121,6 +121,7 @@ std::unique_ptr<kel::AppendFile> OpenContinued(const std::string& target, const 
 struct WindowGame {
   int code = 0;
   bool failed = false, quit = false, finished = false;
+  bool unusable = false;  // a file of --trace or --frames: code says why
   std::unique_ptr<kel::AppendFile> record;
 };
 
@@ -134,7 +135,7 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   RunFiles files;
   if (const int status = OpenRunFiles(c, setup, window, &files)) {
     game.code = status;
-    game.failed = true;
+    game.unusable = true;
     return game;
   }
   kel::Backend& live = files.frames ? *files.frames : window;
@@ -268,6 +269,7 @@ int RunWindow(kel::Command c) {
   WindowGame game;
   if (!unfit && !source.empty()) {
     game = PlayInWindow(c, *backend, source, rec, watch, target, saves);
+    if (game.unusable) return game.code;
     if (game.failed) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
       unfit = true;
