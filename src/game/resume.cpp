@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kQuestion = "Weiterspielen, wo du aufgehört hast? (J/N)";
 constexpr std::string_view kYes = "J = Ja, weiter, wo du warst";
 constexpr std::string_view kNo = "N = Nein, ein ganz neues Spiel";
-constexpr std::string_view kUnfit = "Dieser Spielstand passt nicht zu dieser Version. Neues Spiel.";
+constexpr std::string_view kUnfit = "Dieser Spielstand paßt nicht zu dieser Version. Neues Spiel.";
 constexpr std::string_view kGoOn = "Weiter mit einer Taste";
 
 // Centred on a text row; the hot-key letter at the start in yellow.
