@@ -1,7 +1,9 @@
 // A game put down and picked up again: a recording replayed silently and
 // then played on is the same game as one played in a single run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +258,44 @@ TEST(Continue, ARecordingCutOffMidLineGoesOnFromItsLastWholeKey) {
   }
   EXPECT_EQ(RecordedVersion(head), "1.0");
   EXPECT_EQ(RecordedVersion("a\n"), "");
+}
+
+// The program itself: --continue with --record going on in the same file.
+class ContinueRunner : public test::TempFolderTest {
+ protected:
+  int Kelmoro(const std::string& args) {
+    const std::string cmd = std::string(KELMORO_BINARY) + " --headless " + args + " 2>" +
+                            Path("stderr.txt") + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(ContinueRunner, ARecordingGoesOnInItsOwnFileTimeAfterTime) {
+  const std::string keys = test::Fixture("playthrough_detours.keys");
+  std::size_t half = 0;
+  for (int line = 0; line < 30; ++line) half = keys.find('\n', half) + 1;
+  Write("a.keys", keys.substr(0, half));
+  Write("b.keys", keys.substr(half));
+  Write("all.keys", keys);
+  ASSERT_EQ(Kelmoro("--keys " + Path("all.keys") + " --trace " + Path("once.trace")), 0);
+  ASSERT_EQ(Kelmoro("--keys " + Path("a.keys") + " --record " + Path("game.keys")), 3);
+  // The window was closed while a {wait} was being written.
+  Write("game.keys", Read("game.keys") + "{wai");
+  ASSERT_EQ(Kelmoro("--continue " + Path("game.keys") + " --keys " + Path("b.keys") + " --record " +
+                    Path("game.keys") + " --trace " + Path("continued.trace")),
+            0)
+      << Read("stderr.txt");
+  EXPECT_EQ(Read("continued.trace"), Read("once.trace"));
+  ASSERT_EQ(Kelmoro("--keys " + Path("game.keys") + " --trace " + Path("whole.trace")), 0);
+  EXPECT_EQ(Read("whole.trace"), Read("once.trace"));
+  EXPECT_EQ(Read("game.keys").find("{wai\n"), std::string::npos);
+
+  const std::string old = "# kelmoro 0.0.1: a recorded game.\n{space*60}1\n";
+  Write("old.keys", old);
+  EXPECT_EQ(Kelmoro("--continue " + Path("old.keys") + " --record " + Path("old.keys")), 2);
+  EXPECT_NE(Read("stderr.txt").find("recorded by kelmoro 0.0.1"), std::string::npos);
+  EXPECT_EQ(Read("old.keys"), old);
 }
 
 using AutosaveTest = test::TempFolderTest;
