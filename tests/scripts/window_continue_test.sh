@@ -4,19 +4,14 @@
 # at, and it plays on. A game played to its end is not offered again; a
 # recording of another version gets the message and a new game, and stays
 # as it was.
-#   bash continue_test.sh path/to/kelmoro
+#   bash window_continue_test.sh path/to/kelmoro
+# ctest labels: window
 set -u
-kelmoro=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 fixtures=$(realpath "$here/../fixtures")
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/test.sh installs it)"; exit 1; }
-done
 source "$here/xvfb.sh"
-start_xvfb "$work/xvfb.log" || exit 1
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+window_test "$1" python3
 saves=$XDG_STATE_HOME/kelmoro
-failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
@@ -46,7 +41,7 @@ send() {  # send TRACE KEYS...: a key script typed into the window
   printf '%s\n' "$@" > "$work/send.keys"
   python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$trace"
 }
-start() {  # start OUT OPTIONS...: the game in the window
+start() {  # start OUT OPTIONS...: the game in the window, asking when a game is kept
   local out=$1
   shift
   SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss "$@" \
