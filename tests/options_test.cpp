@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,25 @@ TEST(OptionTable, ValuesAsTheNextWordOrAfterAnEqualsSign) {
   EXPECT_TRUE(c.mute);
   EXPECT_EQ(c.speed, 0.5);
   EXPECT_EQ(c.keys, "-");
+  // --continue takes a file only when one follows it.
+  struct Continue {
+    std::vector<std::string> args;
+    std::optional<std::string> from;
+    bool mute;
+  } continues[] = {
+      {{"--continue"}, "", false},
+      {{"--continue", "--mute"}, "", true},
+      {{"--continue", "friend.keys", "--mute"}, "friend.keys", true},
+      {{"--continue=-odd.keys"}, "-odd.keys", false},
+      {{"--mute"}, std::nullopt, true},
+  };
+  for (const Continue& k : continues) {
+    Command cc;
+    ASSERT_EQ(Parse(k.args, &cc).what, Parsed::Run) << k.args[0];
+    EXPECT_EQ(cc.continueFrom, k.from) << k.args[0];
+    EXPECT_EQ(cc.mute, k.mute) << k.args[0];
+  }
+  EXPECT_EQ(Parse({"--continue="}).what, Parsed::Bad);
   // --help ends the parse wherever it stands, after what came before it.
   EXPECT_EQ(Parse({"--mute", "-h", "--frobnicate"}).what, Parsed::Help);
   EXPECT_EQ(Parse({"--frobnicate", "--help"}).what, Parsed::Bad);

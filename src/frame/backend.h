@@ -67,6 +67,9 @@ class Backend {
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
 
+  // A short message for the player beside the picture (a window's title).
+  virtual void Note(const std::string& text) { (void)text; }
+
   // The game is over: silence, flush recordings.
   virtual void Finish(int exitCode) = 0;
 };

@@ -50,6 +50,11 @@ void EndFrame() { S().backend = nullptr; }
 
 void SetTrace(std::ostream* trace) { S().options.trace = trace; }
 
+void ContinueRecording(std::ostream* record, const VirtualClock& clock) {
+  S().options.record = record;
+  S().replayClock = clock;
+}
+
 void RestoreSystemScreen() {
   FrameState& st = S();
   if (st.screen.mode == Text80) return;

@@ -11,6 +11,7 @@
 #include "frame/key_names.h"
 #include "frame/music.h"
 #include "frame/screen.h"
+#include "frame/virtual_clock.h"
 
 namespace kel {
 
@@ -39,6 +40,9 @@ struct ProgramEnd {
 void BeginFrame(Backend& backend, const FrameOptions& options);
 void EndFrame();
 void SetTrace(std::ostream* trace);
+// A game continued from a recording records on from where its replay
+// handed over, on the replay's clock.
+void ContinueRecording(std::ostream* record, const VirtualClock& clock);
 // Back to the text screen the system had, as the program ends (not traced).
 void RestoreSystemScreen();
 

@@ -13,7 +13,8 @@ namespace {
 
 using K = ValueKind;
 
-constexpr std::string_view kWindow = "Window", kBoth = "Window and headless",
+constexpr std::string_view kWindow = "Window", kContinuing = "Continuing",
+                           kBoth = "Window and headless",
                            kHeadless = "Headless (no window, no sound device, a virtual clock)",
                            kOther = "";
 
@@ -26,6 +27,9 @@ constexpr Group kGroups[] = {
     {kWindow,
      "Fullscreen, the window's size, volume, mute and scaling are remembered in "
      "$XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run."},
+    {kContinuing,
+     "The window keeps every game as it is played in $XDG_STATE_HOME/kelmoro/autosave.keys "
+     "and asks on the next start whether to go on."},
     {kBoth, ""},
     {kHeadless, ""},
     {kOther, ""},
@@ -79,6 +83,21 @@ const OptionSpec kOptions[] = {
      .help = "play on while another window has the focus",
      .set = [](Command& c, const OptionValue&) { c.pauseOnFocusLoss = false; }},
 
+    {.name = "--continue",
+     .kind = K::MaybeFile,
+     .meta = "[FILE]",
+     .group = kContinuing,
+     .help = "go on from the autosave, or from any recording, without asking",
+     .set = [](Command& c, const OptionValue& v) { c.continueFrom = v.text; }},
+    {.name = "--new-game",
+     .group = kContinuing,
+     .help = "start anew without asking (the old game is kept as autosave.prev.keys)",
+     .set = [](Command& c, const OptionValue&) { c.newGame = true; }},
+    {.name = "--no-autosave",
+     .group = kContinuing,
+     .help = "neither offer nor write the autosave",
+     .set = [](Command& c, const OptionValue&) { c.autosave = false; }},
+
     {.name = "--skip-intro",
      .group = kBoth,
      .help = "start in the editor's room, as after the intro",
@@ -119,8 +138,9 @@ const OptionSpec kOptions[] = {
     {.name = "--keys",
      .kind = K::File,
      .meta = "FILE",
-     .group = kHeadless,
-     .help = "the key script, '-' for standard input",
+     .group = kBoth,
+     .help = "headless: the key script, '-' for standard input; in the window: a recording "
+             "played at its own pace, then the player goes on",
      .set = [](Command& c, const OptionValue& v) { c.keys = v.text; }},
     {.name = "--wav",
      .kind = K::File,
@@ -173,6 +193,7 @@ std::string Wants(const OptionSpec& o) {
     case K::None:
       return "takes no value";
     case K::File:
+    case K::MaybeFile:
       return "needs a file";
     case K::Folder:
       return "needs a folder";
@@ -194,6 +215,7 @@ bool ReadValue(const OptionSpec& o, const std::string& text, OptionValue* v) {
     case K::None:
       return false;
     case K::File:
+    case K::MaybeFile:
     case K::Folder:
       return !text.empty();
     case K::Whole: {
@@ -241,6 +263,9 @@ ParseResult Parse(const std::vector<std::string>& args, Command* c, bool recorde
     OptionValue v;
     if (o->kind == K::None) {
       if (inlineValue) return bad(std::string(o->name) + " takes no value");
+    } else if (o->kind == K::MaybeFile && !inlineValue &&
+               (i + 1 >= args.size() || args[i + 1].starts_with("-"))) {
+      // No value: v.text stays empty.
     } else {
       if (!inlineValue && i + 1 >= args.size()) return bad(std::string(o->name) + " " + Wants(*o));
       const std::string text = inlineValue ? *inlineValue : args[++i];
@@ -305,11 +330,40 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
   return Parse(args, c, true);
 }
 
+namespace {
+constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+}  // namespace
+
+std::string RecordingHead(std::string_view version, double startOfDay, double speed, bool skipIntro,
+                          double* recordedStartOfDay) {
+  const std::string clock = TimeOfDayText(startOfDay);
+  ParseTimeOfDay(clock, recordedStartOfDay);
+  std::string head = "# kelmoro " + std::string(version) +
+                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
+                     std::string(kRecordedOptions) + " --clock " + clock;
+  if (speed != 1) head += " --speed " + NumberText(speed);
+  if (skipIntro) head += " --skip-intro";
+  return head + "\n";
+}
+
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
+  while (!recording.empty()) {
+    const std::size_t end = recording.find('\n');
+    const std::string_view line = recording.substr(0, end);
+    recording = end == std::string_view::npos ? std::string_view{} : recording.substr(end + 1);
+    if (!line.starts_with(kRecordedOptions)) continue;
+    const ParseResult r = ApplyRecordedOptions(line.substr(kRecordedOptions.size()), c);
+    if (r.what == Parsed::Bad) return r;
+  }
+  return {};
+}
+
 std::string HelpText() {
   constexpr std::size_t kColumn = 25, kWidth = 79;
   std::string text =
       "Usage: kelmoro [options]\n"
       "       kelmoro --headless --keys FILE [options]\n"
+      "       kelmoro --headless --continue FILE [--keys MORE] [options]\n"
       "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n\n";
   text += kPlaying;
   for (const Group& g : kGroups) {

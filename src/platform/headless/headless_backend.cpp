@@ -36,7 +36,7 @@ void WriteWavHeader(std::ostream& out, std::int64_t samples) {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
-    : script_(script.begin(), script.end()), options_(std::move(options)) {
+    : script_(script), options_(std::move(options)) {
   // A path that cannot be written is found here, before the run.
   if (!options_.wavPath.empty() && problem_.empty()) {
     errno = 0;
@@ -66,6 +66,7 @@ void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
 }
 
 void HeadlessBackend::PadSoundTo(std::int64_t sample) {
+  sample -= soundFrom_;
   while (wav_.is_open() && wavSamples_ < sample) {
     const std::int64_t n = std::min<std::int64_t>(sample - wavSamples_, kSampleRate);
     const ToneSegment silence{0, n};
@@ -87,30 +88,13 @@ void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
   clock_.Play(total);
 }
 
-KeyResult HeadlessBackend::WaitKey() {
-  while (!script_.empty() && script_.front().IsWait()) {
-    const std::int64_t wait = VirtualClock::WaitTicks(script_.front().wait);
-    clock_.AdvanceTo(waitUntil_ >= 0 ? waitUntil_ : clock_.Ticks() + wait);
-    waitUntil_ = -1;
-    script_.pop_front();
-  }
-  if (script_.empty()) return {KeyStatus::Exhausted};
-  const Key k = script_.front().key;
-  script_.pop_front();
-  return {KeyStatus::Key, k};
-}
+KeyResult HeadlessBackend::WaitKey() { return script_.WaitKey(clock_); }
 
-KeyResult HeadlessBackend::PollKey() {
-  while (!script_.empty() && script_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = clock_.Ticks() + VirtualClock::WaitTicks(script_.front().wait);
-    if (clock_.Ticks() < waitUntil_) return {KeyStatus::None};
-    waitUntil_ = -1;
-    script_.pop_front();
-  }
-  if (script_.empty()) return {KeyStatus::Exhausted};
-  const Key k = script_.front().key;
-  script_.pop_front();
-  return {KeyStatus::Key, k};
+KeyResult HeadlessBackend::PollKey() { return script_.PollKey(clock_); }
+
+void HeadlessBackend::ContinueClock(const VirtualClock& clock) {
+  clock_ = clock;
+  soundFrom_ = clock_.Ticks() / VirtualClock::kTicksPerSample;
 }
 
 void HeadlessBackend::Finish(int) {

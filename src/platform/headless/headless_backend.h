@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "frame/virtual_clock.h"
 #include "platform/audio/synth.h"
 #include "platform/headless/key_script.h"
+#include "platform/replay/script_feed.h"
 
 namespace kel {
 
@@ -35,6 +35,10 @@ class HeadlessBackend : public Backend {
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
 
+  // A replay hands its clock over: the run goes on from there. The sound
+  // starts here too; the replay was silent.
+  void ContinueClock(const VirtualClock& clock);
+
   // Trouble writing the sound, for the runner to report.
   const std::string& Problem() const { return problem_; }
 
@@ -42,10 +46,10 @@ class HeadlessBackend : public Backend {
   void WriteSamples(const std::vector<std::int16_t>& samples);
   void PadSoundTo(std::int64_t sample);
 
-  std::deque<ScriptItem> script_;
+  ScriptFeed script_;
   HeadlessOptions options_;
   VirtualClock clock_;
-  std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::int64_t soundFrom_ = 0;  // the sample the WAV starts at
   SquareSynth synth_;
   std::ofstream wav_;
   std::int64_t wavSamples_ = 0;

@@ -93,6 +93,7 @@ class SdlBackend : public RealtimeBackend {
   void Present(const Screen& screen, PresentReason why) override;
   void Play(std::span<const ToneSegment> segments) override;
   void DropPendingKeys() override;
+  void Note(const std::string& text) override;
   void Finish(int exitCode) override;
 
  private:
@@ -126,7 +127,6 @@ class SdlBackend : public RealtimeBackend {
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
   void ShowTitle();
-  void Note(const std::string& text);
 
   void OpenAudio();
   void DropAudio(const char* why);

@@ -110,6 +110,48 @@ mergeInto(LibraryManager.library, {
     window.kelmoro.trace.push(UTF8ToString(line));
   },
 
+  // The kept games in local storage: "autosave", "prev" and "finished".
+  kelweb_save_get__deps: ['malloc'],
+  kelweb_save_get: function (slot) {
+    var text = null;
+    try {
+      text = window.localStorage.getItem('kelmoro.' + UTF8ToString(slot));
+    } catch (e) {
+    }
+    if (!text) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+  },
+
+  kelweb_save_put: function (slot, text) {
+    try {
+      window.localStorage.setItem('kelmoro.' + UTF8ToString(slot), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  kelweb_save_move: function (from, to) {
+    try {
+      var s = window.localStorage;
+      var text = s.getItem('kelmoro.' + UTF8ToString(from));
+      if (text === null) return;
+      s.setItem('kelmoro.' + UTF8ToString(to), text);
+      s.removeItem('kelmoro.' + UTF8ToString(from));
+    } catch (e) {
+    }
+  },
+
+  kelweb_save_problem: function () {
+    var k = window.kelmoro;
+    k.saveProblem = true;
+    console.warn('kelmoro: the browser keeps no game (local storage is full or shut)');
+    if (k.onSaveProblem) k.onSaveProblem();
+  },
+
   kelweb_stat: function (name, value) {
     window.kelmoro.stats[UTF8ToString(name)] = value;
   },
