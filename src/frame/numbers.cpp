@@ -1,6 +1,8 @@
 #include "frame/numbers.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string>
 
 namespace kel {
 namespace {
@@ -16,9 +18,10 @@ bool ParseDecimal(std::string_view s, double lo, double hi, double* out) {
     for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
   }
   if (digits == 0 || i != s.size()) return false;
-  double v = 0;
-  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-  if (ec != std::errc{} || p != s.data() + s.size() || !(v >= lo && v <= hi)) return false;
+  // Checked above, so strtod reads exactly this.
+  const std::string text(s);
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (!(v >= lo && v <= hi)) return false;
   *out = v;
   return true;
 }

@@ -25,8 +25,11 @@ void FrameWriter::Write() {
   if (!screen_ || !problem_.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
-  if (!WritePng(*screen_, (std::filesystem::path(dir_) / name).string())) {
-    problem_ = "cannot write frames to " + dir_;
+  const std::string path = (std::filesystem::path(dir_) / name).string();
+  std::string why;
+  if (!WritePng(*screen_, path, false, &why)) {
+    problem_ = "cannot write " + path + ": " + why;
+    if (onProblem_) onProblem_(problem_);
   }
 }
 

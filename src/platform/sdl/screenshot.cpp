@@ -1,7 +1,6 @@
 #include "platform/sdl/screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/sdl/scaler.h"
 
 extern char** environ;
@@ -54,30 +54,16 @@ std::string XdgPicturesDir() {
 const char* Reason(int error) { return error ? std::strerror(error) : "write error"; }
 
 bool WritePng(std::FILE* file, int w, int h, const std::vector<std::uint32_t>& xrgb) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(std::size_t(w) * 3);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) {
+  std::vector<unsigned char> row(std::size_t(w) * 3);
+  return WritePngTo(file, w, h, false, [&](int y) {
     const std::uint32_t* p = &xrgb[std::size_t(y) * w];
     for (int x = 0; x < w; ++x) {
-      row[3 * x] = png_byte(p[x] >> 16);
-      row[3 * x + 1] = png_byte(p[x] >> 8);
-      row[3 * x + 2] = png_byte(p[x]);
+      row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(p[x]);
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+    return row.data();
+  });
 }
 
 }  // namespace

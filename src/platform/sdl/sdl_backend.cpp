@@ -101,6 +101,7 @@ class SdlBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
   void Finish(int exitCode) override;
 
@@ -177,6 +178,7 @@ class SdlBackend : public Backend {
   PauseCause paused_ = PauseCause::None;
 
   std::string note_;  // in the title until noteUntil_ (steady seconds)
+  std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -391,8 +393,15 @@ void SdlBackend::ShowTitle() {
     window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
                                                       : "Pause (eine Taste: weiter)");
   } else {
-    window_.SetTitleNote("");
+    window_.SetTitleNote(warning_);
   }
+}
+
+void SdlBackend::Warn(const std::string& problem) {
+  if (!warning_.empty()) return;  // the first says it
+  warning_ = "Datei nicht geschrieben: " + problem;
+  Log("warning: %s", problem.c_str());
+  ShowTitle();
 }
 
 void SdlBackend::Note(const std::string& text) {
