@@ -2,9 +2,11 @@
 // file, screenshots, the volume.
 #include "platform/sdl/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +207,28 @@ TEST_F(Files, ScreenshotFolder) {
   }
   Write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   EXPECT_EQ(ScreenshotFolder(), Path("home/Bilder/kelmoro"));
+}
+
+// The helper sees none of the game's open files, and one that hangs is
+// given up on.
+TEST_F(Files, TheScreenshotFolderHelperInheritsNothingAndMayNotHang) {
+  setenv("HOME", Path("home").c_str(), 1);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (Path("bin") + ":" + path).c_str(), 1);
+  Write("bin/xdg-user-dir",
+        "#!/bin/sh\necho " + Path("pictures") + "\nexec ls /proc/self/fd >" + Path("fds") + "\n");
+  fs::permissions(dir_ / "bin/xdg-user-dir", fs::perms::owner_all);
+  // A file the game has open (as the trace or a recording would be).
+  const int open = ::open(Path("held").c_str(), O_WRONLY | O_CREAT, 0644);
+  EXPECT_EQ(ScreenshotFolder(), Path("pictures/kelmoro"));
+  ::close(open);
+  EXPECT_EQ(Read("fds"), "0\n1\n2\n3\n") << "only stdin, stdout, stderr and ls's own";
+
+  Write("bin/xdg-user-dir", "#!/bin/sh\nexec sleep 30\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ScreenshotFolder(0.2), Path("home/Pictures/kelmoro"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  setenv("PATH", path.c_str(), 1);
 }
 
 TEST(Volume, TheDefaultIsGentlerOnTheEar) {

@@ -82,22 +82,20 @@ bool OutputFile::Fail(int error) {
 }
 
 bool OutputFile::Put(const char* data, std::size_t size) {
-  if (!problem_.empty()) return false;
-  if (fd_ < 0) return false;
-  const char* const start = data;
+  if (!problem_.empty() || fd_ < 0) return false;
   while (size > 0) {
     const ssize_t n = write(fd_, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Fail(n < 0 ? errno : 0);
+    if (wholeLines_) {
+      const std::string_view put(data, static_cast<std::size_t>(n));
+      if (const std::size_t nl = put.rfind('\n'); nl != std::string_view::npos) {
+        lineEnd_ = written_ + static_cast<off_t>(nl) + 1;
+      }
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
     written_ += n;
-  }
-  if (wholeLines_) {
-    const std::string_view put(start, static_cast<std::size_t>(data - start));
-    if (const std::size_t nl = put.rfind('\n'); nl != std::string_view::npos) {
-      lineEnd_ = written_ - static_cast<off_t>(put.size() - nl - 1);
-    }
   }
   return true;
 }

@@ -177,7 +177,7 @@ class SdlBackend : public Backend {
   bool finished_ = false;
   PauseCause paused_ = PauseCause::None;
 
-  std::string note_;  // in the title until noteUntil_ (steady seconds)
+  std::string note_;     // in the title until noteUntil_ (steady seconds)
   std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
