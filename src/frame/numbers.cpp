@@ -18,10 +18,12 @@ bool ParseDecimal(std::string_view s, double lo, double hi, double* out) {
     for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
   }
   if (digits == 0 || i != s.size()) return false;
-  // Checked above, so strtod reads exactly this.
+  // The text is checked above; strtod reads it (the page's C++ library has
+  // no from_chars for floating point).
   const std::string text(s);
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (!(v >= lo && v <= hi)) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v >= lo && v <= hi)) return false;
   *out = v;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "frame/numbers.h"
@@ -363,9 +364,14 @@ std::string TimeOfDayText(double secondsOfDay) {
 }
 
 std::string NumberText(double v) {
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return ec == std::errc{} ? std::string(buf, end) : std::to_string(v);
+  // The fewest decimals that read back as v (the page's C++ library has no
+  // to_chars for floating point).
+  char buf[400];
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 }  // namespace kel
