@@ -399,7 +399,9 @@ void SdlBackend::ShowTitle() {
 
 void SdlBackend::Warn(const std::string& problem) {
   if (!warning_.empty()) return;  // the first says it
-  warning_ = "Datei nicht geschrieben: " + problem;
+  std::string_view what = problem;
+  if (what.starts_with("cannot write ")) what.remove_prefix(13);
+  warning_ = "Nicht geschrieben: " + std::string(what);
   Log("warning: %s", problem.c_str());
   ShowTitle();
 }
