@@ -87,7 +87,7 @@ TEST(KeyScript, LimitsAndPlainNumbers) {
       {"{wait 86400}", ""},
       {"{wait 86400.5}", "a wait is at most 24 hours (86400 s): {wait 86400.5}"},
       {"{space*+2}", "bad count: {space*+2}"},
-      {"{scan 0x48}", "bad scan code: {scan 0x48}"},
+      {"{scan 0x48}", "unknown key name: {scan 0x48}"},
       {"{space*1000000}", ""},
       {"{space*1000000}x", "more than 1000000 keys and waits"},
       {"{space*600000}{space*600000}", "more than 1000000 keys and waits"},

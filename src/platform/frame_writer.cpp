@@ -27,7 +27,8 @@ void FrameWriter::Write() {
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
   const std::string path = (std::filesystem::path(dir_) / name).string();
   std::string why;
-  if (!WritePng(*screen_, path, false, &why)) {
+  // What blinks is shown in its phase on the game's clock.
+  if (!WritePng(*screen_, path, BlinkDark(inner_.Now()), &why)) {
     problem_ = "cannot write " + path + ": " + why;
     if (onProblem_) onProblem_(problem_);
   }

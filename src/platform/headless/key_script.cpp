@@ -1,8 +1,9 @@
 #include "platform/headless/key_script.h"
 
+#include <optional>
+
 #include "frame/key_names.h"
 #include "frame/numbers.h"
-#include "frame/text.h"
 
 namespace kel {
 
@@ -17,14 +18,6 @@ constexpr double kMaxWaitSeconds = 24 * 3600;
 bool ParseCount(std::string_view s, long* out) { return ParseWhole(s, 0, kMaxCount, out); }
 
 bool ParseSeconds(std::string_view s, double* out) { return ParseDecimal(s, 0, 1e300, out); }
-
-int Utf8Length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xF0) return 4;
-  if (b >= 0xE0) return 3;
-  if (b >= 0xC0) return 2;
-  return 0;
-}
 
 }  // namespace
 
@@ -79,34 +72,29 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           }
         }
         Key key;
-        long scan = 0;
-        if (name.substr(0, 5) == "scan ") {
-          // Any key without a character, by its scan code, as traces name it.
-          if (!ParseCount(name.substr(5), &scan) || scan < 1 || scan > 255) {
-            return fail("bad scan code: {" + std::string(inner) + "}");
-          }
-          key = Key{0, static_cast<std::uint8_t>(scan)};
-        } else if (!NamedKey(name, &key)) {
-          return fail("unknown key name: {" + std::string(inner) + "}");
-        }
+        if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
         if (items->size() - before + static_cast<std::size_t>(count) > kMaxItems) {
           return fail(tooManyText);
         }
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }
-      const int len = Utf8Length(static_cast<unsigned char>(line[i]));
-      if (len == 0 || i + len > line.size()) return fail("bad UTF-8");
-      const std::string_view ch = line.substr(i, static_cast<std::size_t>(len));
-      const std::string cp = Cp437(ch);
-      if (cp.size() != 1 || (cp == "?" && ch != "?")) {
-        return fail("character not on the keyboard: " + std::string(ch));
+      const auto lead = static_cast<unsigned char>(line[i]);
+      if (lead == '\t') {
+        items->push_back({kTabKey});
+        if (tooMany()) return fail(tooManyText);
+        ++i;
+        continue;
       }
-      const auto code = static_cast<unsigned char>(cp[0]);
-      if (code < 32 && code != 9) return fail("control character in script");
-      items->push_back({Key{code, 0}});
+      if (lead < 0x20 || lead == 0x7F) return fail("control character in script");
+      const std::size_t len = Utf8Length(lead);
+      if (len == 0 || i + len > line.size()) return fail("bad UTF-8");
+      const std::string_view ch = line.substr(i, len);
+      const std::optional<Key> key = CharacterKey(ch);
+      if (!key) return fail("character not on the keyboard: " + std::string(ch));
+      items->push_back({*key});
       if (tooMany()) return fail(tooManyText);
-      i += static_cast<std::size_t>(len);
+      i += len;
     }
   }
   return true;
