@@ -1,13 +1,10 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +16,7 @@
 #include "game/resume.h"
 #include "game/rooms.h"
 #include "options/options.h"
+#include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/autosave.h"
@@ -39,6 +37,9 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
+// More is no key script a game needs (a recording of hours is a few MiB).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
 // What the frame and the room table take from the command line.
 struct Run {
   kel::FrameOptions frame;
@@ -57,32 +58,95 @@ std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
                             &run.frame.recordedStartOfDay);
 }
 
+// Write errors during the run: each file's first is said at once; the
+// window plays on and shows it in its title, a headless run ends with 1.
+struct Trouble {
+  kel::Backend* window = nullptr;
+  bool any = false;
+  void Report(const std::string& problem) {
+    std::cerr << "kelmoro: " << problem << std::endl;
+    any = true;
+    if (window) window->Warn(problem);
+  }
+  kel::OutputFile::ProblemHandler Handler() {
+    return [this](const std::string& problem) { Report(problem); };
+  }
+};
+
 // The files a run writes besides its sound: the trace, the recording and
 // the pictures, all opened before the run starts.
 struct RunFiles {
-  std::ofstream trace, record;
+  kel::OutputFile trace, record;
   std::unique_ptr<kel::FrameWriter> frames;
 };
 
 // Opens them for a run on `backend`; the status to stop with, or 0.
-int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFiles* f) {
+int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble& trouble,
+                 RunFiles* f) {
   if (!c.trace.empty()) {
-    f->trace.open(c.trace, std::ios::trunc);
-    if (!f->trace) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
-    run.frame.trace = &f->trace;
+    if (!f->trace.Open(c.trace, true)) return Unusable(f->trace.Problem());
+    f->trace.OnProblem(trouble.Handler());
+    run.frame.trace = &f->trace.Stream();
   }
   if (!c.record.empty()) {
-    f->record.open(c.record, std::ios::trunc);
-    if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
-    f->record << RecordingHead(c, run, backend.StartOfDay());
-    f->record.flush();
-    run.frame.record = &f->record;
+    if (!f->record.Open(c.record, true)) return Unusable(f->record.Problem());
+    f->record.OnProblem(trouble.Handler());
+    std::ostream& out = f->record.Stream();
+    out << RecordingHead(c, run, backend.StartOfDay());
+    out.flush();
+    run.frame.record = &out;
   }
   if (!c.frames.empty()) {
     f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
     if (!f->frames->Problem().empty()) return Unusable(f->frames->Problem());
+    f->frames->OnProblem(trouble.Handler());
   }
   return 0;
+}
+
+// Closes them; false when a write or a close failed (said already).
+bool CloseRunFiles(RunFiles& f) {
+  const bool trace = f.trace.Close(), record = f.record.Close();
+  return trace && record && (!f.frames || f.frames->Problem().empty());
+}
+
+// Two of the files a run reads and writes that are one file (by its
+// device and inode where it exists, so links count): a message, or "".
+std::string SameFiles(const kel::Command& c) {
+  namespace fs = std::filesystem;
+  struct Named {
+    const char* option;
+    std::string path;
+  };
+  std::vector<Named> files;
+  if (c.keys) files.push_back({"--keys", *c.keys});
+  for (const Named& n :
+       {Named{"--trace", c.trace}, Named{"--record", c.record}, Named{"--wav", c.wav}}) {
+    if (!n.path.empty()) files.push_back(n);
+  }
+  auto identity = [](const std::string& path, struct stat* st) {
+    return path == "-" ? fstat(0, st) == 0 : stat(path.c_str(), st) == 0;
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      struct stat a {
+      }, b{};
+      const std::string& p = files[i].path;
+      const std::string& q = files[j].path;
+      bool same = false;
+      if (identity(p, &a) && identity(q, &b)) {
+        same = a.st_dev == b.st_dev && a.st_ino == b.st_ino && !S_ISCHR(a.st_mode);
+      } else if (p != "-" && q != "-") {
+        std::error_code ec1, ec2;
+        same = fs::weakly_canonical(p, ec1) == fs::weakly_canonical(q, ec2) && !ec1 && !ec2;
+      }
+      if (same) {
+        return std::string(files[j].option) + " names the same file as " + files[i].option + ": " +
+               q;
+      }
+    }
+  }
+  return {};
 }
 
 // A recording's head: its options where the command line does not give them.
@@ -93,12 +157,11 @@ int ApplyHead(std::string_view script, kel::Command* c) {
 
 // A recording to continue, read and checked; false with *why.
 bool ReadSource(const std::string& path, kel::Recording* rec, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = std::string("cannot read it: ") + std::strerror(errno);
+  std::string text, error;
+  if (!kel::ReadWholeFile(path, kMaxScriptBytes, &text, &error)) {
+    *why = "cannot read it: " + error;
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
   return kel::ReadRecording(text, KELMORO_VERSION, rec, why) == kel::RecordingCheck::Fine;
 }
 
@@ -127,13 +190,13 @@ struct WindowGame {
 
 WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
                         const kel::Recording& rec, bool watch, const std::string& target,
-                        const kel::AutosavePaths& saves) {
+                        const kel::AutosavePaths& saves, Trouble& trouble) {
   WindowGame game;
   const bool continuing = !rec.items.empty();
   c.record.clear();  // written below, a key at a time
   Run setup = RunOf(c);
   RunFiles files;
-  if (const int status = OpenRunFiles(c, setup, window, &files)) {
+  if (const int status = OpenRunFiles(c, setup, window, trouble, &files)) {
     game.code = status;
     game.unusable = true;
     return game;
@@ -185,9 +248,7 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
     game.record->CutTo(game.record->LastWriteAt());
   }
   if (game.record) game.record->Sync();
-  if (files.frames && !files.frames->Problem().empty()) {
-    std::cerr << "kelmoro: " << files.frames->Problem() << "\n";
-  }
+  CloseRunFiles(files);
   return game;
 }
 
@@ -200,10 +261,8 @@ int RunWindow(kel::Command c) {
   std::string warning;
   const kel::SettingsFile file =
       kel::LoadSettings(window.settingsPath, &window.remembered, &warning);
-  if (file == kel::SettingsFile::Broken) {
-    std::cerr << "kelmoro: " << warning << "\n";
-    window.settingsPath.clear();  // not written over
-  }
+  if (!warning.empty()) std::cerr << "kelmoro: " << warning << "\n";
+  if (file == kel::SettingsFile::Broken) window.settingsPath.clear();  // not written over
   const kel::Settings& s = window.remembered;
   window.look.aspect = c.aspect;
   window.look.fullscreen = c.fullscreen || s.fullscreen;
@@ -225,6 +284,8 @@ int RunWindow(kel::Command c) {
     std::cerr << "kelmoro: " << error << "\n";
     return 1;
   }
+  Trouble trouble;
+  trouble.window = backend.get();
   // --record FILE takes the autosave's place.
   const kel::AutosavePaths saves =
       c.autosave && c.record.empty() ? kel::DefaultAutosave() : kel::AutosavePaths{};
@@ -268,7 +329,7 @@ int RunWindow(kel::Command c) {
   }
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, rec, watch, target, saves);
+    game = PlayInWindow(c, *backend, source, rec, watch, target, saves, trouble);
     if (game.unusable) return game.code;
     if (game.failed) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
@@ -283,7 +344,7 @@ int RunWindow(kel::Command c) {
     c = asGiven;
     rec = {};
   }
-  if (unfit || source.empty()) game = PlayInWindow(c, *backend, {}, rec, false, target, saves);
+  if (unfit || source.empty()) game = PlayInWindow(c, *backend, {}, rec, false, target, saves, trouble);
   if (game.finished && game.record && target == saves.current && !target.empty() &&
       !kel::MarkFinished(saves, &error)) {
     std::cerr << "kelmoro: " << error << "\n";
@@ -304,13 +365,11 @@ int RunHeadless(kel::Command c) {
   }
   std::vector<kel::ScriptItem> items;
   if (c.keys) {
-    std::string text;
-    if (*c.keys == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-      std::ifstream in(*c.keys, std::ios::binary);
-      if (!in) return Unusable("cannot read key script " + *c.keys + ": " + std::strerror(errno));
-      text.assign(std::istreambuf_iterator<char>(in), {});
+    std::string text, why;
+    if (!kel::ReadWholeFile(*c.keys, kMaxScriptBytes, &text, &why)) {
+      return Unusable("cannot read key script " +
+                      (*c.keys == "-" ? std::string("from standard input") : *c.keys) + ": " +
+                      why);
     }
     kel::ScriptError err;
     if (!kel::ParseKeyScript(text, &items, &err)) {
@@ -323,16 +382,18 @@ int RunHeadless(kel::Command c) {
   }
   const bool continuing = !rec.items.empty();
   // Every file the run writes is opened before it starts.
+  Trouble trouble;
   kel::HeadlessOptions options;
   options.wavPath = c.wav;
   options.startOfDay = c.startOfDay;
+  options.onProblem = trouble.Handler();
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
   const std::string recordPath = continuing ? c.record : std::string();
   if (continuing) c.record.clear();
   Run setup = RunOf(c);
   RunFiles files;
-  if (const int status = OpenRunFiles(c, setup, backend, &files)) return status;
+  if (const int status = OpenRunFiles(c, setup, backend, trouble, &files)) return status;
   kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
   std::unique_ptr<kel::AppendFile> record;
   kel::ReplayOptions replay;
@@ -343,9 +404,7 @@ int RunHeadless(kel::Command c) {
     replay.onLive = [&](const kel::VirtualClock& clock) {
       backend.ContinueClock(clock);
       if (recordPath.empty()) return;
-      record = OpenContinued(recordPath, *c.continueFrom, rec, [](const std::string& problem) {
-        std::cerr << "kelmoro: " << problem << "\n";
-      });
+      record = OpenContinued(recordPath, *c.continueFrom, rec, trouble.Handler());
       kel::ContinueRecording(&record->Stream(), clock);
     };
   }
@@ -360,13 +419,9 @@ int RunHeadless(kel::Command c) {
   if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
   const bool recordBroken = record && record->Broken();
   record.reset();
-  for (const std::string& problem :
-       {backend.Problem(), files.frames ? files.frames->Problem() : std::string()}) {
-    if (problem.empty()) continue;
-    std::cerr << "kelmoro: " << problem << "\n";
-    return code == 0 ? 1 : code;
-  }
-  return recordBroken && code == 0 ? 1 : code;
+  const bool closed = CloseRunFiles(files);
+  // A file that could not be written wins over how the game ended.
+  return closed && !recordBroken && backend.Problem().empty() && !trouble.any ? code : 1;
 }
 
 }  // namespace
@@ -386,5 +441,9 @@ int main(int argc, char** argv) {
     case kel::Parsed::Run:
       break;
   }
+  if (const std::string same = SameFiles(command); !same.empty()) return Unusable(same);
+  // A file-size limit fails the write (and is said) instead of ending the
+  // program.
+  std::signal(SIGXFSZ, SIG_IGN);
   return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
 }

@@ -254,5 +254,94 @@ TEST_F(OptionRuns, UnwritablePathsStopTheRunBeforeItStarts) {
   }
 }
 
+// Files the run cannot read, cannot write, or must not write over: each
+// answered with one line that names the file and why, and an exit status;
+// the key script is left as it was.
+TEST_F(OptionRuns, FilesItCannotUse) {
+  const std::string script = "{space*3}\n";
+  Write("game.keys", script);
+  Write("big.keys", [] {
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "{space*1000000}";
+    return many;
+  }());
+  Write("bom.keys",
+        "\xEF\xBB\xBF"
+        "{space*3}\n");
+  Write("hex.keys", "{wait 0x10}\n");
+  Write("day.keys", "{wait 86401}\n");
+  fs::create_directories(dir_ / "folder");
+  const std::string keys = "--headless --keys " + Path("game.keys");
+  struct Case {
+    std::string args;
+    int exit;
+    std::string says;  // the message's first words
+  } cases[] = {
+      // Cannot read.
+      {"--headless --keys " + Path("folder"), 2,
+       "cannot read key script " + Path("folder") + ": Is a directory"},
+      {"--headless --keys /proc/self/mem", 2, "cannot read key script /proc/self/mem: "},
+      {"--headless --keys - <" + Path("folder"), 2,
+       "cannot read key script from standard input: Is a directory"},
+      {"--headless --keys " + Path("big.keys"), 2, Path("big.keys") + ":1: more than 1000000"},
+      {"--headless --keys " + Path("hex.keys"), 2, Path("hex.keys") + ":1: bad wait"},
+      {"--headless --keys " + Path("day.keys"), 2,
+       Path("day.keys") + ":1: a wait is at most 24 hours"},
+      // A byte-order mark is skipped: the script runs out as without it.
+      {"--headless --keys " + Path("bom.keys"), 3, "the key script is used up"},
+      // Cannot write: said as it happens; the run ends with 1.
+      {keys + " --trace /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {keys + " --record /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {keys + " --wav /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      // Would write over the script, or two outputs over each other.
+      {keys + " --trace " + Path("game.keys"), 2,
+       "--trace names the same file as --keys: " + Path("game.keys")},
+      {keys + " --wav " + Path("folder/../game.keys"), 2, "--wav names the same file as --keys"},
+      {keys + " --record " + Path("out") + " --trace " + Path("./out"), 2,
+       "--record names the same file as --trace"},
+      {"--headless --keys - --record " + Path("game.keys") + " <" + Path("game.keys"), 2,
+       "--record names the same file as --keys"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Kelmoro(c.args), c.exit) << c.args << ": " << err_;
+    EXPECT_EQ(err_.find("kelmoro: " + c.says), 0u) << c.args << " says: " << err_;
+    EXPECT_EQ(Read("game.keys"), script) << c.args;
+  }
+  // Hard links are one file too.
+  fs::create_hard_link(dir_ / "game.keys", dir_ / "link.keys");
+  EXPECT_EQ(Kelmoro(keys + " --record " + Path("link.keys")), 2) << err_;
+  EXPECT_EQ(Read("game.keys"), script);
+}
+
+// With a file-size limit the recording and trace stop at a whole line and
+// the pictures at a whole picture, said at once; a full game's recording
+// is larger than the limit.
+TEST_F(OptionRuns, AFileSizeLimitLeavesWholeLines) {
+  const std::string game =
+      std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/playthrough_detours.keys";
+  const std::string limited = "sh -c 'ulimit -f 4 && exec " + std::string(KELMORO_BINARY) +
+                              " --headless --keys " + game + " --record " + Path("game.keys") +
+                              " --trace " + Path("trace") + " --frames " + Path("frames") +
+                              "' >/dev/null 2>" + Path("err");
+  const int status = std::system(limited.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = Read("err");
+  for (const std::string& file : {Path("game.keys"), Path("trace")}) {
+    EXPECT_NE(err.find("kelmoro: cannot write " + file + ": File too large\n"), std::string::npos)
+        << err;
+    const std::string text = Read(fs::path(file).filename());
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_LE(text.size(), 2048u) << file;
+    EXPECT_EQ(text.back(), '\n') << file;
+  }
+  // Pictures larger than the limit: the cut one is removed.
+  EXPECT_NE(err.find("kelmoro: cannot write " + Path("frames/")), std::string::npos) << err;
+  for (const auto& f : fs::directory_iterator(dir_ / "frames")) {
+    const std::string png = Read("frames/" + f.path().filename().string());
+    EXPECT_NE(png.find("IEND"), std::string::npos) << f.path();
+  }
+}
+
 }  // namespace
 }  // namespace kel

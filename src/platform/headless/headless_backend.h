@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
 #include "platform/audio/synth.h"
+#include "platform/files.h"
 #include "platform/headless/key_script.h"
 #include "platform/replay/script_feed.h"
 
@@ -19,6 +20,11 @@ namespace kel {
 struct HeadlessOptions {
   std::string wavPath;  // speaker, 48 kHz mono 16-bit
   double startOfDay = 12 * 3600;
+  // The first write error of the WAV, as it happens.
+  std::function<void(const std::string&)> onProblem;
+  // Sound data past this many bytes makes the file RF64 (a RIFF header
+  // counts to 4 GiB); lower only for tests.
+  std::uint64_t wavRiffLimit = 0xFFFFFFFFu - 36;
 };
 
 class HeadlessBackend : public Backend {
@@ -39,7 +45,7 @@ class HeadlessBackend : public Backend {
   // starts here too; the replay was silent.
   void ContinueClock(const VirtualClock& clock);
 
-  // Trouble writing the sound, for the runner to report.
+  // Trouble writing the sound (the first), for the runner to report.
   const std::string& Problem() const { return problem_; }
 
  private:
@@ -51,7 +57,7 @@ class HeadlessBackend : public Backend {
   VirtualClock clock_;
   std::int64_t soundFrom_ = 0;  // the sample the WAV starts at
   SquareSynth synth_;
-  std::ofstream wav_;
+  OutputFile wav_;
   std::int64_t wavSamples_ = 0;
   bool finished_ = false;
   std::string problem_;

@@ -7,9 +7,9 @@
 
 namespace kel {
 
-// $XDG_PICTURES_DIR/kelmoro as `xdg-user-dir PICTURES` names it, else
-// ~/Pictures/kelmoro; empty when there is no home.
-std::string ScreenshotFolder();
+// $XDG_PICTURES_DIR/kelmoro as `xdg-user-dir PICTURES` names it (within
+// `timeout` seconds), else ~/Pictures/kelmoro; empty when there is no home.
+std::string ScreenshotFolder(double timeout = 2);
 
 // Saves the picture 1280 wide, 960 high at 4:3 (800 with square pixels),
 // scaled sharp, as kelmoro-DATE-TIME.png in `folder` (created if need be);

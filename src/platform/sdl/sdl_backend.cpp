@@ -92,6 +92,7 @@ class SdlBackend : public RealtimeBackend {
 
   void Present(const Screen& screen, PresentReason why) override;
   void Play(std::span<const ToneSegment> segments) override;
+  void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
   void Note(const std::string& text) override;
   void Finish(int exitCode) override;
@@ -147,7 +148,8 @@ class SdlBackend : public RealtimeBackend {
   bool finished_ = false;
   PauseCause paused_ = PauseCause::None;
 
-  std::string note_;  // in the title until noteUntil_ (steady seconds)
+  std::string note_;     // in the title until noteUntil_ (steady seconds)
+  std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -278,8 +280,17 @@ void SdlBackend::ShowTitle() {
     window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
                                                       : "Pause (eine Taste: weiter)");
   } else {
-    window_.SetTitleNote("");
+    window_.SetTitleNote(warning_);
   }
+}
+
+void SdlBackend::Warn(const std::string& problem) {
+  if (!warning_.empty()) return;  // the first says it
+  std::string_view what = problem;
+  if (what.starts_with("cannot write ")) what.remove_prefix(13);
+  warning_ = "Nicht geschrieben: " + std::string(what);
+  Log("warning: %s", problem.c_str());
+  ShowTitle();
 }
 
 void SdlBackend::Note(const std::string& text) {
