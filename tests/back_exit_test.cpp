@@ -61,6 +61,24 @@ TEST(BackExit, TheCodeIsAskedForOnTheTopRows) {
   EXPECT_EQ(RowText(typing.screen, 2), "gab" + std::string(37, ' '));
 }
 
+// A long proposal stays on row 2: what does not fit beeps, and after the
+// wrong-code message row 3 shows the door as before.
+TEST(BackExit, ALongProposalNeverRunsPastItsRow) {
+  const std::string typed(53, 'g');
+  const test::Run longOne = RunRoutine(BackExit, "1k" + typed + "{enter}k");
+  const test::Run shortOne = RunRoutine(BackExit, "1kg{enter}k");
+  ASSERT_EQ(longOne.next, Room::ComputerRoom);
+  EXPECT_EQ(longOne.Events("input"), std::vector<std::string>{"\"" + typed.substr(0, 39) + "\""});
+  EXPECT_EQ(longOne.Events("beep").size(), 14u);
+  EXPECT_EQ(RowText(longOne.screen, 1), kWrong + " ");
+  for (int y = 16; y < 24; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(PixelAt(longOne.screen, x, y), PixelAt(shortOne.screen, x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(PixelAt(longOne.screen, 100, 22), 6);  // the leaf under row 3
+}
+
 TEST(BackExit, OtherKeysAskAgainTwoGoesBackAtOnce) {
   const test::Run run = RunRoutine(BackExit, "a{enter}30{up}A2");
   ASSERT_EQ(run.exitCode, -1);
