@@ -113,7 +113,7 @@ int RunWindow(const kel::Command& c) {
   }
   const kel::Settings& s = window.remembered;
   window.look.aspect = c.aspect;
-  window.look.fullscreen = c.fullscreen || s.fullscreen;
+  window.look.fullscreen = !c.windowed && (c.fullscreen || s.fullscreen);
   window.look.scale = c.scale.value_or(0);
   window.look.width = s.width;
   window.look.height = s.height;

@@ -25,7 +25,7 @@ struct Command {
   // Window options; unset ones come from the settings file.
   std::optional<int> scale, volume;
   std::optional<std::string> scaling;
-  bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
+  bool aspect = true, fullscreen = false, windowed = false, mute = false, pauseOnFocusLoss = true;
   // The options given, by name: a recording's header does not change them.
   std::set<std::string, std::less<>> given;
 };

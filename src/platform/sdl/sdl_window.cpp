@@ -80,6 +80,7 @@ bool SdlWindow::Open(const WindowLook& look, std::string* error) {
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     frameInterval_ = 1.0 / mode.refresh_rate;
   }
+  windowedW_ = w, windowedH_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (look.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -166,7 +167,11 @@ bool SdlWindow::Fullscreen() const {
 bool SdlWindow::ToggleFullscreen() {
   if (!window_) return false;
   const bool full = !Fullscreen();
+  if (full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager nothing gives the window its old size back:
+  // it would stay as large as the desktop.
+  if (!full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
   SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
   return full;
 }

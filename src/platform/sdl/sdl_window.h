@@ -52,6 +52,7 @@ class SdlWindow {
   std::vector<std::uint32_t> scaled_;  // for a window that is not XRGB
   Scaler scaler_;
   double frameInterval_ = 1.0 / 60;
+  int windowedW_ = 0, windowedH_ = 0;  // before the last switch to fullscreen
   bool videoUp_ = false;
   // What the last Draw left around the picture.
   bool whole_ = true;
