@@ -369,9 +369,9 @@ TEST(InputNumber, RefusesWhatIsNotANumber) {
         std::string(c.typed) + "{enter}");
     EXPECT_EQ(v, c.value) << c.typed;
     int refusals = 0, prompts = 0;
-    for (const auto& t : run.Events("text")) {
-      refusals += t.find("\"Korrigieren Sie die Eingabe\"") != std::string::npos;
-      prompts += t.find("\"Anzahl Leben\"") != std::string::npos;
+    for (const test::Printed& p : run.Texts()) {
+      refusals += p.text == "Korrigieren Sie die Eingabe";
+      prompts += p.text == "Anzahl Leben";
     }
     EXPECT_EQ(refusals, c.refusals) << c.typed;
     EXPECT_EQ(prompts, c.refusals + 1) << c.typed;

@@ -1,5 +1,6 @@
 #include "frame/key_names.h"
 
+#include <charconv>
 #include <string>
 
 #include "frame/text.h"
@@ -41,6 +42,25 @@ constexpr KeyNameEntry kKeyNames[] = {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+bool SameName(std::string_view name, std::string_view lower) {
+  if (name.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (Lower(name[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+// "prefix N" with N a plain decimal in [low, 255].
+bool Numbered(std::string_view name, std::string_view prefix, int low, int* n) {
+  if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.size() > 3 || digits[0] < '0' || digits[0] > '9') return false;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), *n);
+  return ec == std::errc{} && end == digits.data() + digits.size() && *n >= low && *n <= 255;
+}
+
 }  // namespace
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -66,15 +86,43 @@ std::span<const KeyNameEntry> KeyNames() { return kKeyNames; }
 
 bool NamedKey(std::string_view name, Key* key) {
   for (const KeyNameEntry& n : kKeyNames) {
-    if (n.name.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) same = Lower(name[i]) == n.name[i];
-    if (same) {
+    if (SameName(name, n.name)) {
       *key = n.key;
       return true;
     }
   }
+  if (name.size() == 6 && SameName(name.substr(0, 5), "ctrl+")) {
+    const char letter = Lower(name[5]);
+    if (letter < 'a' || letter > 'z') return false;
+    *key = CtrlLetterKey(letter);
+    return true;
+  }
+  int n = 0;
+  if (Numbered(name, "code ", 1, &n)) {
+    *key = Key{static_cast<std::uint8_t>(n), 0};
+    return true;
+  }
+  if (Numbered(name, "scan ", 0, &n)) {
+    *key = ScanKey(n);
+    return true;
+  }
   return false;
+}
+
+std::string KeyName(const Key& key) {
+  if (key.code == '{') return "{{";
+  for (const KeyNameEntry& n : kKeyNames) {
+    // A key with a character is named by its character alone.
+    if (n.key.code == key.code && (key.code != 0 || n.key.scan == key.scan)) {
+      return "{" + std::string(n.name) + "}";
+    }
+  }
+  if (key.code == 0) return "{scan " + std::to_string(key.scan) + "}";
+  // Control codes as the keys that type them; their glyphs would read as
+  // characters no keyboard has.
+  if (key.code <= 26) return std::string("{ctrl+") + char('a' + key.code - 1) + "}";
+  if (key.code < 32) return "{code " + std::to_string(key.code) + "}";
+  return Utf8Char(key.code);
 }
 
 }  // namespace kel

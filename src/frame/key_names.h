@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "frame/backend.h"
@@ -71,7 +72,13 @@ struct KeyNameEntry {
 
 std::span<const KeyNameEntry> KeyNames();
 
-// The key of a name, ignoring case ("Enter" = "enter"); false if unknown.
+// The key of a name, ignoring case ("Enter" = "enter"): a name of the
+// table, "ctrl+a" to "ctrl+z" (codes 1-26), "code N" (a character code
+// 1-255) or "scan N" (a key without a character, 0-255). False if unknown.
 bool NamedKey(std::string_view name, Key* key);
+
+// The key as a script writes it: a, ä, {enter}, {up}, {{, {ctrl+a},
+// {code 28}, {scan 101}. Every key reads back as itself.
+std::string KeyName(const Key& key);
 
 }  // namespace kel

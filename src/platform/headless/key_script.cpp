@@ -68,16 +68,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           }
         }
         Key key;
-        long scan = 0;
-        if (name.substr(0, 5) == "scan ") {
-          // Any key without a character, by its scan code, as traces name it.
-          if (!ParseCount(name.substr(5), &scan) || scan < 1 || scan > 255) {
-            return fail("bad scan code: {" + std::string(inner) + "}");
-          }
-          key = Key{0, static_cast<std::uint8_t>(scan)};
-        } else if (!NamedKey(name, &key)) {
-          return fail("unknown key name: {" + std::string(inner) + "}");
-        }
+        if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }
@@ -93,7 +84,6 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
       const std::string_view ch = line.substr(i, len);
       const std::optional<Key> key = CharacterKey(ch);
       if (!key) return fail("character not on the keyboard: " + std::string(ch));
-      if (key->code < 32) return fail("control character in script");
       items->push_back({*key});
       i += len;
     }
