@@ -16,6 +16,7 @@
 #include "frame/frame.h"
 #include "game/offstage.h"
 #include "game/rooms.h"
+#include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
@@ -102,27 +103,16 @@ int ApplyRecordedOptions(const std::string& script, kel::Command* c) {
 
 int RunWindow(const kel::Command& c) {
   if (c.keys || !c.wav.empty()) return Bad("--keys and --wav go with --headless");
-  kel::WindowOptions window;
-  window.settingsPath = kel::SettingsPath();
+  const std::string settingsPath = kel::SettingsPath();
+  kel::Settings remembered;
   std::string warning;
-  const kel::SettingsFile file =
-      kel::LoadSettings(window.settingsPath, &window.remembered, &warning);
+  const kel::SettingsFile file = kel::LoadSettings(settingsPath, &remembered, &warning);
+  kel::WindowOptions window = kel::WindowStart(c, remembered);
+  window.settingsPath = settingsPath;
   if (file == kel::SettingsFile::Broken) {
     std::cerr << "kelmoro: " << warning << "\n";
     window.settingsPath.clear();  // not written over
   }
-  const kel::Settings& s = window.remembered;
-  window.look.aspect = c.aspect;
-  window.look.fullscreen = !c.windowed && (c.fullscreen || s.fullscreen);
-  window.look.scale = c.scale.value_or(0);
-  window.look.width = s.width;
-  window.look.height = s.height;
-  window.look.scaling = s.scaling;
-  if (c.scaling) kel::ParseScaling(*c.scaling, &window.look.scaling);
-  window.volume = c.volume.value_or(s.volume);
-  // A volume on the command line means sound, whatever the file says.
-  window.mute = c.mute || (s.mute && !c.volume);
-  window.pauseOnFocusLoss = c.pauseOnFocusLoss;
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
 
