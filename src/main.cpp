@@ -35,9 +35,6 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
-// The header line of a recording that names the options it was played with.
-constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
-
 // What the frame and the room table take from the command line.
 struct Run {
   kel::FrameOptions frame;
@@ -47,6 +44,7 @@ struct Run {
 Run RunOf(const kel::Command& c) {
   Run run;
   run.frame.speed = c.speed;
+  run.frame.oldSpeed = c.oldSpeed;
   run.start.skipIntro = c.skipIntro;
   return run;
 }
@@ -68,16 +66,8 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFile
   if (!c.record.empty()) {
     f->record.open(c.record, std::ios::trunc);
     if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
-    // What the replay needs to play the same game: the clock it started at,
-    // and the options that change what happens when.
-    const std::string clock = kel::TimeOfDayText(backend.StartOfDay());
-    kel::ParseTimeOfDay(clock, &run.frame.recordedStartOfDay);
-    f->record << "# kelmoro " << KELMORO_VERSION
-              << ": a recorded game. Replay: kelmoro --headless --keys FILE\n"
-              << kRecordedOptions << " --clock " << clock;
-    if (c.speed != 1) f->record << " --speed " << kel::NumberText(c.speed);
-    if (c.skipIntro) f->record << " --skip-intro";
-    f->record << "\n";
+    f->record << kel::RecordingHead(KELMORO_VERSION, backend.StartOfDay(), c,
+                                    &run.frame.recordedStartOfDay);
     f->record.flush();
     run.frame.record = &f->record;
   }
@@ -88,17 +78,10 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFile
   return 0;
 }
 
-// A recording's header line of options: taken where the command line does
-// not give them.
-int ApplyRecordedOptions(const std::string& script, kel::Command* c) {
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(kRecordedOptions)) continue;
-    const kel::ParseResult r =
-        kel::ApplyRecordedOptions(std::string_view(line).substr(kRecordedOptions.size()), c);
-    if (r.what == kel::Parsed::Bad) return Bad(r.message);
-  }
-  return 0;
+// A recording's head: its options where the command line does not give them.
+int ApplyHead(std::string_view script, kel::Command* c) {
+  const kel::ParseResult r = kel::ApplyRecordingHead(script, c);
+  return r.what == kel::Parsed::Bad ? Bad(r.message) : 0;
 }
 
 int RunWindow(const kel::Command& c) {
@@ -149,7 +132,7 @@ int RunHeadless(kel::Command c) {
     std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
     return 2;
   }
-  if (const int status = ApplyRecordedOptions(text, &c)) return status;
+  if (const int status = ApplyHead(text, &c)) return status;
   // Every file the run writes is opened before it starts.
   kel::HeadlessOptions options;
   options.wavPath = c.wav;

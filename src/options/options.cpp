@@ -94,7 +94,7 @@ const OptionSpec kOptions[] = {
      .lo = kSpeedMin,
      .hi = kSpeedMax,
      .group = kBoth,
-     .help = "pauses and drawing pace, {range} (2: half as fast)",
+     .help = "pauses, drawing pace and tunes, {range} (2: twice as fast; tempo, not pitch)",
      .set = [](Command& c, const OptionValue& v) { c.speed = v.number; },
      .recorded = true},
     {.name = "--record",
@@ -307,6 +307,50 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
   std::istringstream in{std::string(words)};
   for (std::string w; in >> w;) args.push_back(w);
   return Parse(args, c, true);
+}
+
+namespace {
+
+constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+// Heads with a speed that is the new way round say so.
+constexpr std::string_view kSpeedSense = "# kelmoro-speed:";
+
+}  // namespace
+
+std::string RecordingHead(std::string_view version, double startOfDay, const Command& c,
+                          double* recordedStartOfDay) {
+  const std::string clock = TimeOfDayText(startOfDay);
+  ParseTimeOfDay(clock, recordedStartOfDay);
+  std::string head = "# kelmoro " + std::string(version) +
+                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
+                     std::string(kRecordedOptions) + " --clock " + clock;
+  // An old recording recorded again keeps its speed the old way.
+  const bool old = c.oldSpeed != 1 && c.speed == 1;
+  const double speed = old ? c.oldSpeed : c.speed;
+  if (speed != 1) head += " --speed " + NumberText(speed);
+  if (c.skipIntro) head += " --skip-intro";
+  head += "\n";
+  if (speed != 1 && !old) head += std::string(kSpeedSense) + " 2 is twice as fast\n";
+  return head;
+}
+
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
+  bool newSense = false, speedGiven = c->given.contains("--speed");
+  const double speedBefore = c->speed;
+  while (!recording.empty()) {
+    const std::size_t end = recording.find('\n');
+    const std::string_view line = recording.substr(0, end);
+    recording = end == std::string_view::npos ? std::string_view{} : recording.substr(end + 1);
+    if (line.starts_with(kSpeedSense)) newSense = true;
+    if (!line.starts_with(kRecordedOptions)) continue;
+    const ParseResult r = ApplyRecordedOptions(line.substr(kRecordedOptions.size()), c);
+    if (r.what == Parsed::Bad) return r;
+  }
+  if (!newSense && !speedGiven && c->speed != speedBefore) {
+    c->oldSpeed = c->speed;
+    c->speed = speedBefore;
+  }
+  return {};
 }
 
 std::string HelpText() {
