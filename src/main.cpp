@@ -20,6 +20,7 @@
 #include "options/options.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/messages.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -95,6 +96,7 @@ int RunWindow(const kel::Command& c) {
   if (file == kel::SettingsFile::Broken) {
     std::cerr << "kelmoro: " << warning << "\n";
     window.settingsPath.clear();  // not written over
+    window.notice = kel::Message(kel::Say::SettingsBroken, settingsPath);
   }
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);

@@ -110,7 +110,7 @@ void SdlWindow::Close() {
   videoUp_ = false;
 }
 
-void SdlWindow::Draw(const Screen& screen, bool blinkOff) {
+void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners) {
   SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const Layout l = FitPicture(surface->w, surface->h, look_.aspect, look_.scaling);
@@ -133,6 +133,10 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff) {
     }
   }
   PackPicture(screen, blinkOff, &native_);
+  PaintBanners(banners, native_.data(), screen.ImageWidth(), screen.ImageHeight(),
+               screen.ImageWidth(), [](const Rgb& c) {
+                 return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+               });
   const SDL_PixelFormat* f = surface->format;
   const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
                     f->Bmask == 0xFF && surface->pitch % 4 == 0;

@@ -4,10 +4,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "frame/screen.h"
+#include "platform/realtime/banner.h"
 #include "platform/sdl/scaler.h"
 
 namespace kel {
@@ -31,8 +33,9 @@ class SdlWindow {
   bool Open(const WindowLook& look, std::string* error);
   void Close();
 
-  // Scales the picture into the window and shows it.
-  void Draw(const Screen& screen, bool blinkOff);
+  // Scales the picture, with the banners over it, into the window and
+  // shows it.
+  void Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners = {});
   // The next Draw repaints the whole window, not only the picture.
   void Invalidate() { whole_ = true; }
   // Returns the new state.
