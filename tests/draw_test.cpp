@@ -172,7 +172,8 @@ TEST(Draw, DrawingCallsCostTheirPaceOnTheClock) {
           return Room::End;
         },
         "", setup);
-    EXPECT_NEAR(run.seconds, c.seconds, 1e-6) << c.pace << " x" << c.speed << " old x" << c.oldSpeed;
+    EXPECT_NEAR(run.seconds, c.seconds, 1e-6)
+        << c.pace << " x" << c.speed << " old x" << c.oldSpeed;
   }
 }
 

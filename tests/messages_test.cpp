@@ -10,7 +10,8 @@ namespace kel {
 namespace {
 
 TEST(Messages, EachSituationHasItsGermanText) {
-  const FileTrouble notADirectory{FileTrouble::Step::MakeFolder, "/home/kim/Bilder/kelmoro", ENOTDIR};
+  const FileTrouble notADirectory{FileTrouble::Step::MakeFolder, "/home/kim/Bilder/kelmoro",
+                                  ENOTDIR};
   const FileTrouble full{FileTrouble::Step::Write, "/tmp/a.png", ENOSPC};
   struct Case {
     Say what;
@@ -33,7 +34,8 @@ TEST(Messages, EachSituationHasItsGermanText) {
        "Bild nicht gespeichert: kein Ordner dafür (HOME fehlt)"},
       {Say::SettingsBroken, "/h/.config/kelmoro/settings.ini",
        "/h/.config/kelmoro/settings.ini ist fehlerhaft; es gelten die Grundeinstellungen"},
-      {Say::SettingsNotSaved, "/h/settings.ini", "Einstellungen nicht gespeichert: /h/settings.ini"},
+      {Say::SettingsNotSaved, "/h/settings.ini",
+       "Einstellungen nicht gespeichert: /h/settings.ini"},
       {Say::NoSound, "", "Kein Ton zu finden; das Spiel läuft leise weiter"},
       {Say::SoundLost, "", "Der Ton ist weg; das Spiel läuft leise weiter"},
       {Say::NotWritten, "/dev/full", "Nicht geschrieben: /dev/full"},

@@ -251,8 +251,9 @@ TEST_F(OptionRuns, RecordingsOfEitherSpeedReplayAsMade) {
   EXPECT_EQ(Read("again.trace"), Read("new.trace"));
   // The held picture (10000 steps) and the first tune, against 2 s and
   // 5.625 s before.
-  EXPECT_NE(Read("new.trace").find("0.002025\tpause\t10000\n0.502025\tkey\t{space}\n0.502025\tmusic\t"
-                                   "\"l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e\" 2.812500\n"),
+  EXPECT_NE(Read("new.trace")
+                .find("0.002025\tpause\t10000\n0.502025\tkey\t{space}\n0.502025\tmusic\t"
+                      "\"l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e\" 2.812500\n"),
             std::string::npos)
       << Read("new.trace");
 }

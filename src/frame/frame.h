@@ -23,7 +23,7 @@ struct FrameOptions {
   // pauses and the drawing pace take this many times their time, tunes
   // their own.
   double oldSpeed = 1.0;
-  double drawPace = 150e-6;   // seconds of period drawing time per drawing call
+  double drawPace = 150e-6;  // seconds of period drawing time per drawing call
   std::ostream* trace = nullptr;
   // Every key as the game reads it, written as a key script that replays
   // the run (see record.cpp); nothing is written without it.

@@ -293,7 +293,7 @@ try {
 
   // ---- a fixed key sequence at a fast clock, frame by frame ----
   // The special keys go to the intro's talks, which take any key.
-  const special = ['f5', 'backspace', 'tab', 'esc', 'enter', 'up', 'down', 'left', 'right',
+  const special = ['f5', 'backspace', 'esc', 'enter', 'up', 'down', 'left', 'right',
     'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f1', 'f12', 'a', 'ä', 'Ö', 'ß'];
   const script = [
     '{space}',                                             // the title

@@ -34,16 +34,11 @@ struct Words {
 };
 
 constexpr Words kReasons[] = {
-    {ENOENT, "gibt es nicht"},
-    {ENOTDIR, "ein Teil des Wegs ist kein Ordner"},
-    {EISDIR, "ist ein Ordner"},
-    {EEXIST, "gibt es schon"},
-    {EACCES, "keine Erlaubnis"},
-    {EPERM, "keine Erlaubnis"},
-    {EROFS, "darf nur gelesen werden"},
-    {ENOSPC, "kein Platz mehr frei"},
-    {EDQUOT, "kein Platz mehr frei"},
-    {ENAMETOOLONG, "Name zu lang"},
+    {ENOENT, "gibt es nicht"},          {ENOTDIR, "ein Teil des Wegs ist kein Ordner"},
+    {EISDIR, "ist ein Ordner"},         {EEXIST, "gibt es schon"},
+    {EACCES, "keine Erlaubnis"},        {EPERM, "keine Erlaubnis"},
+    {EROFS, "darf nur gelesen werden"}, {ENOSPC, "kein Platz mehr frei"},
+    {EDQUOT, "kein Platz mehr frei"},   {ENAMETOOLONG, "Name zu lang"},
     {EIO, "Fehler beim Schreiben"},
 };
 

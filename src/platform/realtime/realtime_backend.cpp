@@ -117,8 +117,8 @@ SoundLevel Adjusted(SoundLevel level, SoundKey key) {
     case SoundKey::Quieter:
     case SoundKey::Louder:
       level.mute = false;
-      level.volume = std::clamp(level.volume + (key == SoundKey::Louder ? 1 : -1) * kVolumeStep,
-                                0, 100);
+      level.volume =
+          std::clamp(level.volume + (key == SoundKey::Louder ? 1 : -1) * kVolumeStep, 0, 100);
       break;
   }
   return level;
@@ -128,9 +128,9 @@ void RealtimeBackend::AdjustSound(SoundKey key) {
   const SoundLevel before = level_;
   level_ = Adjusted(level_, key);
   const std::string volume = std::to_string(level_.volume);
-  Notice(level_.mute    ? Message(Say::SoundOff)
-         : before.mute  ? Message(Say::SoundOn, volume)
-                        : Message(Say::Volume, volume));
+  Notice(level_.mute   ? Message(Say::SoundOff)
+         : before.mute ? Message(Say::SoundOn, volume)
+                       : Message(Say::Volume, volume));
   if (level_ != before) OnSoundLevel(level_);
 }
 

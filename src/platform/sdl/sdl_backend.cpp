@@ -24,11 +24,11 @@ namespace kel {
 namespace {
 
 constexpr double kPadTolerance = 0.002;
-constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
+constexpr double kNoteSeconds = 2.0;       // a note in the title stays this long
 constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
-constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
-constexpr double kLongestNap = 0.5;     // events are pumped at least this often
-constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
+constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;        // events are pumped at least this often
+constexpr double kIdleSeconds = 2.0;       // silence at a key wait that lets the device go
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -289,10 +289,9 @@ void SdlBackend::ShowTitle() {
   if (!note_.empty()) {
     window_.SetTitleNote(Ascii(note_));
   } else if (paused_ != PauseCause::None) {
-    window_.SetTitleNote(Ascii(Message(Say::Paused) + " (" +
-                               Message(paused_ == PauseCause::Focus ? Say::PausedFocus
-                                                                    : Say::PausedKey) +
-                               ")"));
+    window_.SetTitleNote(
+        Ascii(Message(Say::Paused) + " (" +
+              Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
     window_.SetTitleNote("");
   }

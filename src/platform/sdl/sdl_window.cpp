@@ -133,10 +133,9 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
     }
   }
   PackPicture(screen, blinkOff, &native_);
-  PaintBanners(banners, native_.data(), screen.ImageWidth(), screen.ImageHeight(),
-               screen.ImageWidth(), [](const Rgb& c) {
-                 return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-               });
+  PaintBanners(
+      banners, native_.data(), screen.ImageWidth(), screen.ImageHeight(), screen.ImageWidth(),
+      [](const Rgb& c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; });
   const SDL_PixelFormat* f = surface->format;
   const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
                     f->Bmask == 0xFF && surface->pitch % 4 == 0;
