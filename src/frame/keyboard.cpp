@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/key_names.h"
 #include "frame/services.h"
 
 namespace kel {
@@ -116,8 +117,9 @@ std::string PollKey() {
 
 namespace {
 
-constexpr Key kUp{0, 72}, kF3{0, 61};
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr Key kUp = KeyOf(EditKey::Up), kF3 = FunctionKey(3);
+constexpr std::uint8_t kBackspace = kBackspaceKey.code, kEnter = kEnterKey.code,
+                       kEsc = kEscKey.code;
 
 // A line being typed at the cursor, with its echo on the screen.
 class LineEditor {

@@ -21,7 +21,7 @@ void RealtimeBackend::Present(const Screen& screen, PresentReason) {
 }
 
 void RealtimeBackend::Draw(double t) {
-  shownBlinkOff_ = pictures_.ShownBlinks() && BlinkOff(t);
+  shownBlinkOff_ = pictures_.ShownBlinks() && BlinkDark(t);
   Show(pictures_.Shown(), shownBlinkOff_);
   lastDraw_ = t;
   redraw_ = false;
@@ -41,7 +41,7 @@ void RealtimeBackend::Service() {
   // Pictures come faster than the display shows them only in bursts (short
   // pauses); the newest one is drawn at the next display frame.
   const bool changed = pictures_.HaveNewest() && frameDue && pictures_.TakeNewest();
-  const bool blinkTurned = pictures_.ShownBlinks() && BlinkOff(t) != shownBlinkOff_;
+  const bool blinkTurned = pictures_.ShownBlinks() && BlinkDark(t) != shownBlinkOff_;
   if (changed || blinkTurned || (redraw_ && frameDue)) Draw(t);
 }
 
