@@ -125,7 +125,9 @@ class SdlBackend : public RealtimeBackend {
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
   double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
-  void LogTune(double length, double heardAt);
+  // Its length, the game's time, the real moment and when it is heard, and
+  // whether it was.
+  void LogTune(double length, double heardAt, bool heard);
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
@@ -531,8 +533,9 @@ void SdlBackend::DropAudio(const char* why) {
   Note(Message(Say::SoundLost));
 }
 
-void SdlBackend::LogTune(double length, double heardAt) {
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), heardAt);
+void SdlBackend::LogTune(double length, double heardAt, bool heard) {
+  Log("tune %.6f %.6f %.6f %.6f %s", length, pacer_.Game(), Real(), heardAt,
+      heard ? "heard" : "unheard");
 }
 
 void SdlBackend::Play(std::span<const ToneSegment> segments) {
@@ -585,13 +588,13 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
     if (audio_.IsOpen() && !Quiet()) {
       // The sound device keeps the time: the game stands where the queue ends.
       pacer_.TuneQueued(length, Real() + Ahead());
-      LogTune(length, pacer_.Due());
+      LogTune(length, pacer_.Due(), true);
       return;
     }
   }
   // No device, or it went away: the tune (or its rest) on the system clock.
   PlayOnClock(length);
-  LogTune(length, Real());
+  LogTune(length, Real(), false);
 }
 
 void SdlBackend::Finish(int exitCode) {
