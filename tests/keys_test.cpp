@@ -50,6 +50,14 @@ TEST(Keys, CharactersAsTheKeysThatTypeThem) {
   }
 }
 
+SDL_Keysym Keysym(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
+  SDL_Keysym k{};
+  k.scancode = scancode;
+  k.sym = sym;
+  k.mod = mod;
+  return k;
+}
+
 TEST(Keys, SdlKeyPressesAsDosKeys) {
   struct Case {
     SDL_Scancode scancode;
@@ -83,12 +91,8 @@ TEST(Keys, SdlKeyPressesAsDosKeys) {
       {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
   };
   for (const Case& c : cases) {
-    SDL_Keysym keysym{};
-    keysym.scancode = c.scancode;
-    keysym.sym = c.sym;
-    keysym.mod = c.mod;
     Key k;
-    const bool got = KeyFromKeysym(keysym, &k);
+    const bool got = KeyFromKeysym(Keysym(c.scancode, c.sym, c.mod), &k);
     ASSERT_EQ(got, c.want.has_value()) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
     if (got) {
       EXPECT_EQ(k, *c.want) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
@@ -117,11 +121,8 @@ TEST(Keys, SdlControlsAreTheWindowsOwn) {
       {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, Control::None},
   };
   for (const Case& c : cases) {
-    SDL_Keysym keysym{};
-    keysym.scancode = c.scancode;
-    keysym.sym = c.sym;
-    keysym.mod = c.mod;
-    EXPECT_EQ(ControlOf(keysym), c.want) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
+    EXPECT_EQ(ControlOf(Keysym(c.scancode, c.sym, c.mod)), c.want)
+        << SDL_GetScancodeName(c.scancode) << " " << c.mod;
   }
 }
 
