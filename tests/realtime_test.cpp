@@ -43,7 +43,7 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   using RealtimeBackend::Banners;
   using RealtimeBackend::Hurry;
   using RealtimeBackend::Level;
-  using RealtimeBackend::OnControl;
+  using RealtimeBackend::SoundControl;
   using RealtimeBackend::Pause;
   using RealtimeBackend::Quiet;
   using RealtimeBackend::Resume;
@@ -328,7 +328,7 @@ TEST(Realtime, SoundKeysChangeTheLevelAndSayItOverThePictureForAWhile) {
   for (const Case& c : cases) {
     FakePlatform p;
     p.SetSoundLevel(c.before);
-    EXPECT_TRUE(p.OnControl(c.key, {}));
+    EXPECT_TRUE(p.SoundControl(c.key));
     EXPECT_EQ(p.Level(), c.after) << c.says;
     // The platform hears of a change only.
     EXPECT_EQ(p.levels.size(), c.after == c.before ? 0u : 1u) << c.says;
@@ -339,13 +339,13 @@ TEST(Realtime, SoundKeysChangeTheLevelAndSayItOverThePictureForAWhile) {
   FakePlatform p;
   p.Present(Picture(1), PresentReason::WaitKey);
   p.Sleep(0.1);
-  p.OnControl(Control::Mute, {});
+  p.SoundControl(Control::Mute);
   p.Sleep(RealtimeBackend::kNoticeSeconds + 0.5);
   ASSERT_EQ(p.drawn().size(), 3u);
   EXPECT_EQ(p.drawn()[1].banners.size(), 1u);
   EXPECT_TRUE(p.drawn()[2].banners.empty());
   EXPECT_NEAR(p.drawn()[2].at - p.drawn()[1].at, RealtimeBackend::kNoticeSeconds, 0.02);
-  EXPECT_FALSE(p.OnControl(Control::None, {}));
+  EXPECT_FALSE(p.SoundControl(Control::Hurry));
 }
 
 }  // namespace

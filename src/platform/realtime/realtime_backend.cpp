@@ -134,27 +134,23 @@ void RealtimeBackend::AdjustSound(SoundKey key) {
   if (level_ != before) OnSoundLevel(level_);
 }
 
-bool RealtimeBackend::OnControl(Control c, const std::string& pauseHint) {
+bool RealtimeBackend::SoundControl(Control c) {
   switch (c) {
-    case Control::None:
-      return false;
-    case Control::Hurry:
-      Hurry(true);
-      break;
-    case Control::Pause:
-      Pause(pauseHint);
-      break;
     case Control::Mute:
       AdjustSound(SoundKey::Mute);
-      break;
+      return true;
     case Control::Quieter:
       AdjustSound(SoundKey::Quieter);
-      break;
+      return true;
     case Control::Louder:
       AdjustSound(SoundKey::Louder);
+      return true;
+    case Control::None:
+    case Control::Hurry:
+    case Control::Pause:
       break;
   }
-  return true;
+  return false;
 }
 
 void RealtimeBackend::Notice(const std::string& text, double seconds) {

@@ -133,8 +133,9 @@ class RealtimeBackend : public Backend {
   // A sound key: the new level, shown for a while.
   void AdjustSound(SoundKey key);
 
-  // A control key went down; false for Control::None.
-  bool OnControl(Control c, const std::string& pauseHint);
+  // A sound key (mute, quieter, louder) changes the level; false for the
+  // other controls. The sound keys work in a pause too.
+  bool SoundControl(Control c);
 
   // A note over the picture for `seconds` (UTF-8), in place of the one
   // before.

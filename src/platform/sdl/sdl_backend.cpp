@@ -403,11 +403,7 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     return;
   }
   const Control control = ControlOf(keysym);
-  // The sound keys work in a pause too.
-  if (control == Control::Mute || control == Control::Quieter || control == Control::Louder) {
-    OnControl(control, {});
-    return;
-  }
+  if (SoundControl(control)) return;
   if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");

@@ -100,10 +100,7 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 bool WebBackend::KeyDown(const char* key, int modifiers) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
-  // The sound keys work in a pause too.
-  if (control == Control::Mute || control == Control::Quieter || control == Control::Louder) {
-    return OnControl(control, {});
-  }
+  if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
   if (Paused()) {
     // Any key goes on (not Shift and the like on their own), and is no key
