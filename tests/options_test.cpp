@@ -260,9 +260,9 @@ TEST_F(OptionRuns, RecordingsOfEitherSpeedReplayAsMade) {
 
 TEST_F(OptionRuns, HelpNamesTheKeysInTheGame) {
   EXPECT_EQ(Kelmoro("--help"), 0);
-  for (const char* key : {"hot-key letters", "digit", "Enter", "Pause", "Tab held", "Ctrl+F10",
-                          "Ctrl+F12", "Alt+Enter", "Ctrl+F5", "ENDE", "Ctrl+C", "--skip-intro",
-                          "--volume", "--scaling"}) {
+  for (const char* key :
+       {"hot-key letters", "digit", "Enter", "Pause", "Tab held", "Ctrl+F10", "Ctrl+F12",
+        "Alt+Enter", "Ctrl+F5", "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
     EXPECT_NE(out_.find(key), std::string::npos) << key;
   }
 }

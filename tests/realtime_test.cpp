@@ -43,11 +43,11 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   using RealtimeBackend::Banners;
   using RealtimeBackend::Hurry;
   using RealtimeBackend::Level;
-  using RealtimeBackend::SoundControl;
   using RealtimeBackend::Pause;
   using RealtimeBackend::Quiet;
   using RealtimeBackend::Resume;
   using RealtimeBackend::SetSoundLevel;
+  using RealtimeBackend::SoundControl;
 
   // At clock second `at`, the platform's event loop runs `what`.
   void At(double at, std::function<void()> what) { events_.emplace(at, std::move(what)); }
