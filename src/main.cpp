@@ -15,10 +15,12 @@
 #include "game/offstage.h"
 #include "game/resume.h"
 #include "game/rooms.h"
+#include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replay_backend.h"
@@ -49,13 +51,13 @@ struct Run {
 Run RunOf(const kel::Command& c) {
   Run run;
   run.frame.speed = c.speed;
+  run.frame.oldSpeed = c.oldSpeed;
   run.start.skipIntro = c.skipIntro;
   return run;
 }
 
 std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
-  return kel::RecordingHead(KELMORO_VERSION, startOfDay, c.speed, c.skipIntro,
-                            &run.frame.recordedStartOfDay);
+  return kel::RecordingHead(KELMORO_VERSION, startOfDay, c, &run.frame.recordedStartOfDay);
 }
 
 // Write errors during the run: each file's first is said at once; the
@@ -256,25 +258,17 @@ int RunWindow(kel::Command c) {
   if (!c.wav.empty()) return Bad("--wav goes with --headless");
   if (c.continueFrom && c.newGame) return Bad("--continue and --new-game exclude each other");
   if (c.continueFrom && c.keys) return Bad("--continue and --keys go together with --headless");
-  kel::WindowOptions window;
-  window.settingsPath = kel::SettingsPath();
+  const std::string settingsPath = kel::SettingsPath();
+  kel::Settings remembered;
   std::string warning;
-  const kel::SettingsFile file =
-      kel::LoadSettings(window.settingsPath, &window.remembered, &warning);
+  const kel::SettingsFile file = kel::LoadSettings(settingsPath, &remembered, &warning);
+  kel::WindowOptions window = kel::WindowStart(c, remembered);
+  window.settingsPath = settingsPath;
   if (!warning.empty()) std::cerr << "kelmoro: " << warning << "\n";
-  if (file == kel::SettingsFile::Broken) window.settingsPath.clear();  // not written over
-  const kel::Settings& s = window.remembered;
-  window.look.aspect = c.aspect;
-  window.look.fullscreen = c.fullscreen || s.fullscreen;
-  window.look.scale = c.scale.value_or(0);
-  window.look.width = s.width;
-  window.look.height = s.height;
-  window.look.scaling = s.scaling;
-  if (c.scaling) kel::ParseScaling(*c.scaling, &window.look.scaling);
-  window.volume = c.volume.value_or(s.volume);
-  // A volume on the command line means sound, whatever the file says.
-  window.mute = c.mute || (s.mute && !c.volume);
-  window.pauseOnFocusLoss = c.pauseOnFocusLoss;
+  if (file == kel::SettingsFile::Broken) {
+    window.settingsPath.clear();  // not written over
+    window.notice = kel::Message(kel::Say::SettingsBroken, settingsPath);
+  }
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
 
@@ -344,7 +338,8 @@ int RunWindow(kel::Command c) {
     c = asGiven;
     rec = {};
   }
-  if (unfit || source.empty()) game = PlayInWindow(c, *backend, {}, rec, false, target, saves, trouble);
+  if (unfit || source.empty())
+    game = PlayInWindow(c, *backend, {}, rec, false, target, saves, trouble);
   if (game.finished && game.record && target == saves.current && !target.empty() &&
       !kel::MarkFinished(saves, &error)) {
     std::cerr << "kelmoro: " << error << "\n";
@@ -368,8 +363,7 @@ int RunHeadless(kel::Command c) {
     std::string text, why;
     if (!kel::ReadWholeFile(*c.keys, kMaxScriptBytes, &text, &why)) {
       return Unusable("cannot read key script " +
-                      (*c.keys == "-" ? std::string("from standard input") : *c.keys) + ": " +
-                      why);
+                      (*c.keys == "-" ? std::string("from standard input") : *c.keys) + ": " + why);
     }
     kel::ScriptError err;
     if (!kel::ParseKeyScript(text, &items, &err)) {

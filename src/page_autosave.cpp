@@ -116,6 +116,7 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   if (!unfit && !rec.items.empty()) {
     FrameOptions frame = options;
     frame.speed = head.speed;
+    frame.oldSpeed = head.oldSpeed;
     frame.recordedStartOfDay = head.startOfDay;
     GameStart start;
     start.skipIntro = head.skipIntro;
@@ -140,8 +141,11 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   }
   FrameOptions frame = options;
   if (autosave) {
-    save.Begin(RecordingHead(KELMORO_VERSION, page.StartOfDay(), frame.speed, false,
-                             &frame.recordedStartOfDay));
+    Command asPlayed;
+    asPlayed.speed = frame.speed;
+    asPlayed.oldSpeed = frame.oldSpeed;
+    save.Begin(
+        RecordingHead(KELMORO_VERSION, page.StartOfDay(), asPlayed, &frame.recordedStartOfDay));
     frame.record = &save.Stream();
   }
   ReplayBackend run(page, {}, {});

@@ -224,10 +224,65 @@ TEST_F(OptionRuns, ARecordingsHeaderReadsBackAsItsReplaysOptions) {
   EXPECT_EQ(err_.find("recorded"), std::string::npos) << err_;
 }
 
+TEST(OptionTable, ARecordingsHeadSaysWhichWaySpeedGoes) {
+  const std::string head = "# kelmoro-options: --clock 12:00:00.000000 --speed 2\n";
+  const std::string sense = "# kelmoro-speed: 2 is twice as fast\n";
+  struct Case {
+    const char* what;
+    std::string recording;
+    std::vector<std::string> args;
+    double speed, oldSpeed;
+  } cases[] = {
+      {"a head from before: half as fast", head, {}, 1, 2},
+      {"a head that says so: twice as fast", head + sense, {}, 2, 1},
+      {"the command line wins", head, {"--speed", "4"}, 4, 1},
+      {"no speed in the head", "# kelmoro-options: --skip-intro\n", {}, 1, 1},
+  };
+  for (const Case& k : cases) {
+    Command c;
+    ASSERT_EQ(ParseCommand(k.args, &c).what, Parsed::Run);
+    ASSERT_EQ(ApplyRecordingHead(k.recording, &c).what, Parsed::Run) << k.what;
+    EXPECT_EQ(c.speed, k.speed) << k.what;
+    EXPECT_EQ(c.oldSpeed, k.oldSpeed) << k.what;
+    // Written again, the head reads back the same way.
+    double start = 0;
+    Command back;
+    ASSERT_EQ(ApplyRecordingHead(RecordingHead("1", 0, c, &start), &back).what, Parsed::Run);
+    EXPECT_EQ(back.speed, c.speed) << k.what;
+    EXPECT_EQ(back.oldSpeed, c.oldSpeed) << k.what;
+  }
+}
+
+// A recording made when --speed 2 meant half as fast (its trace kept from
+// that time) replays as it was made; one made now at --speed 2 runs twice
+// as fast, tunes too, and replays as made.
+TEST_F(OptionRuns, RecordingsOfEitherSpeedReplayAsMade) {
+  const std::string old = std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/old_speed";
+  ASSERT_EQ(Kelmoro("--headless --keys " + old + ".keys --trace " + Path("old.trace")), 3) << err_;
+  std::ifstream in(old + ".trace", std::ios::binary);
+  EXPECT_EQ(Read("old.trace"), std::string(std::istreambuf_iterator<char>(in), {}));
+
+  Write("keys.txt", "{space*3}{wait 1.5}{space*3}\n");
+  ASSERT_EQ(Kelmoro(Headless("--skip-intro --speed 2 --record " + Path("new.keys") + " --trace " +
+                             Path("new.trace"))),
+            3);
+  ASSERT_EQ(Kelmoro("--headless --keys " + Path("new.keys") + " --trace " + Path("again.trace")),
+            3);
+  EXPECT_EQ(Read("again.trace"), Read("new.trace"));
+  // The held picture (10000 steps) and the first tune, against 2 s and
+  // 5.625 s before.
+  EXPECT_NE(Read("new.trace")
+                .find("0.002025\tpause\t10000\n0.502025\tkey\t{space}\n0.502025\tmusic\t"
+                      "\"l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e\" 2.812500\n"),
+            std::string::npos)
+      << Read("new.trace");
+}
+
 TEST_F(OptionRuns, HelpNamesTheKeysInTheGame) {
   EXPECT_EQ(Kelmoro("--help"), 0);
-  for (const char* key : {"hot-key letters", "digit", "Enter", "Pause", "Alt+Enter", "Ctrl+F5",
-                          "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
+  for (const char* key :
+       {"hot-key letters", "digit", "Enter", "Pause", "Tab held", "Ctrl+F10", "Ctrl+F12",
+        "Alt+Enter", "Ctrl+F5", "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
     EXPECT_NE(out_.find(key), std::string::npos) << key;
   }
 }

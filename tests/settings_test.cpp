@@ -182,19 +182,24 @@ TEST_F(Files, ScreenshotsAreAspectCorrectAndNeverOverwritten) {
   screen.width = 320;
   screen.height = 200;
   screen.pixels.assign(320 * 200, 4);
-  std::string first, second, error;
-  ASSERT_TRUE(SaveScreenshot(screen, false, true, Path("shots"), &first, &error)) << error;
-  ASSERT_TRUE(SaveScreenshot(screen, false, false, Path("shots"), &second, &error)) << error;
+  std::string first, second;
+  FileTrouble trouble;
+  ASSERT_TRUE(SaveScreenshot(screen, false, true, Path("shots"), &first, &trouble))
+      << English(trouble);
+  ASSERT_TRUE(SaveScreenshot(screen, false, false, Path("shots"), &second, &trouble))
+      << English(trouble);
   EXPECT_NE(first, second);
   EXPECT_EQ(fs::path(first).parent_path(), dir_ / "shots");
   EXPECT_EQ(fs::path(first).filename().string().rfind("kelmoro-", 0), 0u) << first;
   EXPECT_EQ(PngSize(ReadFile(first)), std::pair(1280, 960));
   EXPECT_EQ(PngSize(ReadFile(second)), std::pair(1280, 800)) << "square pixels";
 
+  // A file where the folder should be: said in English and in German.
   Write("file", "");
-  EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &error));
-  EXPECT_NE(error.find(Path("file/shots")), std::string::npos) << error;
-  EXPECT_NE(error.find(": "), std::string::npos) << "with the reason: " << error;
+  EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &trouble));
+  EXPECT_EQ(English(trouble), "cannot create " + Path("file/shots") + ": Not a directory");
+  EXPECT_EQ(Why(trouble), "Ordner " + Path("file/shots") +
+                              " läßt sich nicht anlegen (ein Teil des Wegs ist kein Ordner)");
 }
 
 TEST_F(Files, ScreenshotFolder) {

@@ -42,6 +42,7 @@ void BeginFrame(Backend& backend, const FrameOptions& options) {
   st = FrameState{};
   st.backend = &backend;
   st.options = options;
+  st.music.speed = options.speed;
   ResetScreen(Text80);
   game.Reset();
 }

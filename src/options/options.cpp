@@ -43,6 +43,10 @@ const OptionSpec kOptions[] = {
      .group = kWindow,
      .help = "start in fullscreen",
      .set = [](Command& c, const OptionValue&) { c.fullscreen = true; }},
+    {.name = "--windowed",
+     .group = kWindow,
+     .help = "start in a window, whatever the settings file says",
+     .set = [](Command& c, const OptionValue&) { c.windowed = true; }},
     {.name = "--scale",
      .kind = K::Whole,
      .meta = "N",
@@ -109,7 +113,7 @@ const OptionSpec kOptions[] = {
      .lo = kSpeedMin,
      .hi = kSpeedMax,
      .group = kBoth,
-     .help = "pauses and drawing pace, {range} (2: half as fast)",
+     .help = "pauses, drawing pace and tunes, {range} (2: twice as fast; tempo, not pitch)",
      .set = [](Command& c, const OptionValue& v) { c.speed = v.number; },
      .recorded = true},
     {.name = "--record",
@@ -311,6 +315,8 @@ constexpr std::string_view kPlaying =
     "  In talks any key shows the next box; at a numbered choice press the digit.\n"
     "  In the school's PC type commands and press Enter.\n"
     "  Pause pauses the game (so does leaving the window); any key goes on.\n"
+    "  Tab held hurries the game on: eight times as fast, without sound.\n"
+    "  Ctrl+F10 mutes, Ctrl+F11 and Ctrl+F12 turn the sound down and up.\n"
     "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
     "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
     "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n";
@@ -331,29 +337,45 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
 }
 
 namespace {
+
 constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+// Heads with a speed that is the new way round say so.
+constexpr std::string_view kSpeedSense = "# kelmoro-speed:";
+
 }  // namespace
 
-std::string RecordingHead(std::string_view version, double startOfDay, double speed, bool skipIntro,
+std::string RecordingHead(std::string_view version, double startOfDay, const Command& c,
                           double* recordedStartOfDay) {
   const std::string clock = TimeOfDayText(startOfDay);
   ParseTimeOfDay(clock, recordedStartOfDay);
   std::string head = "# kelmoro " + std::string(version) +
                      ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
                      std::string(kRecordedOptions) + " --clock " + clock;
+  // An old recording recorded again keeps its speed the old way.
+  const bool old = c.oldSpeed != 1 && c.speed == 1;
+  const double speed = old ? c.oldSpeed : c.speed;
   if (speed != 1) head += " --speed " + NumberText(speed);
-  if (skipIntro) head += " --skip-intro";
-  return head + "\n";
+  if (c.skipIntro) head += " --skip-intro";
+  head += "\n";
+  if (speed != 1 && !old) head += std::string(kSpeedSense) + " 2 is twice as fast\n";
+  return head;
 }
 
 ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
+  bool newSense = false, speedGiven = c->given.contains("--speed");
+  const double speedBefore = c->speed;
   while (!recording.empty()) {
     const std::size_t end = recording.find('\n');
     const std::string_view line = recording.substr(0, end);
     recording = end == std::string_view::npos ? std::string_view{} : recording.substr(end + 1);
+    if (line.starts_with(kSpeedSense)) newSense = true;
     if (!line.starts_with(kRecordedOptions)) continue;
     const ParseResult r = ApplyRecordedOptions(line.substr(kRecordedOptions.size()), c);
     if (r.what == Parsed::Bad) return r;
+  }
+  if (!newSense && !speedGiven && c->speed != speedBefore) {
+    c->oldSpeed = c->speed;
+    c->speed = speedBefore;
   }
   return {};
 }

@@ -59,7 +59,7 @@ ended() {  # waits up to 10 s for the game to end by itself
 }
 
 # ---- killed in the music room, at the TV's talk ----
-start "$work/1.out" --skip-intro --speed 0.01 --trace "$work/1.trace" --frames "$work/1"
+start "$work/1.out" --skip-intro --speed 100 --trace "$work/1.trace" --frames "$work/1"
 wait_for "$work/1.trace" $'\troom\tEditorsRoom'
 send "$work/1.trace" '{space*12}' 'w{space*30}' 'o'
 wait_for "$work/1.trace" $'\troom\tMusicRoom'
@@ -125,7 +125,7 @@ ended
 cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
 
 # ---- "ENDE" by mistake costs nothing ----
-start "$work/7.out" --new-game --skip-intro --speed 0.01 --trace "$work/7.trace"
+start "$work/7.out" --new-game --skip-intro --speed 100 --trace "$work/7.trace"
 wait_for "$work/7.trace" $'\troom\tEditorsRoom'
 send "$work/7.trace" '{space*12}'
 wait_for "$work/7.trace" '"NDE"'

@@ -7,7 +7,7 @@ set -u
 source "$(dirname "$0")/xvfb.sh"
 window_test "$1"
 
-start_game -- --mute --speed 0.01 --trace /dev/full
+start_game -- --mute --speed 100 --trace /dev/full
 check "the window opens" test -n "$window"
 # The trace is first written out when the game waits for a key.
 check "the game plays on to a key wait" wait_log waiting 40

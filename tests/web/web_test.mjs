@@ -157,7 +157,7 @@ const kNamed = {
   left: ['ArrowLeft', 'ArrowLeft', 37], right: ['ArrowRight', 'ArrowRight', 39],
   home: ['Home', 'Home', 36], end: ['End', 'End', 35], pgup: ['PageUp', 'PageUp', 33],
   pgdn: ['PageDown', 'PageDown', 34], ins: ['Insert', 'Insert', 45],
-  del: ['Delete', 'Delete', 46],
+  del: ['Delete', 'Delete', 46], pause: ['Pause', 'Pause', 19],
 };
 for (let n = 1; n <= 12; n++) kNamed[`f${n}`] = [`F${n}`, `F${n}`, 111 + n];
 
@@ -342,11 +342,40 @@ try {
   check('the fullscreen button puts the picture on the whole screen', await page
     .waitForFunction(() => document.fullscreenElement?.id === 'play', {timeout: 3000})
     .then(() => true, () => false));
+
+  // The Pause key: PAUSE over the middle of the picture, gone with the key
+  // that goes on, which is no key for the game.
+  const blueInTheMiddle = () => page.evaluate(() => {
+    const c = kelmoro.canvas;
+    const d = c.getContext('2d').getImageData(0, c.height / 2 - 4, c.width, 8).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 170;
+    return n;
+  });
+  const keysBefore = await page.evaluate(() => kelmoro.keys);
+  const calm = await blueInTheMiddle();
+  const until = async (test) => {
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      const n = await blueInTheMiddle();
+      if (test(n)) return n;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return blueInTheMiddle();
+  };
+  await press(cdp, 'pause');
+  const paused = await until((n) => n > calm + 500);
+  console.log(`pause banner: ${calm} blue pixels in the middle, ${paused} paused`);
+  check('the Pause key shows PAUSE over the picture', paused > calm + 500, `${calm} -> ${paused}`);
+  await press(cdp, 'x');
+  const resumed = await until((n) => n <= calm + 100);
+  check('a key goes on and takes the banner away', resumed <= calm + 100, `${paused} -> ${resumed}`);
+  check('the key that goes on is no key for the game',
+    await page.evaluate((n) => kelmoro.keys === n, keysBefore));
   await page.close();
 
   // ---- a fixed key sequence at a fast clock, frame by frame ----
   // The special keys go to the intro's talks, which take any key.
-  const special = ['f5', 'backspace', 'tab', 'esc', 'enter', 'up', 'down', 'left', 'right',
+  const special = ['f5', 'backspace', 'esc', 'enter', 'up', 'down', 'left', 'right',
     'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f1', 'f12', 'a', 'ä', 'Ö', 'ß'];
   const script = [
     '{space}',                                             // the title

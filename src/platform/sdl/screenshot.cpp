@@ -78,8 +78,6 @@ std::string XdgPicturesDir(double timeout) {
   return text;
 }
 
-const char* Reason(int error) { return error ? std::strerror(error) : "write error"; }
-
 bool WritePng(std::FILE* file, int w, int h, const std::vector<std::uint32_t>& xrgb) {
   std::vector<unsigned char> row(std::size_t(w) * 3);
   return WritePngTo(file, w, h, false, [&](int y) {
@@ -107,15 +105,15 @@ std::string ScreenshotFolder(double timeout) {
 }
 
 bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std::string& folder,
-                    std::string* path, std::string* error) {
+                    std::string* path, FileTrouble* trouble) {
   if (folder.empty()) {
-    *error = "no folder for screenshots: HOME is not set";
+    *trouble = {FileTrouble::Step::NoHome, {}, 0};
     return false;
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    *error = "cannot create " + folder + ": " + ec.message();
+    *trouble = {FileTrouble::Step::MakeFolder, folder, ec.value()};
     return false;
   }
   const int w = 1280, h = aspect ? 960 : 800;
@@ -138,12 +136,12 @@ bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std:
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    *error = "cannot write " + *path + ": " + std::strerror(errno);
+    *trouble = {FileTrouble::Step::Write, *path, errno};
     return false;
   }
   std::FILE* file = fdopen(fd, "wb");
   if (!file) {
-    *error = "cannot write " + *path + ": " + std::strerror(errno);
+    *trouble = {FileTrouble::Step::Write, *path, errno};
     close(fd);
     return false;
   }
@@ -151,7 +149,7 @@ bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std:
   const bool wrote = WritePng(file, w, h, scaled);
   const int writeErrno = errno;
   if (std::fclose(file) != 0 || !wrote) {
-    *error = "cannot write " + *path + ": " + Reason(wrote ? errno : writeErrno);
+    *trouble = {FileTrouble::Step::Write, *path, wrote ? errno : writeErrno};
     std::remove(path->c_str());
     return false;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/screen.h"
+#include "platform/realtime/messages.h"
 
 namespace kel {
 
@@ -13,8 +14,8 @@ std::string ScreenshotFolder(double timeout = 2);
 
 // Saves the picture 1280 wide, 960 high at 4:3 (800 with square pixels),
 // scaled sharp, as kelmoro-DATE-TIME.png in `folder` (created if need be);
-// never over another file. False with the path and the reason in *error.
+// never over another file. False with what failed in *trouble.
 bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std::string& folder,
-                    std::string* path, std::string* error);
+                    std::string* path, FileTrouble* trouble);
 
 }  // namespace kel

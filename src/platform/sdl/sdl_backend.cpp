@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/realtime/messages.h"
 #include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
@@ -23,10 +24,11 @@ namespace kel {
 namespace {
 
 constexpr double kPadTolerance = 0.002;
-constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
-constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
-constexpr double kLongestNap = 0.5;     // events are pumped at least this often
-constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
+constexpr double kNoteSeconds = 2.0;       // a note in the title stays this long
+constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
+constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;        // events are pumped at least this often
+constexpr double kIdleSeconds = 2.0;       // silence at a key wait that lets the device go
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -118,16 +120,22 @@ class SdlBackend : public RealtimeBackend {
   void OnWaiting() override { Log("waiting"); }
   void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
   void OnKey(const Key& k) override;
+  void Silence() override { audio_.Clear(); }
+  void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
   double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
-  void LogTune(double length, double heardAt);
+  // Its length, the game's time, the real moment and when it is heard, and
+  // whether it was.
+  void LogTune(double length, double heardAt, bool heard);
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
   void ShowTitle();
+  // In the title and over the picture for a while.
+  void Note(const std::string& text, double seconds);
 
   void OpenAudio();
   void DropAudio(const char* why);
@@ -148,6 +156,7 @@ class SdlBackend : public RealtimeBackend {
   bool finished_ = false;
   PauseCause paused_ = PauseCause::None;
 
+  std::vector<Banner> lastBanners_;
   std::string note_;     // in the title until noteUntil_ (steady seconds)
   std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
@@ -179,17 +188,20 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  // The sound device opens with the first tune: a desktop's sound server
-  // can take longer to answer than the first picture takes to show.
-  audioIdle_ = !options_.mute;
+  // The sound device opens with the first tune heard: a desktop's sound
+  // server can take longer to answer than the first picture takes to show.
+  SetSoundLevel({options_.volume, options_.mute});
+  audioIdle_ = true;
+  if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
 
 void SdlBackend::OpenAudio() {
   std::string why, about;
-  if (!audio_.Open(options_.volume, &why, &about)) {
+  if (!audio_.Open(Level().volume, &why, &about)) {
     std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", why.c_str());
     Log("audio none");
+    Note(Message(Say::NoSound));
     return;
   }
   pacer_.SetChunk(audio_.ChunkSeconds());
@@ -232,7 +244,12 @@ void SdlBackend::Present(const Screen& screen, PresentReason why) {
 
 void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
-  window_.Draw(screen, blinkOff);
+  const std::vector<Banner> banners = Banners();
+  window_.Draw(screen, blinkOff, banners);
+  if (banners != lastBanners_) {
+    Log("banners %zu", banners.size());
+    lastBanners_ = banners;
+  }
   if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
@@ -257,7 +274,7 @@ void SdlBackend::Chores() {
 // ---- pause ----
 
 void SdlBackend::PauseGame(PauseCause why) {
-  if (!Pause()) return;
+  if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
   paused_ = why;
   audio_.Hold(true);
   ShowTitle();
@@ -275,12 +292,13 @@ void SdlBackend::ResumeGame(const char* how) {
 
 void SdlBackend::ShowTitle() {
   if (!note_.empty()) {
-    window_.SetTitleNote(note_);
+    window_.SetTitleNote(Ascii(note_));
   } else if (paused_ != PauseCause::None) {
-    window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
-                                                      : "Pause (eine Taste: weiter)");
+    window_.SetTitleNote(
+        Ascii(Message(Say::Paused) + " (" +
+              Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
-    window_.SetTitleNote(warning_);
+    window_.SetTitleNote(Ascii(warning_));
   }
 }
 
@@ -288,15 +306,18 @@ void SdlBackend::Warn(const std::string& problem) {
   if (!warning_.empty()) return;  // the first says it
   std::string_view what = problem;
   if (what.starts_with("cannot write ")) what.remove_prefix(13);
-  warning_ = "Nicht geschrieben: " + std::string(what);
+  warning_ = Message(Say::NotWritten, std::string(what));
   Log("warning: %s", problem.c_str());
   ShowTitle();
 }
 
-void SdlBackend::Note(const std::string& text) {
+void SdlBackend::Note(const std::string& text) { Note(text, kNoteSeconds); }
+
+void SdlBackend::Note(const std::string& text, double seconds) {
   note_ = text;
-  noteUntil_ = SteadySeconds() + kNoteSeconds;
+  noteUntil_ = SteadySeconds() + seconds;
   ShowTitle();
+  Notice(text, seconds);
 }
 
 // ---- events and keys ----
@@ -331,6 +352,12 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_TAB && Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
+      break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
       if (Paused()) break;
@@ -359,6 +386,11 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
       Redraw();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // The key's release goes elsewhere.
+      if (Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
       if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -384,6 +416,8 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
+  const Control control = ControlOf(keysym);
+  if (SoundControl(control)) return;
   if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");
@@ -391,8 +425,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     SDL_FlushEvent(SDL_TEXTINPUT);
     return;
   }
-  if (keysym.sym == SDLK_PAUSE) {
+  if (control == Control::Pause) {
     if (!repeat) PauseGame(PauseCause::Key);
+    return;
+  }
+  if (control == Control::Hurry) {
+    if (!Hurrying()) {
+      Hurry(true);
+      Log("hurry on");
+    }
     return;
   }
   Key k;
@@ -402,6 +443,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 void SdlBackend::OnKey(const Key& k) {
   silentSince_ = -1;
   Log("key %s", KeyName(k).c_str());
+}
+
+void SdlBackend::OnSoundLevel(const SoundLevel& level) {
+  audio_.SetVolume(level.volume);  // from the next tune on
+  if (level.mute) audio_.Clear();
+  Log("sound volume %d mute %s", level.volume, level.mute ? "yes" : "no");
+  remembered_.volume = level.volume;
+  remembered_.mute = level.mute;
+  SaveSettings();
 }
 
 void SdlBackend::Quit() {
@@ -442,6 +492,7 @@ void SdlBackend::SaveSettings() {
     Log("settings saved");
   } else {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
+    Note(Message(Say::SettingsNotSaved, options_.settingsPath));
     options_.settingsPath.clear();  // once is enough
   }
 }
@@ -449,16 +500,18 @@ void SdlBackend::SaveSettings() {
 void SdlBackend::Screenshot() {
   if (!DrewOnce()) return;
   if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
-  std::string path, error;
+  std::string path;
+  FileTrouble trouble;
   if (SaveScreenshot(Shown(), ShownBlinkOff(), options_.look.aspect, screenshotFolder_, &path,
-                     &error)) {
+                     &trouble)) {
     std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
     Log("screenshot %s", path.c_str());
-    Note("Bild gespeichert: " + path);
+    Note(Message(Say::ScreenshotSaved, path));
   } else {
+    const std::string error = English(trouble);
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
     Log("screenshot failed: %s", error.c_str());
-    Note("Bild nicht gespeichert: " + error);
+    Note(Message(Say::ScreenshotFailed, Why(trouble)));
   }
 }
 
@@ -487,10 +540,12 @@ void SdlBackend::DropAudio(const char* why) {
   audio_.Close();
   std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
   Log("audio lost: %s", why);
+  Note(Message(Say::SoundLost));
 }
 
-void SdlBackend::LogTune(double length, double heardAt) {
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), heardAt);
+void SdlBackend::LogTune(double length, double heardAt, bool heard) {
+  Log("tune %.6f %.6f %.6f %.6f %s", length, pacer_.Game(), Real(), heardAt,
+      heard ? "heard" : "unheard");
 }
 
 void SdlBackend::Play(std::span<const ToneSegment> segments) {
@@ -498,11 +553,11 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
   for (const ToneSegment& s : segments) total += s.samples;
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
-  if (audioIdle_ && !Stopped()) {
+  if (audioIdle_ && !Stopped() && !Quiet()) {
     audioIdle_ = false;
     OpenAudio();
   }
-  if (audio_.IsOpen() && !Stopped()) {
+  if (audio_.IsOpen() && !Stopped() && !Quiet()) {
     const double now = Real();
     const double ahead = Ahead();
     const double start = pacer_.Due();
@@ -523,7 +578,8 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
     double progress = now;
     for (;;) {
       Service();
-      if (Stopped() || !audio_.IsOpen()) break;
+      // Hurried or muted meanwhile: the rest of the tune on the clock.
+      if (Stopped() || !audio_.IsOpen() || Quiet()) break;
       const double t = Real();
       const double left = Ahead() - Pacer::kLead;
       if (left <= 0) break;
@@ -539,16 +595,16 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
       }
     }
-    if (audio_.IsOpen()) {
+    if (audio_.IsOpen() && !Quiet()) {
       // The sound device keeps the time: the game stands where the queue ends.
       pacer_.TuneQueued(length, Real() + Ahead());
-      LogTune(length, pacer_.Due());
+      LogTune(length, pacer_.Due(), true);
       return;
     }
   }
   // No device, or it went away: the tune (or its rest) on the system clock.
   PlayOnClock(length);
-  LogTune(length, Real());
+  LogTune(length, Real(), false);
 }
 
 void SdlBackend::Finish(int exitCode) {

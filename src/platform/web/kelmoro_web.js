@@ -27,11 +27,18 @@ mergeInto(LibraryManager.library, {
         KelWeb.audio = new Context();
       }
       KelWeb.gain = KelWeb.audio.createGain();
-      KelWeb.gain.gain.value = k.muted ? 0 : 1;
+      KelWeb.gain.gain.value = KelWeb.level();
       KelWeb.gain.connect(KelWeb.audio.destination);
       KelWeb.audio.resume().catch(function () {});
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
+    },
+
+    // The gain for the player's level: cubic, as the window's.
+    level: function () {
+      var k = window.kelmoro;
+      var v = Math.max(0, Math.min(100, k.volume === undefined ? 100 : k.volume)) / 100;
+      return k.muted ? 0 : v * v * v;
     },
 
     modifiers: function (e) {
@@ -41,13 +48,14 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'malloc'],
+  kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'kelweb_keyup', 'kelweb_blur',
+                         'kelweb_toggle_mute', 'malloc'],
   kelweb_install: function () {
     var k = window.kelmoro;
     KelWeb.keyBuffer = _malloc(64);
-    k.setMuted = function (muted) {
-      k.muted = muted;
-      if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
+    // The mute button: the game's own mute, as Ctrl+F10.
+    k.toggleMute = function () {
+      _kelweb_toggle_mute();
     };
     k.startSound = KelWeb.startAudio;
     // A key by its DOM name, as from the keyboard; true when the game takes it.
@@ -59,9 +67,36 @@ mergeInto(LibraryManager.library, {
     };
     window.addEventListener('keydown', function (e) {
       if (e.isComposing) return;
-      // Keys the game takes are not the browser's (F5, Backspace, Tab...).
+      // Keys the game or the page takes are not the browser's (F5,
+      // Backspace, Tab...).
       if (k.key(e.key, KelWeb.modifiers(e))) e.preventDefault();
     }, true);
+    window.addEventListener('keyup', function (e) {
+      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
+      _kelweb_keyup(KelWeb.keyBuffer);
+    }, true);
+    window.addEventListener('blur', function () {
+      _kelweb_blur();
+    });
+  },
+
+  // The player's level, from the game.
+  kelweb_sound__deps: ['$KelWeb'],
+  kelweb_sound: function (volume, mute) {
+    var k = window.kelmoro;
+    k.volume = volume;
+    k.muted = !!mute;
+    if (KelWeb.gain) KelWeb.gain.gain.value = KelWeb.level();
+    if (k.onSound) k.onSound();
+  },
+
+  // The player's pause holds the sound where it is.
+  kelweb_audio_hold__deps: ['$KelWeb'],
+  kelweb_audio_hold: function (held) {
+    var a = KelWeb.audio;
+    if (!a) return;
+    if (held) a.suspend();
+    else a.resume();
   },
 
   kelweb_option__deps: ['$KelWeb'],

@@ -49,6 +49,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelweb_keydown(const char* key, int modifier
   return current && current->KeyDown(key, modifiers) ? 1 : 0;
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_keyup(const char* key) {
+  if (current) current->KeyUp(key);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_blur() {
+  if (current) current->Blurred();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_toggle_mute() {
+  if (current) current->ToggleMute();
+}
+
 int main() {
   kelweb_install();
   kel::WebOptions web;
