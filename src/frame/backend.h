@@ -68,6 +68,13 @@ class Backend {
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
 
+  // A short message for the player beside the picture (a window's title).
+  virtual void Note(const std::string& text) { (void)text; }
+
+  // A file of the run cannot be written (said on stderr already): a window
+  // shows it while the game plays on.
+  virtual void Warn(const std::string&) {}
+
   // Reading aloud: say a UTF-8 text in a speaker's voice from now, over the
   // speaker, in place of anything still being said; Hush stops it. The
   // game's clock does not wait for either.

@@ -113,7 +113,7 @@ std::string PollKey() {
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, PolledFor(asked), false, true);
-  st.pollStretchFrom = st.pollStretchLast = -1;
+  EndPollStretch();
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));
 }

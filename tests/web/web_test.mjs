@@ -157,7 +157,7 @@ const kNamed = {
   left: ['ArrowLeft', 'ArrowLeft', 37], right: ['ArrowRight', 'ArrowRight', 39],
   home: ['Home', 'Home', 36], end: ['End', 'End', 35], pgup: ['PageUp', 'PageUp', 33],
   pgdn: ['PageDown', 'PageDown', 34], ins: ['Insert', 'Insert', 45],
-  del: ['Delete', 'Delete', 46],
+  del: ['Delete', 'Delete', 46], pause: ['Pause', 'Pause', 19],
 };
 for (let n = 1; n <= 12; n++) kNamed[`f${n}`] = [`F${n}`, `F${n}`, 111 + n];
 
@@ -289,7 +289,7 @@ async function play(page, keys, run, send) {
 try {
   // ---- the title, the first key, sound, the page's layout ----
   const title = headless('title', '');
-  const {page, cdp} = await open('?trace=1');
+  const {page, cdp} = await open('?trace=1&noautosave=1');
   await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
   const first = await page.evaluate(() => kelmoro.firstPicture);
   console.log(`time to first picture: ${first.toFixed(0)} ms after the page was opened`);
@@ -342,11 +342,40 @@ try {
   check('the fullscreen button puts the picture on the whole screen', await page
     .waitForFunction(() => document.fullscreenElement?.id === 'play', {timeout: 3000})
     .then(() => true, () => false));
+
+  // The Pause key: PAUSE over the middle of the picture, gone with the key
+  // that goes on, which is no key for the game.
+  const blueInTheMiddle = () => page.evaluate(() => {
+    const c = kelmoro.canvas;
+    const d = c.getContext('2d').getImageData(0, c.height / 2 - 4, c.width, 8).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 170;
+    return n;
+  });
+  const keysBefore = await page.evaluate(() => kelmoro.keys);
+  const calm = await blueInTheMiddle();
+  const until = async (test) => {
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      const n = await blueInTheMiddle();
+      if (test(n)) return n;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return blueInTheMiddle();
+  };
+  await press(cdp, 'pause');
+  const paused = await until((n) => n > calm + 500);
+  console.log(`pause banner: ${calm} blue pixels in the middle, ${paused} paused`);
+  check('the Pause key shows PAUSE over the picture', paused > calm + 500, `${calm} -> ${paused}`);
+  await press(cdp, 'x');
+  const resumed = await until((n) => n <= calm + 100);
+  check('a key goes on and takes the banner away', resumed <= calm + 100, `${paused} -> ${resumed}`);
+  check('the key that goes on is no key for the game',
+    await page.evaluate((n) => kelmoro.keys === n, keysBefore));
   await page.close();
 
   // ---- a fixed key sequence at a fast clock, frame by frame ----
   // The special keys go to the intro's talks, which take any key.
-  const special = ['f5', 'backspace', 'tab', 'esc', 'enter', 'up', 'down', 'left', 'right',
+  const special = ['f5', 'backspace', 'esc', 'enter', 'up', 'down', 'left', 'right',
     'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f1', 'f12', 'a', 'ä', 'Ö', 'ß'];
   const script = [
     '{space}',                                             // the title
@@ -355,7 +384,7 @@ try {
     'c', 'dir{enter}', 'exit{enter}', 'e', ''].join('\n');
   const run = headless('run', script);
   const keys = scriptKeys(script);
-  const fast = await open('?fast=50&trace=1');
+  const fast = await open('?fast=50&trace=1&noautosave=1');
   await fast.page.evaluate(() => {
     window.prevented = [];
     // After the page's own listener, which listens in the capture phase.
@@ -445,7 +474,7 @@ try {
 
   // A fault while the game runs: said, with what happened, and a new start.
   {
-    const {page, cdp} = await open('?fast=50', {errors: true});
+    const {page, cdp} = await open('?fast=50&noautosave=1', {errors: true});
     await waitFor(page, 0, 20000);
     await page.evaluate(() => {
       kelmoro.onPicture = () => {
@@ -477,7 +506,7 @@ try {
   check('kelmoro.html is at most 400 KB compressed', singleSize <= 400000, `${singleSize} bytes`);
   {
     const requests = [];
-    const {page, cdp} = await open('', {url: pageFile('kelmoro.html') + '?fast=50',
+    const {page, cdp} = await open('', {url: pageFile('kelmoro.html') + '?fast=50&noautosave=1',
       prepare: (p) => p.on('request', (r) => requests.push(r.url()))});
     await waitFor(page, 0, 20000).catch(() => {});
     console.log(`kelmoro.html: first picture ${(await page.evaluate(() => kelmoro.firstPicture))
@@ -495,7 +524,7 @@ try {
 
   // ---- touch: taps, the pad and the device keyboard ----
   const portrait = {width: 390, height: 844, isMobile: true, hasTouch: true};
-  const touch = await open('?fast=50&trace=1',
+  const touch = await open('?fast=50&trace=1&noautosave=1',
     {prepare: (p) => p.setViewport(portrait)});
   const tp = touch.page;
   async function tap(selector, page = tp) {
@@ -527,7 +556,7 @@ try {
 
   // The sound starts with the first tap, though the game waits for no key.
   {
-    const {page} = await open('', {prepare: (p) => p.setViewport(portrait)});
+    const {page} = await open('?noautosave=1', {prepare: (p) => p.setViewport(portrait)});
     await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
     await tap('#screen', page);
     const sound = await page.waitForFunction(() => kelmoro.audio?.state === 'running',
@@ -585,7 +614,8 @@ try {
   // A keyboard that composes a word changes it in place: each change
   // reaches the game once, a replaced letter as Backspace and the new one.
   {
-    const {page, cdp} = await open('?fast=50&trace=1', {prepare: (p) => p.setViewport(portrait)});
+    const {page, cdp} = await open('?fast=50&trace=1&noautosave=1',
+      {prepare: (p) => p.setViewport(portrait)});
     await waitFor(page, 0, 20000);
     for (let n = 1; n <= 3; n++) {
       await tap('#screen', page);
@@ -609,7 +639,7 @@ try {
   // ---- offline after one visit ----
   {
     const own = await serve();
-    const url = own.base + 'index.html?fast=50';
+    const url = own.base + 'index.html?fast=50&noautosave=1';
     const first = await open('', {url});
     const kept = await first.page.evaluate(async () => {
       for (let n = 0; n < 100; n++) {
@@ -646,6 +676,47 @@ try {
       await again.page.close();
     }
   }
+
+  // ---- the game kept in the browser: reloaded, asked, continued ----
+  const canvas = (p) => p.evaluate(() => {
+    const c = kelmoro.canvas;
+    return btoa(String.fromCharCode(...c.getContext('2d').getImageData(0, 0, c.width, c.height)
+      .data.filter((_, i) => i % 4 !== 3 && i % 7 === 0)));
+  });
+  const kept = await open('?fast=50&trace=1');
+  const upTo = keys.indexOf('w') + 4;  // into the editor's room, a few talk boxes on
+  for (let i = 0; i < upTo; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, upTo, 20000);
+  await new Promise((r) => setTimeout(r, 500));  // the picture due at the key wait
+  const before = await canvas(kept.page);
+  const played = await kept.page.evaluate(() => kelmoro.trace.length);
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  check('a reload asks before anything of the game', await kept.page.evaluate(
+    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.autosave') !== null));
+  await press(kept.cdp, 'j');
+  await waitFor(kept.page, 1, 20000);
+  let same = false;
+  for (let t = 0; t < 100 && !same; t++) {
+    same = await canvas(kept.page) === before;
+    if (!same) await new Promise((r) => setTimeout(r, 20));
+  }
+  check('J shows the picture the game was left at', same);
+  check('the kept game is replayed to where it stopped',
+    await kept.page.evaluate(() => kelmoro.trace.length) === played);
+  await press(kept.cdp, 'space');
+  await waitFor(kept.page, 2, 20000);
+  check('a key goes on', await kept.page.evaluate((n) => kelmoro.trace.length > n &&
+    kelmoro.trace[n].split('\t')[1] === 'key', played));
+  await Promise.all([kept.page.waitForNavigation(), kept.page.click('#new')]);
+  await waitFor(kept.page, 0, 20000);
+  const fresh = await kept.page.evaluate(() => ({traced: kelmoro.trace.length,
+    prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
+  check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
+    fresh.prev > 3, JSON.stringify(fresh));
 } finally {
   await browser.close();
   server.kill();

@@ -34,6 +34,8 @@ class SdlAudio {
   // Queues `silence` samples of silence, then the segments.
   void Queue(std::size_t silence, std::span<const ToneSegment> segments);
   void Clear();
+  // For sound queued from now on.
+  void SetVolume(int volume) { gain_ = VolumeGain(volume); }
   // Holds the sound where it is, or lets it go on.
   void Hold(bool held);
 

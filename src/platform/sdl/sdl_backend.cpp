@@ -15,7 +15,7 @@
 
 #include "frame/frame.h"
 #include "frame/speech.h"
-#include "frame/text.h"
+#include "platform/realtime/messages.h"
 #include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
@@ -27,29 +27,11 @@ namespace kel {
 namespace {
 
 constexpr double kPadTolerance = 0.002;
-constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
-constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
-constexpr double kLongestNap = 0.5;     // events are pumped at least this often
-constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
-
-// A line on the picture's bottom row, white on black, centred.
-void StampNote(Screen& s, std::string_view cp437) {
-  const int cols = s.Columns();
-  const int n = std::min(int(cp437.size()), cols);
-  const int from = (cols - n) / 2;
-  for (int i = 0; i < n; ++i) {
-    const auto ch = static_cast<unsigned char>(cp437[std::size_t(i)]);
-    if (s.mode == Text80) {
-      s.At(25, from + i + 1) = Cell{ch, 15, 0};
-      continue;
-    }
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        s.Pixel(8 * (from + i) + x, 192 + y) = (kFont8x8[ch][y] & (0x80 >> x)) ? 15 : 0;
-      }
-    }
-  }
-}
+constexpr double kNoteSeconds = 2.0;       // a note in the title stays this long
+constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
+constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;        // events are pumped at least this often
+constexpr double kIdleSeconds = 2.0;       // silence at a key wait that lets the device go
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -115,7 +97,9 @@ class SdlBackend : public RealtimeBackend {
 
   void Present(const Screen& screen, PresentReason why) override;
   void Play(std::span<const ToneSegment> segments) override;
+  void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
+  void Note(const std::string& text) override;
   void Finish(int exitCode) override;
 
  private:
@@ -141,25 +125,28 @@ class SdlBackend : public RealtimeBackend {
   void OnKey(const Key& k) override;
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
+  void Silence() override { audio_.Clear(); }
+  void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
   double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
-  void LogTune(double length, double heardAt);
+  // Its length, the game's time, the real moment and when it is heard, and
+  // whether it was.
+  void LogTune(double length, double heardAt, bool heard);
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
   void ShowTitle();
-  void Note(const std::string& text);
+  // In the title and over the picture for a while.
+  void Note(const std::string& text, double seconds);
 
   void OpenAudio();
   void DropAudio(const char* why);
   void Quit();
   void ToggleFullscreen();
   void ToggleReadAloud();
-  // A line on the picture for a moment (German, UTF-8).
-  void ShowOnPicture(std::string_view utf8);
   void Screenshot();
   void RememberSize();
   void SaveSettings();
@@ -175,7 +162,9 @@ class SdlBackend : public RealtimeBackend {
   bool finished_ = false;
   PauseCause paused_ = PauseCause::None;
 
-  std::string note_;  // in the title until noteUntil_ (steady seconds)
+  std::vector<Banner> lastBanners_;
+  std::string note_;     // in the title until noteUntil_ (steady seconds)
+  std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -190,8 +179,6 @@ class SdlBackend : public RealtimeBackend {
   // Reading aloud: its own sound device beside the speaker's.
   SdlVoice voice_;
   bool firstSoundLogged_ = true;
-  std::string pictureNote_;  // code page 437, on the picture until pictureNoteUntil_
-  double pictureNoteUntil_ = 0;
 
   std::FILE* log_ = nullptr;
 };
@@ -211,17 +198,20 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  // The sound device opens with the first tune: a desktop's sound server
-  // can take longer to answer than the first picture takes to show.
-  audioIdle_ = !options_.mute;
+  // The sound device opens with the first tune heard: a desktop's sound
+  // server can take longer to answer than the first picture takes to show.
+  SetSoundLevel({options_.volume, options_.mute});
+  audioIdle_ = true;
+  if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
 
 void SdlBackend::OpenAudio() {
   std::string why, about;
-  if (!audio_.Open(options_.volume, &why, &about)) {
+  if (!audio_.Open(Level().volume, &why, &about)) {
     std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", why.c_str());
     Log("audio none");
+    Note(Message(Say::NoSound));
     return;
   }
   pacer_.SetChunk(audio_.ChunkSeconds());
@@ -264,12 +254,11 @@ void SdlBackend::Present(const Screen& screen, PresentReason why) {
 
 void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
-  if (pictureNote_.empty()) {
-    window_.Draw(screen, blinkOff);
-  } else {
-    Screen noted = screen;
-    StampNote(noted, pictureNote_);
-    window_.Draw(noted, blinkOff);
+  const std::vector<Banner> banners = Banners();
+  window_.Draw(screen, blinkOff, banners);
+  if (banners != lastBanners_) {
+    Log("banners %zu", banners.size());
+    lastBanners_ = banners;
   }
   if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
@@ -279,7 +268,6 @@ double SdlBackend::NextChore() const {
   const double now = SteadySeconds();
   double t = kInf;
   if (!note_.empty()) t = std::min(t, noteUntil_ - now);
-  if (!pictureNote_.empty()) t = std::min(t, pictureNoteUntil_ - now);
   if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - now);
   return t;
 }
@@ -289,10 +277,6 @@ void SdlBackend::Chores() {
   if (!note_.empty() && now >= noteUntil_) {
     note_.clear();
     ShowTitle();
-  }
-  if (!pictureNote_.empty() && now >= pictureNoteUntil_) {
-    pictureNote_.clear();
-    Redraw();
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
   if (log_ && !firstSoundLogged_ && voice_.Player().FirstSoundAfter() >= 0) {
@@ -304,7 +288,7 @@ void SdlBackend::Chores() {
 // ---- pause ----
 
 void SdlBackend::PauseGame(PauseCause why) {
-  if (!Pause()) return;
+  if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
   paused_ = why;
   audio_.Hold(true);
   voice_.Hold(true);
@@ -324,19 +308,32 @@ void SdlBackend::ResumeGame(const char* how) {
 
 void SdlBackend::ShowTitle() {
   if (!note_.empty()) {
-    window_.SetTitleNote(note_);
+    window_.SetTitleNote(Ascii(note_));
   } else if (paused_ != PauseCause::None) {
-    window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
-                                                      : "Pause (eine Taste: weiter)");
+    window_.SetTitleNote(
+        Ascii(Message(Say::Paused) + " (" +
+              Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
-    window_.SetTitleNote("");
+    window_.SetTitleNote(Ascii(warning_));
   }
 }
 
-void SdlBackend::Note(const std::string& text) {
-  note_ = text;
-  noteUntil_ = SteadySeconds() + kNoteSeconds;
+void SdlBackend::Warn(const std::string& problem) {
+  if (!warning_.empty()) return;  // the first says it
+  std::string_view what = problem;
+  if (what.starts_with("cannot write ")) what.remove_prefix(13);
+  warning_ = Message(Say::NotWritten, std::string(what));
+  Log("warning: %s", problem.c_str());
   ShowTitle();
+}
+
+void SdlBackend::Note(const std::string& text) { Note(text, kNoteSeconds); }
+
+void SdlBackend::Note(const std::string& text, double seconds) {
+  note_ = text;
+  noteUntil_ = SteadySeconds() + seconds;
+  ShowTitle();
+  Notice(text, seconds);
 }
 
 // ---- events and keys ----
@@ -371,6 +368,12 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_TAB && Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
+      break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
       if (Paused()) break;
@@ -399,6 +402,11 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
       Redraw();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // The key's release goes elsewhere.
+      if (Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
       if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -424,6 +432,8 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
+  const Control control = ControlOf(keysym);
+  if (SoundControl(control)) return;
   if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");
@@ -431,12 +441,19 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     SDL_FlushEvent(SDL_TEXTINPUT);
     return;
   }
-  if (keysym.sym == SDLK_PAUSE) {
+  if (control == Control::Pause) {
     if (!repeat) PauseGame(PauseCause::Key);
     return;
   }
-  if (keysym.sym == SDLK_F8 && !(mod & (KMOD_CTRL | KMOD_ALT))) {
+  if (control == Control::ReadAloud) {
     if (!repeat) ToggleReadAloud();
+    return;
+  }
+  if (control == Control::Hurry) {
+    if (!Hurrying()) {
+      Hurry(true);
+      Log("hurry on");
+    }
     return;
   }
   Key k;
@@ -446,6 +463,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 void SdlBackend::OnKey(const Key& k) {
   silentSince_ = -1;
   Log("key %s", KeyName(k).c_str());
+}
+
+void SdlBackend::OnSoundLevel(const SoundLevel& level) {
+  audio_.SetVolume(level.volume);  // from the next tune on
+  if (level.mute) audio_.Clear();
+  Log("sound volume %d mute %s", level.volume, level.mute ? "yes" : "no");
+  remembered_.volume = level.volume;
+  remembered_.mute = level.mute;
+  SaveSettings();
 }
 
 void SdlBackend::Quit() {
@@ -487,14 +513,9 @@ void SdlBackend::SaveSettings() {
     Log("settings saved");
   } else {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
+    Note(Message(Say::SettingsNotSaved, options_.settingsPath));
     options_.settingsPath.clear();  // once is enough
   }
-}
-
-void SdlBackend::ShowOnPicture(std::string_view utf8) {
-  pictureNote_ = Cp437(utf8);
-  pictureNoteUntil_ = SteadySeconds() + kNoteSeconds;
-  Redraw();
 }
 
 void SdlBackend::ToggleReadAloud() {
@@ -502,13 +523,13 @@ void SdlBackend::ToggleReadAloud() {
   std::string why;
   if (on && !OpenSpeech(&why)) {
     Log("read-aloud: %s", why.c_str());
-    ShowOnPicture("Vorlesen gibt es hier nicht");
+    Notice(Message(Say::ReadAloudMissing));
     return;
   }
   SetReadingAloud(on);
   if (!on) Hush();
   Log("read-aloud %s", on ? "on" : "off");
-  ShowOnPicture(on ? "Vorlesen: an (F8)" : "Vorlesen: aus (F8)");
+  Notice(Message(on ? Say::ReadAloudOn : Say::ReadAloudOff));
   remembered_.readAloud = on;
   SaveSettings();
 }
@@ -532,16 +553,18 @@ void SdlBackend::StopSpeech() { voice_.Hush(); }
 void SdlBackend::Screenshot() {
   if (!DrewOnce()) return;
   if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
-  std::string path, error;
+  std::string path;
+  FileTrouble trouble;
   if (SaveScreenshot(Shown(), ShownBlinkOff(), options_.look.aspect, screenshotFolder_, &path,
-                     &error)) {
+                     &trouble)) {
     std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
     Log("screenshot %s", path.c_str());
-    Note("Bild gespeichert: " + path);
+    Note(Message(Say::ScreenshotSaved, path));
   } else {
+    const std::string error = English(trouble);
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
     Log("screenshot failed: %s", error.c_str());
-    Note("Bild nicht gespeichert: " + error);
+    Note(Message(Say::ScreenshotFailed, Why(trouble)));
   }
 }
 
@@ -570,10 +593,12 @@ void SdlBackend::DropAudio(const char* why) {
   audio_.Close();
   std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
   Log("audio lost: %s", why);
+  Note(Message(Say::SoundLost));
 }
 
-void SdlBackend::LogTune(double length, double heardAt) {
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), heardAt);
+void SdlBackend::LogTune(double length, double heardAt, bool heard) {
+  Log("tune %.6f %.6f %.6f %.6f %s", length, pacer_.Game(), Real(), heardAt,
+      heard ? "heard" : "unheard");
 }
 
 void SdlBackend::Play(std::span<const ToneSegment> segments) {
@@ -581,11 +606,11 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
   for (const ToneSegment& s : segments) total += s.samples;
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
-  if (audioIdle_ && !Stopped()) {
+  if (audioIdle_ && !Stopped() && !Quiet()) {
     audioIdle_ = false;
     OpenAudio();
   }
-  if (audio_.IsOpen() && !Stopped()) {
+  if (audio_.IsOpen() && !Stopped() && !Quiet()) {
     const double now = Real();
     const double ahead = Ahead();
     const double start = pacer_.Due();
@@ -606,7 +631,8 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
     double progress = now;
     for (;;) {
       Service();
-      if (Stopped() || !audio_.IsOpen()) break;
+      // Hurried or muted meanwhile: the rest of the tune on the clock.
+      if (Stopped() || !audio_.IsOpen() || Quiet()) break;
       const double t = Real();
       const double left = Ahead() - Pacer::kLead;
       if (left <= 0) break;
@@ -622,16 +648,16 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
       }
     }
-    if (audio_.IsOpen()) {
+    if (audio_.IsOpen() && !Quiet()) {
       // The sound device keeps the time: the game stands where the queue ends.
       pacer_.TuneQueued(length, Real() + Ahead());
-      LogTune(length, pacer_.Due());
+      LogTune(length, pacer_.Due(), true);
       return;
     }
   }
   // No device, or it went away: the tune (or its rest) on the system clock.
   PlayOnClock(length);
-  LogTune(length, Real());
+  LogTune(length, Real(), false);
 }
 
 void SdlBackend::Finish(int exitCode) {
