@@ -1,5 +1,5 @@
-// The intro's texts and tunes, in the order they come. Texts are UTF-8; the
-// speech boxes are padded to their width when shown.
+// The intro's texts and tunes, in the order they come. The speech boxes are
+// padded to their width when shown.
 #pragma once
 
 #include <array>
@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 
 namespace kel::intro {
-
-// A line placed at (row, column), padded with blanks to width.
-struct PlacedLine {
-  int row;
-  int column;
-  std::string_view text;
-  int width;
-};
 
 // A box shown without waiting for a key: the tunes after it set the pace.
 struct PacedBox {
@@ -88,7 +81,7 @@ inline constexpr PacedBox kMachine[] = {
     {Line3(kHeroLeft, 17, "Was ist denn das?"), {kTuneD, "l2c.<"}},
     {Box(kHeroLeft, 34, "Meine Freunde zieht es alle zu", "diesem komischen runden Ding hin."),
      {kTheme, kTuneBHeld}},
-    {Box(kHeroLeft, 34, "Es sieht ja interessant aus.", "Wohin es wohl führen mag?"),
+    {Box(kHeroLeft, 34, "Es sieht ja interessant aus.", "Wohin es wohl führen mag?"_t),
      {kTuneA, kTuneB, kTuneC, kTuneD}},
     {Box(kHeroLeft, 34, "Da gehe ich auch hinein!"), {"l2cp8msl8eff#"}},
 };
@@ -175,25 +168,25 @@ inline constexpr std::string_view kTimeTravelTune[] = {
 inline constexpr SpeechStep kArrival[] = {
     Box(kHeroRight, 31, "Wo bin ich denn hier gelandet?"),
     Box(kHeroRight, 31, "Hier sieht ja alles ganz", "anders aus als bei uns daheim."),
-    Box(kHeroRight, 31, "Aber eigentlich ist es hier", "gar nicht so übel."),
-    Box(kHeroRight, 31, "Wir Dinosaurier haben dafür", "ein ganz besonderes Wort:"),
+    Box(kHeroRight, 31, "Aber eigentlich ist es hier", "gar nicht so übel."_t),
+    Box(kHeroRight, 31, "Wir Dinosaurier haben dafür"_t, "ein ganz besonderes Wort:"),
     Box(kHeroRight, 31, "           'FLONKAR'"),
-    Box(kHeroRight, 31, "So heißt übrigens auch eine", "Schülerzeitung."),
-    Box(kHeroRight, 31, "Die Schüler einer Schule", "schreiben sie selbst und"),
-    Box(kHeroRight, 31, "bringen sie regelmäßig heraus."),
-    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß", "wir Dinos alles, was gut ist,"),
-    Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."),
-    Box(kHeroRight, 31, "Nun zurück zur Geschichte!"),
+    Box(kHeroRight, 31, "So heißt übrigens auch eine"_t, "Schülerzeitung."_t),
+    Box(kHeroRight, 31, "Die Schüler einer Schule"_t, "schreiben sie selbst und"),
+    Box(kHeroRight, 31, "bringen sie regelmäßig heraus."_t),
+    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß"_t, "wir Dinos alles, was gut ist,"),
+    Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."_t),
+    Box(kHeroRight, 31, "Nun zurück zur Geschichte!"_t),
 };
 
 // The villain, at the left.
 inline constexpr SpeechStep kVillainPlan[] = {
-    Box(kOtherLeft, 34, "Hä, hä, hä, hä!"),
+    Box(kOtherLeft, 34, "Hä, hä, hä, hä!"_t),
     Box(kOtherLeft, 34, "Jetzt habe ich euch dumme", "Dinosaurier endlich gefangen!"),
     Box(kOtherLeft, 34, "Ihr kommt alle in meine", "Forschungslabors,"),
-    Box(kOtherLeft, 34, "und die Zeitmaschine auch.", "Dort verändere ich eure Gene"),
-    Box(kOtherLeft, 34, "und mache aus euch eine Armee", "von starken, bösen Monstern,"),
-    Box(kOtherLeft, 34, "die nur mir gehorchen!", "Hä, hä, hä!"),
+    Box(kOtherLeft, 34, "und die Zeitmaschine auch.", "Dort verändere ich eure Gene"_t),
+    Box(kOtherLeft, 34, "und mache aus euch eine Armee", "von starken, bösen Monstern,"_t),
+    Box(kOtherLeft, 34, "die nur mir gehorchen!", "Hä, hä, hä!"_t),
 };
 
 // The hero thinks it over, up to the choice.
@@ -212,16 +205,16 @@ inline constexpr PlacedLine kChoiceOffer = {4, 10, "sagen?    1=Wegrennen, 2=Sag
 
 // Key "2": the hero speaks up.
 inline constexpr SpeechStep kSpeakUp[] = {
-    Box(kHeroRight, 31, "Sie sind ein alter *PIEP*!", "(Zensiert: nicht für Kinder!)"),
-    Box(kHeroRight, 31, "Lesen Sie lieber FLONKAR, dann", "wüßten Sie, was gut ist!"),
+    Box(kHeroRight, 31, "Sie sind ein alter *PIEP*!", "(Zensiert: nicht für Kinder!)"_t),
+    Box(kHeroRight, 31, "Lesen Sie lieber FLONKAR, dann", "wüßten Sie, was gut ist!"_t),
     Wipe(10, 31, Rows::Both, 14),
-    Box(kOtherLeft, 31, "Na und? Ich will aber böse", "bleiben! Hä, hä!"),
+    Box(kOtherLeft, 31, "Na und? Ich will aber böse"_t, "bleiben! Hä, hä!"_t),
     Wipe(2, 31),
-    Box(kHeroRight, 30, "Passen Sie auf! Ein berühmter", "Mann wird Sie verfluchen!"),
+    Box(kHeroRight, 30, "Passen Sie auf! Ein berühmter"_t, "Mann wird Sie verfluchen!"),
     Wipe(10, 30),
     Box(kOtherLeft, 31, "Das gab es schon einmal. Den", "habe ich damals fertiggemacht!"),
     Box(kOtherLeft, 31, "Genauso mache ich es mit dir,", "du vorsintflutliches Untier!"),
-    Box(kOtherLeft, 31, "Hä, hä, hä, hä, hä!"),
+    Box(kOtherLeft, 31, "Hä, hä, hä, hä, hä!"_t),
     Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 30, "Oh, oh! Da mache ich mich", "lieber schnell aus dem Staub!"),
 };

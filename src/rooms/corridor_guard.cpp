@@ -40,7 +40,7 @@ void PrintChoice() {
   for (const Answer& a : kAnswers) {
     Locate(a.row, 1);
     SetColor(14);
-    PrintInline(Cp437(a.key) + " ");
+    PrintInline(std::string(a.key) + " ");
     SetColor(4);
     PrintText(Padded(a.text, kAnswerWidth));
   }

@@ -18,8 +18,6 @@ void Fill(const Band& band) {
   for (int y = band.yFrom; y <= band.yTo; ++y) DrawLine(0, y, 321, y);
 }
 
-void ShowLine(std::string_view utf8) { PrintAt(kLineRow, kLineColumn, utf8); }
-
 }  // namespace
 
 // Runs by itself from the first picture to the finale: no key is read.
@@ -41,19 +39,19 @@ Room Schoolyard() {
   PrintAt(kLineRow, kLineColumn, "", kLineWidth);
   Pause(100);
   Locate(kLineRow, kLineColumn);
-  PrintInline(Cp437(kStammerD));
+  PrintInline(kStammerD);
   Pause(1000);
-  PrintText(Cp437(kStammerDots));
+  PrintText(kStammerDots);
   Pause(10000);
-  ShowLine(kStammerDie);
+  PrintAt(kLineRow, kLineColumn, kStammerDie);
   Pause(10000);
-  ShowLine(kTheSun);
+  PrintAt(kLineRow, kLineColumn, kTheSun);
 
   Fill(kRedSky);
   SetColor(0);
   DrawDino(100, 100);
   SetColor(3);
-  ShowLine(kTheSun);
+  PrintAt(kLineRow, kLineColumn, kTheSun);
   Pause(100000);
   for (std::string_view tune : kRedSkyTunes) PlayMusic(tune);
 

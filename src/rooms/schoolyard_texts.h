@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "frame/text.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/editors_room_texts.h"
 #include "rooms/tunes.h"
@@ -75,30 +76,25 @@ inline constexpr auto kFinale = std::to_array<FinaleLine>({
     {4, "Kelmoro in FLONKAR World"},
     {6, "geschafft!"},
     {8, "Was wird nun aus Kelmoro?"},
-    {11, "Wird er jemals wieder zurückkehren"},
+    {11, "Wird er jemals wieder zurückkehren"_t},
     {13, "in die Urzeit?"},
-    {15, "Fragen über Fragen!"},
+    {15, "Fragen über Fragen!"_t},
     {17, "Willst du wissen, wie es weitergeht?"},
     {19, kJoined<kStartWord, kSequelProgram, kFullStop>},
-    {21, "Das Paßwort heißt:"},
+    {21, "Das Paßwort heißt:"_t},
     {23, kSequelPassword},
 });
 
-// Characters on the screen: one per UTF-8 character, all of them in the code page.
-constexpr int ScreenLength(std::string_view utf8) {
-  int n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 // Centred by the rule (40 - length) / 2, rounded down.
-constexpr int FinaleColumn(std::string_view utf8) { return (40 - ScreenLength(utf8)) / 2; }
+constexpr int FinaleColumn(std::string_view text) {
+  return (40 - static_cast<int>(text.size())) / 2;
+}
 
 // Short enough that no line starts left of column 1 or runs into the last.
 inline constexpr int kFinaleMaxLength = 38;
 static_assert([] {
   for (const FinaleLine& l : kFinale) {
-    if (ScreenLength(l.text) > kFinaleMaxLength || FinaleColumn(l.text) < 1) return false;
+    if (l.text.size() > kFinaleMaxLength || FinaleColumn(l.text) < 1) return false;
   }
   return true;
 }());

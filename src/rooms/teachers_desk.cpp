@@ -23,14 +23,14 @@ void DrawRoom() {
   DrawStrokes(kWallsAndSign);
   SetColor(14);
   Locate(7, 22);
-  PrintText(Cp437(kSignLabel));
+  PrintText(kSignLabel);
   DrawStrokes(kTeacherFigure);
 }
 
 void DrawMusician() {
   for (std::span<const Stroke> part : kMusician) DrawStrokes(part);
   Locate(2, 13);
-  PrintText(Cp437(kMusicianLabel));
+  PrintText(kMusicianLabel);
 }
 
 Room TeacherView() {
