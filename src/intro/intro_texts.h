@@ -8,6 +8,8 @@
 
 #include "frame/present.h"
 #include "frame/text.h"
+#include "rooms/classmate_scene_texts.h"
+#include "rooms/tunes.h"
 
 namespace kel::intro {
 
@@ -58,15 +60,18 @@ inline constexpr std::string_view kHerdTune =
 
 inline constexpr std::string_view kHerdScales = "ba#ag#gf#fed#dc#c<ba#ag#gf#fed#dc#c";
 
-// The four tunes the prologue is built from, and the theme that joins
-// the second to the end of the third.
-inline constexpr std::string_view kTuneA = "mnl8agf#a>cl4el8dc<a>l2d";
+// The four tunes the prologue is built from, and the theme; the theme, the
+// first and the held second are the tunes of Tobrink's reading, joined.
+inline constexpr std::string_view kTuneA =
+    kJoined<classmate_scene::kBellTune, classmate_scene::kBreakOverTune>;
 inline constexpr std::string_view kTuneB = "<t128l8dd#el4c<l8e>l4c<l8e>mlcl2c";
-inline constexpr std::string_view kTuneBHeld = "<t128l8dd#el4c<l8e>l4c<l8e>mlcl2c.";
+inline constexpr std::string_view kTuneBHeld =
+    kJoined<classmate_scene::kIReadTune, classmate_scene::kHeadlineTune,
+            classmate_scene::kBylineTune>;
 inline constexpr std::string_view kTuneC = "msp8l8>cdd#mnecdl4el8<b>l4dl2cp4";
 inline constexpr std::string_view kTuneD = "l8cdecdl4el8dcdecdl4el8cdcecdl4el8<b>l4d";
 inline constexpr std::string_view kTheme =
-    "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8msl8eff#mng>cdl4el8<b>l4dl2c";
+    kJoined<classmate_scene::kAmazedTune, classmate_scene::kNewIssueTune>;
 
 // The hero alone: where did the others go?
 inline constexpr PacedBox kHeroWonders[] = {

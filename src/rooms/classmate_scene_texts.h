@@ -105,12 +105,15 @@ struct ReadingLine {
   std::array<std::string_view, 2> tunes{};
 };
 
-// The tunes of the first five reading lines; the schoolyard plays them again.
+// The tunes of the first seven reading lines; the intro and the schoolyard
+// play them joined.
 inline constexpr std::string_view kAmazedTune = "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8";
 inline constexpr std::string_view kNewIssueTune = "msl8eff#mng>cdl4el8<b>l4dl2c";
 inline constexpr std::string_view kIReadTune = "<t128l8dd#e";
 inline constexpr std::string_view kHeadlineTune = "l4c<l8e>l4c";
 inline constexpr std::string_view kBylineTune = "<l8e>mlcl2c.";
+inline constexpr std::string_view kBellTune = "mnl8agf#a>cl4e";
+inline constexpr std::string_view kBreakOverTune = "l8dc<a>l2d";
 
 // Read while the music plays, before the cut-scene prompt.
 inline constexpr ReadingLine kReadingToMusic[] = {
@@ -119,8 +122,8 @@ inline constexpr ReadingLine kReadingToMusic[] = {
     {kReader, "Ich lese vor:", {kIReadTune}},
     {kReader, "\"Stundenprofil Mathematik\"", {kHeadlineTune}},
     {kReader, "Ein Bericht von Redakteur Wumbli.", {kBylineTune}},
-    {kReader, "Die Schulglocke läutet."_t, {"mnl8agf#a>cl4e"}},
-    {kReader, "Die Pause ist vorbei, und die", {"l8dc<a>l2d"}},
+    {kReader, "Die Schulglocke läutet."_t, {kBellTune}},
+    {kReader, "Die Pause ist vorbei, und die", {kBreakOverTune}},
     {kReader, "Mathestunde beginnt.", {"<t128l8dd#el4c<l8e>l4c"}},
     {kReader, "Ein Lehrer kommt in die", {"<l8e>mlcl2c"}},
     {kReader, "Klasse und ruft laut nach Ruhe,", {"msp8l8>cdd#mne"}},
