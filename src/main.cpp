@@ -19,7 +19,7 @@
 
 #include "frame/frame.h"
 #include "game/offstage.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"

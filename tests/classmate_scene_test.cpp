@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/door_code.h"
 #include "speech_checks.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/text.h"
 #include "rooms/editors_room_texts.h"
 #include "speech_checks.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "rooms/music_room_texts.h"
 #include "speech_checks.h"
 #include "test_support.h"

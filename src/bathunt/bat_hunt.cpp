@@ -7,7 +7,7 @@
 
 #include "bathunt/bat_hunt_game.h"
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/text.h"
 
 namespace kel::bathunt {

@@ -5,7 +5,7 @@
 
 #include "bathunt/bat_hunt_game.h"
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/services.h"
 
 namespace kel::bathunt {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/music.h"
 #include "frame/screen.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/text.h"

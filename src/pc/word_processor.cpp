@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/text.h"

@@ -3,11 +3,11 @@
 // band plays its piece, which the dictaphone can record.
 #include <span>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "rooms/classmate_scene_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {

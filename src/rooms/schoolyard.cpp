@@ -1,11 +1,11 @@
-// Out through the back exit: the schoolyard under the sun, the sky turning
-// red, and the finale that names the sequel and its password.
+// Out through the back exit: the schoolyard under the sun and the sky
+// turning red.
 #include <string_view>
 
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 #include "rooms/schoolyard_texts.h"
 
 namespace kel {
@@ -59,15 +59,6 @@ Room Schoolyard() {
   SetColor(15);
   PlayEffect(14);
   return Room::Finale;
-}
-
-Room Finale() {
-  SetColor(3);
-  for (const FinaleLine& line : kFinale) PrintAt(line.row, FinaleColumn(line.text), line.text);
-  // A key pressed during the long schoolyard must not end the game at once.
-  FlushKeys();
-  WaitOneKey();
-  EndProgram();
 }
 
 }  // namespace kel

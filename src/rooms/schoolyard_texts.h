@@ -1,5 +1,5 @@
-// The schoolyard and the finale: the yard's bands of colour, the hero's
-// stammer, the tunes, and the finale's centred lines.
+// The schoolyard: the yard's bands of colour, the hero's stammer and the
+// tunes.
 #pragma once
 
 #include <array>
@@ -58,45 +58,5 @@ inline constexpr auto kRedSkyTunes = std::to_array<std::string_view>({
     kJoined<kTwoDownFast, editors_room::kSongBridge>,
     editors_room::kSongEnd,
 });
-
-// ---- Finale ----
-
-// The sequel's program and the password it asks for: shown to the player.
-inline constexpr std::string_view kSequelProgram = "KELMORO2.EXE";
-inline constexpr std::string_view kSequelPassword = "MIRZOLT";
-inline constexpr std::string_view kStartWord = "Dann starte ";
-inline constexpr std::string_view kFullStop = ".";
-
-struct FinaleLine {
-  int row;
-  std::string_view text;
-};
-inline constexpr auto kFinale = std::to_array<FinaleLine>({
-    {2, "Bravo!"},
-    {4, "Kelmoro in FLONKAR World"},
-    {6, "geschafft!"},
-    {8, "Was wird nun aus Kelmoro?"},
-    {11, "Wird er jemals wieder zurückkehren"_t},
-    {13, "in die Urzeit?"},
-    {15, "Fragen über Fragen!"_t},
-    {17, "Willst du wissen, wie es weitergeht?"},
-    {19, kJoined<kStartWord, kSequelProgram, kFullStop>},
-    {21, "Das Paßwort heißt:"_t},
-    {23, kSequelPassword},
-});
-
-// Centred by the rule (40 - length) / 2, rounded down.
-constexpr int FinaleColumn(std::string_view text) {
-  return (40 - static_cast<int>(text.size())) / 2;
-}
-
-// Short enough that no line starts left of column 1 or runs into the last.
-inline constexpr int kFinaleMaxLength = 38;
-static_assert([] {
-  for (const FinaleLine& l : kFinale) {
-    if (l.text.size() > kFinaleMaxLength || FinaleColumn(l.text) < 1) return false;
-  }
-  return true;
-}());
 
 }  // namespace kel::schoolyard

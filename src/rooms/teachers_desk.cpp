@@ -4,11 +4,11 @@
 #include <span>
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 #include "rooms/teachers_desk_texts.h"
 
 namespace kel {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "platform/web/web_backend.h"
 
 extern "C" {
