@@ -45,18 +45,7 @@ inline constexpr PlacedLine kRightsNotice = {18, 8, "Copyright (C) Wumbli Superg
 // Staccato steps, a fast run, then ten falling scales; the octave bottoms
 // out at 0 after the first scale and stays there.
 inline constexpr std::string_view kHerdTune =
-    "t255l8<<msbababa"
-    "l64gfedc<"
-    "ba#ag#gf#fed#dc#c<"
-    "bba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<";
+    kJoined<classmate_scene::kStaccatoSteps, classmate_scene::kFallingRun>;
 
 inline constexpr std::string_view kHerdScales = "ba#ag#gf#fed#dc#c<ba#ag#gf#fed#dc#c";
 

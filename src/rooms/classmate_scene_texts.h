@@ -84,7 +84,9 @@ inline constexpr int kReadingWidth = 38;
 inline constexpr Speaker kReader = kOtherLeft;
 inline constexpr Speaker kListener = kHeroLeft;
 
-// A chromatic run down in sixty-fourths, past the lowest octave.
+// Staccato steps, and a chromatic run down in sixty-fourths, past the lowest
+// octave; the intro's herd walks off to both.
+inline constexpr std::string_view kStaccatoSteps = "t255l8<<msbababa";
 inline constexpr std::string_view kFallingRun =
     "l64gfedc<"
     "ba#ag#gf#fed#dc#c<"
@@ -140,7 +142,7 @@ inline constexpr ReadingLine kReadingByKeys[] = {
     {kReader, "Ein Interview mit dem strengsten"},
     {kReader, "Lehrer unserer Schule,"},
     {kReader, "ein Bericht über die Wandertage"_t},
-    {kReader, "und...", {"t255l8<<msbababa"}},
+    {kReader, "und...", {kStaccatoSteps}},
     {kReader, "Oh... wow......", {kFallingRun, ">>"}},
     {kReader, "Da ist der Artikel, den Lurvik und ich"},
     {kReader, "über den ersten Schultag schrieben."_t},
