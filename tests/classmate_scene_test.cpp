@@ -250,7 +250,7 @@ TEST(ClassmateScene, ThroughTheGroundFloor) {
   }
   rooms.pop_back();  // the game ends in the music centre
   EXPECT_EQ(run.Events("room"), rooms);
-  EXPECT_TRUE(run.Has("text\t3 10 3 \"Hallo, Wumbli! Ich habe die \""));
+  EXPECT_TRUE(run.Has("text\t3 10 3 \"Wumbli, ich habe Tobrink    \""));
   EXPECT_EQ(run.Tunes().size(), 5 + 11 + 3 + 5u);
 }
 

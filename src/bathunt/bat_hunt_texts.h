@@ -9,7 +9,7 @@
 namespace kel::bathunt {
 
 // ---- Title (CgaHires) ----
-inline constexpr std::string_view kCredit = "Ein Spiel von uns!";  // 18: columns 32-49
+inline constexpr std::string_view kCredit = "Wumbli Supergames!";  // 18: columns 32-49
 inline constexpr std::string_view kTitleTune = "O4L3CB->C<AFP5L5FB-GEC";
 inline constexpr std::string_view kSubtitle = "The FLATZO-Special";
 inline constexpr std::string_view kMotto = "The super game!!!!";  // 18, over the credit

@@ -170,14 +170,14 @@ inline constexpr SpeechStep kArrival[] = {
     Box(kHeroRight, 31, "bringen sie regelmäßig heraus."_t),
     Box(kHeroRight, 31, "Die Zeitung ist so toll, daß"_t, "wir Dinos alles, was gut ist,"),
     Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."_t),
-    Box(kHeroRight, 31, "Nun zurück zur Geschichte!"_t),
+    Box(kHeroRight, 31, "Nun zurück zum Abenteuer!"_t),
 };
 
 // The villain, at the left.
 inline constexpr SpeechStep kVillainPlan[] = {
     Box(kOtherLeft, 34, "Hä, hä, hä, hä!"_t),
     Box(kOtherLeft, 34, "Jetzt habe ich euch dumme", "Dinosaurier endlich gefangen!"),
-    Box(kOtherLeft, 34, "Ihr kommt alle in meine", "Forschungslabors,"),
+    Box(kOtherLeft, 34, "Ihr kommt alle", "in meine Forschungslabors,"),
     Box(kOtherLeft, 34, "und die Zeitmaschine auch.", "Dort verändere ich eure Gene"_t),
     Box(kOtherLeft, 34, "und mache aus euch eine Armee", "von starken, bösen Monstern,"_t),
     Box(kOtherLeft, 34, "die nur mir gehorchen!", "Hä, hä, hä!"_t),
@@ -187,14 +187,14 @@ inline constexpr SpeechStep kVillainPlan[] = {
 inline constexpr SpeechStep kHeroThinks[] = {
     Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 31, "Der Mann spricht ja sogar", "unsere Dinosauriersprache!"),
-    Box(kHeroRight, 31, "Nach seinem Gerede ist er aber", "wohl nicht unser Freund."),
+    Box(kHeroRight, 31, "Seinem Gerede nach ist er aber", "wohl nicht unser Freund."),
     Box(kHeroRight, 31, "Er will die ganze Welt", "beherrschen!"),
-    Box(kHeroRight, 31, "Was soll ich jetzt nur tun?", "Soll ich wegrennen ..."),
+    Box(kHeroRight, 31, "Was soll ich jetzt nur tun?", "Soll ich wegrennen..."),
 };
 
 // ---- The choice ----
 
-inline constexpr PlacedLine kChoiceQuestion = {3, 10, "... oder dem Mann die Meinung", 31};
+inline constexpr PlacedLine kChoiceQuestion = {3, 10, "...oder dem Mann die Meinung", 31};
 inline constexpr PlacedLine kChoiceOffer = {4, 10, "sagen?    1=Wegrennen, 2=Sagen!", 31};
 
 // Key "2": the hero speaks up.
@@ -215,7 +215,7 @@ inline constexpr SpeechStep kSpeakUp[] = {
 
 // After the hero has run off.
 inline constexpr SpeechStep kVillainMissed[] = {
-    Box(kOtherLeft, 31, "Mist! Schon wieder ist mir ein", "Feind entwischt!"),
+    Box(kOtherLeft, 31, "Mist! Schon wieder ist mir", "ein Feind entwischt!"),
     Box(kOtherLeft, 31, "Mami, lerne ich es denn nie?"),
 };
 

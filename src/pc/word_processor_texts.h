@@ -43,7 +43,7 @@ inline constexpr std::array<std::string_view, 46> kSecret{
     "Um sieben Uhr früh stand der Bus vor der Schule. Zwei ganze Tage sollte"_t,
     "unser Wandertag dauern, und alle waren schon furchtbar aufgeregt.",
     "Die Kinder schleppten Rucksäcke an, die größer waren als sie selbst."_t,
-    "Ein Junge hatte sogar seinen Schlafsack und drei Kuscheltiere dabei.",
+    "Ein Junge hatte sogar drei Kuscheltiere und sein Kopfkissen dabei.",
     "Die Eltern standen am Bus und winkten, als ob wir zum Mond fliegen würden."_t,
     "Eine Mutter rief: \"Vergiß die Gummistiefel nicht!\" Ich hatte sie natürlich"_t,
     "vergessen.",

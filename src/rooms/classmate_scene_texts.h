@@ -54,7 +54,7 @@ inline constexpr SpeechStep kMaskedTalk[] = {
     Wipe(2, 30),
     Box(kTobrink, 30, kMaskedRow1.View(), kMaskedRow2.View()),
     Wipe(10, 30),
-    Box(kHero, 30, "Wie bitte? Ich verstehe dieses", "Zukunftswesen so schlecht!"),
+    Box(kHero, 30, "Wie bitte? Das Zukunftswesen", "verstehe ich so schlecht!"),
 };
 
 // ---- The meeting ----
@@ -64,7 +64,7 @@ inline constexpr SpeechStep kMeetingTalk[] = {
     Wipe(2, 30),
     Box(kTobrink, 30, kTobrinkRow1, kTobrinkRow2),
     Wipe(10, 30),
-    Box(kHero, 30, "Aha! Jetzt verstehe ich das", "Wesen schon viel besser!"),
+    Box(kHero, 30, "Aha! Jetzt verstehe ich", "das Wesen schon viel besser!"),
     Wipe(2, 30),
     Line3(kTobrink, 30, "Tobrink heiße ich! Nix Wesen!"_t),
     Wipe(10, 30, Rows::Row3),
@@ -145,7 +145,7 @@ inline constexpr ReadingLine kReadingByKeys[] = {
     {kReader, "und...", {kStaccatoSteps}},
     {kReader, "Oh... wow......", {kFallingRun, ">>"}},
     {kReader, "Da ist der Artikel, den Lurvik und ich"},
-    {kReader, "über den ersten Schultag schrieben."_t},
+    {kReader, "zum ersten Schultag geschrieben haben."},
     {kReader, "Wahnsinn, wir sind berühmt!!!"_t},
     {kReader, "Du... Kelmoro..."},
     {kListener, "Ja? Was ist denn?"},

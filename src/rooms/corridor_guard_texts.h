@@ -82,7 +82,7 @@ inline constexpr std::array kOpening{
     Box(kGuard, kWidth, "Ich bin kein komischer Typ,", "sondern der Flurwächter!"_t),
     Box(kGuard, kWidth, "Und Dinos dulde ich nicht", "im Schulgebäude!"_t),
     kWipeGuard,
-    Box(kHero, kWidth, "Woher kannst du denn unsere", "Dinosprache?"),
+    Box(kHero, kWidth, "Woher kannst du denn", "unsere Dinosprache?"),
     kWipeHero,
     Box(kGuard, kWidth, "Aus der neuen FLONKAR!", "Außerdem war mein Ur-Ur-Ur-Ur-"_t),
     Box(kGuard, kWidth, kUr10, kUr10),
@@ -104,22 +104,22 @@ inline constexpr std::array kJustWait{
 };
 
 inline constexpr std::array kAnswer4{
-    Box(kHero, kWidth, "Ich hetze die Lehrer auf dich!", "Dann fliegt der selbsternannte"),
-    Box(kHero, kWidth, "Flurwächter hochkant aus der"_t, "Schule!"),
+    Box(kHero, kWidth, "Ich hetze die Lehrer auf dich!", "Dann fliegst du hochkant raus,"),
+    Box(kHero, kWidth, "selbsternannter Flurwächter!"_t),
     kWipeHero,
 };
 
 inline constexpr std::array kAnswer2{
     Box(kHero, kWidth, "Bitte, bitte, laß mich doch"_t, "durch! Ich flehe dich an!"),
     kWipeHero,
-    Box(kGuard, kWidth, "Haha! Ich wußte gar nicht,"_t, "was für Schwächlinge die"_t),
-    Box(kGuard, kWidth, "Dinos sind! Hahaha!"),
+    Box(kGuard, kWidth, "Haha! Ich wußte gar nicht,"_t, "was für Schwächlinge"_t),
+    Box(kGuard, kWidth, "die Dinos sind! Hahaha!"),
     Wipe(kGuard.column, kWidth, Rows::Row3),
 };
 
 inline constexpr std::array kAnswer1{
-    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch! Schließlich war dein"_t),
-    Box(kHero, kWidth, "56facher Urgroßvater ja auch"_t, "ein Saurier!"),
+    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch! Schließlich war ja auch"_t),
+    Box(kHero, kWidth, "dein 56facher Urgroßvater"_t, "ein Saurier!"),
     kWipeHero,
 };
 

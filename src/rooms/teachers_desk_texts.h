@@ -90,7 +90,7 @@ inline constexpr Speaker kAuthor{2, 15};
 
 // The hero's remark; it is all he says without a newspaper in hand.
 inline constexpr SpeechStep kRemark[] = {
-    Box(kHero, 30, "Das ist aber ein ziemlich", "kleiner Lehrer!"),
+    Box(kHero, 30, "Der Lehrer ist aber ziemlich", "klein!"),
 };
 
 // With the newspaper the teacher hears him, and takes him for a musician.
@@ -119,9 +119,9 @@ inline constexpr SpeechStep kMusicianCalled[] = {
     Wipe(kTeacher.column, 30),
     Line3(kHero, 30, "Wirklich? Wo sind sie denn?"),
     Wipe(kHero.column, 30, Rows::Row3),
-    Box(kTeacher, 30, "Die testen gerade die neuen", "Toiletten. Aber einer ist noch"),
-    Box(kTeacher, 30, "hier. Der treibt sich irgendwo", "herum und kritzelt bestimmt"),
-    Box(kTeacher, 30, "den Wegweiser voll!"),
+    Box(kTeacher, 30, "Die testen gerade", "die neuen Toiletten. Aber"),
+    Box(kTeacher, 30, "einer ist noch hier. Der", "treibt sich irgendwo herum"),
+    Box(kTeacher, 30, "und bekritzelt den Wegweiser!"),
     Wipe(kTeacher.column, 30, Rows::Row3),
     Line3(kHero, 31, "Kann ich ihn mal sprechen?"),
     Wipe(kHero.column, 31, Rows::Row3),
@@ -131,11 +131,11 @@ inline constexpr SpeechStep kMusicianCalled[] = {
 // After he has come down, until the recording plays.
 inline constexpr SpeechStep kAskingTheMusician[] = {
     Wipe(kTeacher.column, 31, Rows::Row3),
-    Box(kHero, 31, "Hallo, Herr Gorgonzola! Kannst", "du mir vielleicht helfen?"),
+    Box(kHero, 31, "Hallo, Herr Gorgonzola! Können"_t, "Sie mir vielleicht helfen?"),
     Wipe(kHero.column, 31),
     Line3(kMusicianSpeaks, 31, "Kommt ganz drauf an, wobei!"),
     Wipe(kMusicianSpeaks.column, 31, Rows::Row3),
-    Line3(kHero, 32, "Sag mir, was das für Noten sind!"_t),
+    Line3(kHero, 32, "Sagen Sie mir bitte die Noten!"),
     Wipe(kHero.column, 32, Rows::Row3),
 };
 
