@@ -3,10 +3,11 @@
 # tests/web/web_test.mjs). Needs the page in build-web/web (scripts/test.sh
 # builds it), Chromium and tests/web's node modules.
 #   bash web_test.sh path/to/kelmoro
+# ctest labels: web
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 page=${KELMORO_WEB_DIR:-$root/build-web/web}
-for f in index.html kelmoro.js kelmoro.wasm; do
+for f in index.html kelmoro.js kelmoro.wasm kelmoro.html sw.js; do
   [ -f "$page/$f" ] || { echo "FAIL: $page/$f is missing (scripts/test.sh builds the page)"; exit 1; }
 done
 command -v "${CHROMIUM:-chromium}" > /dev/null ||

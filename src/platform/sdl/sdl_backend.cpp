@@ -10,13 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <limits>
 #include <thread>
 #include <vector>
 
 #include "frame/frame.h"
-#include "platform/sdl/pacer.h"
+#include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -24,8 +22,6 @@
 namespace kel {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kBlinkPhase = 0.267;  // seconds on, seconds off (about 1.9 Hz)
 constexpr double kPadTolerance = 0.002;
 constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
 constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
@@ -86,63 +82,53 @@ bool IsModifier(SDL_Keycode k) {
   }
 }
 
-class SdlBackend : public Backend {
+class SdlBackend : public RealtimeBackend {
  public:
   explicit SdlBackend(const WindowOptions& options)
-      : options_(options), pacer_(SteadySeconds), remembered_(options.remembered) {}
+      : RealtimeBackend(SteadySeconds), options_(options), remembered_(options.remembered) {}
   ~SdlBackend() override { Finish(0); }
 
   bool Open(std::string* error);
 
-  double Now() override { return pacer_.Game(); }
-  double StartOfDay() override { return startOfDay_; }
   void Present(const Screen& screen, PresentReason why) override;
-  void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
-  KeyResult WaitKey() override;
-  KeyResult PollKey() override;
   void DropPendingKeys() override;
   void Finish(int exitCode) override;
 
  private:
   enum class PauseCause { None, Key, Focus };
-  struct Pending {
-    double due;
-    Screen screen;
-  };
 
-  double Real() const { return pacer_.Real(); }
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Events, pictures that have come due, the blink, the title; holds here
-  // while the game is paused.
-  void Service();
+  // The real-time core's hooks.
+  void PumpEvents() override;
+  void Nap(double seconds) override;
+  void AwaitInput(double seconds) override;
+  void Show(const Screen& screen, bool blinkOff) override;
+  double FrameInterval() const override { return window_.FrameInterval(); }
+  bool Sounding() override { return audio_.IsOpen() && audio_.QueuedBytes() > 0; }
+  // The title's note running out, a new window size settling.
+  double NextChore() const override;
+  void Chores() override;
+  // Lets the sound device go once it has been silent a while at a key wait
+  // (its thread would wake a hundred times a second); Play takes it back.
+  double IdleAtKeyWait() override;
+  void OnWaiting() override { Log("waiting"); }
+  void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
+  void OnKey(const Key& k) override;
+
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
-  void Typed(const Key& k);
-  // Seconds until Service has something to do.
-  double NextService(double now) const;
-  // Sleeps up to `seconds`, waking for window events.
-  void Nap(double seconds);
-  void WaitUntil(double real);
-  void Draw(double now);
-  bool BlinkOff(double now) const { return std::fmod(now, 2 * kBlinkPhase) >= kBlinkPhase; }
-  bool Sounding() const { return audio_.IsOpen() && audio_.QueuedBytes() > 0; }
   double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
+  void LogTune(double length, double heardAt);
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
-  void HoldWhilePaused();
   void ShowTitle();
-  // The title's note running out, a new window size settling.
-  void Chores();
   void Note(const std::string& text);
 
   void OpenAudio();
-  // At a key wait: lets the sound device go once it has been silent a while
-  // (its thread would wake a hundred times a second); Play takes it back.
-  void IdleAudio();
   void DropAudio(const char* why);
   void Quit();
   void ToggleFullscreen();
@@ -153,24 +139,9 @@ class SdlBackend : public Backend {
   WindowOptions options_;
   SdlWindow window_;
   SdlAudio audio_;
-  Pacer pacer_;
-  double startOfDay_ = 0;
   double started_ = 0;  // steady seconds at the start, for the log
-
-  // Pictures: the one on screen, the newest one to show, and those held
-  // back until the sound queued before them has been heard.
-  Screen shown_;
-  bool shownBlinks_ = false;
-  bool shownBlinkOff_ = false;
-  Screen latest_;
-  bool haveLatest_ = false;
-  std::deque<Pending> pending_;
-  bool redraw_ = false;
-  double lastDraw_ = -kInf;
-  bool drewOnce_ = false;
   bool pattern_ = false;
 
-  std::deque<Key> keys_;
   std::vector<Key> typed_;
   bool quit_ = false;
   bool finished_ = false;
@@ -223,18 +194,19 @@ void SdlBackend::OpenAudio() {
   Log("audio %s", about.c_str());
 }
 
-void SdlBackend::IdleAudio() {
+double SdlBackend::IdleAtKeyWait() {
   if (!audio_.IsOpen() || audio_.QueuedBytes() > 0) {
     silentSince_ = -1;
-    return;
+    return kInf;
   }
   const double now = SteadySeconds();
   if (silentSince_ < 0) silentSince_ = now;
-  if (now - silentSince_ < kIdleSeconds) return;
+  if (now - silentSince_ < kIdleSeconds) return silentSince_ + kIdleSeconds - now;
   audio_.Close();
   audioIdle_ = true;
   silentSince_ = -1;
   Log("audio idle");
+  return kInf;
 }
 
 void SdlBackend::Log(const char* format, ...) {
@@ -249,130 +221,26 @@ void SdlBackend::Log(const char* format, ...) {
 
 // ---- the picture ----
 
-void SdlBackend::Present(const Screen& screen, PresentReason) {
-  if (quit_ || finished_) return;
-  const double now = Real();
-  if (!drewOnce_ && pending_.empty() && !haveLatest_) Log("first-present");
-  // A picture drawn after a tune is shown when the tune has been heard:
-  // at the real moment of the game's time.
-  const double due = pacer_.Due();
+void SdlBackend::Present(const Screen& screen, PresentReason why) {
+  if (Stopped()) return;
+  if (!DrewOnce() && NothingToShow()) Log("first-present");
   static const Screen kPattern = RowPattern();
-  const Screen& picture = pattern_ ? kPattern : screen;
-  if (due <= now + 0.001) {
-    pending_.clear();
-    latest_ = picture;
-    haveLatest_ = true;
-  } else {
-    // Shown when the sound before it has been heard. A burst of pictures
-    // within one tune keeps the newest few.
-    if (pending_.size() >= 16) pending_.pop_front();
-    pending_.push_back({due, picture});
-  }
-  Service();
+  RealtimeBackend::Present(pattern_ ? kPattern : screen, why);
 }
 
-void SdlBackend::Draw(double now) {
+void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
-  shownBlinkOff_ = shownBlinks_ && BlinkOff(now);
-  window_.Draw(shown_, shownBlinkOff_);
-  lastDraw_ = now;
-  redraw_ = false;
-  if (!drewOnce_) {
-    drewOnce_ = true;
-    Log("first-frame %.6f", WallSeconds());
-  }
+  window_.Draw(screen, blinkOff);
+  if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
 
-double SdlBackend::NextService(double now) const {
+double SdlBackend::NextChore() const {
+  const double now = SteadySeconds();
   double t = kInf;
-  if (!pending_.empty()) t = std::min(t, pending_.front().due - now);
-  if (haveLatest_ || redraw_) t = std::min(t, lastDraw_ + window_.FrameInterval() - now);
-  if (shownBlinks_) {
-    const double phase = std::fmod(now, kBlinkPhase);
-    t = std::min(t, kBlinkPhase - phase + 0.0005);
-  }
-  if (!note_.empty()) t = std::min(t, noteUntil_ - SteadySeconds());
-  if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - SteadySeconds());
-  if (silentSince_ >= 0) t = std::min(t, silentSince_ + kIdleSeconds - SteadySeconds());
-  return std::max(0.0, t);
-}
-
-void SdlBackend::Service() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
-  if (paused_ != PauseCause::None) HoldWhilePaused();
-  if (quit_ || finished_) return;
-  Chores();
-
-  const double now = Real();
-  const double frame = window_.FrameInterval();
-  bool changed = false;
-  while (!pending_.empty() && pending_.front().due <= now) {
-    latest_ = std::move(pending_.front().screen);
-    haveLatest_ = true;
-    pending_.pop_front();
-  }
-  // Pictures come faster than the display shows them only in bursts
-  // (short pauses); the newest one is drawn at the next display frame.
-  if (haveLatest_ && now - lastDraw_ >= frame - 0.001) {
-    haveLatest_ = false;
-    // Most waits present the picture that is already up.
-    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
-      std::swap(shown_, latest_);
-      shownBlinks_ = shown_.Blinks();
-      changed = true;
-    }
-  }
-  const bool blinkTurned = shownBlinks_ && BlinkOff(now) != shownBlinkOff_;
-  if (changed || blinkTurned || (redraw_ && now - lastDraw_ >= frame - 0.001)) Draw(now);
-}
-
-// ---- pause ----
-
-void SdlBackend::PauseGame(PauseCause why) {
-  if (paused_ != PauseCause::None || quit_ || finished_) return;
-  paused_ = why;
-  pacer_.Pause();
-  audio_.Hold(true);
-  ShowTitle();
-  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      audio_.QueuedBytes());
-}
-
-void SdlBackend::ResumeGame(const char* how) {
-  if (paused_ == PauseCause::None) return;
-  paused_ = PauseCause::None;
-  audio_.Hold(false);
-  pacer_.Resume();
-  ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
-}
-
-// The clock, the sound and the keys stand still; the window still answers.
-void SdlBackend::HoldWhilePaused() {
-  // The newest picture goes up before the game stands still.
-  if (haveLatest_) {
-    haveLatest_ = false;
-    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
-      std::swap(shown_, latest_);
-      shownBlinks_ = shown_.Blinks();
-      Draw(Real());
-    }
-  }
-  while (paused_ != PauseCause::None && !quit_ && !finished_) {
-    if (redraw_ && drewOnce_) Draw(Real());
-    double wait = kLongestNap;
-    const double steady = SteadySeconds();
-    if (!note_.empty()) wait = std::min(wait, noteUntil_ - steady);
-    if (sizeChangedAt_ >= 0) wait = std::min(wait, sizeChangedAt_ + kSettleSeconds - steady);
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(wait * 1000))))) {
-      Handle(e);
-      while (SDL_PollEvent(&e)) Handle(e);
-    }
-    Chores();
-  }
+  if (!note_.empty()) t = std::min(t, noteUntil_ - now);
+  if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - now);
+  return t;
 }
 
 void SdlBackend::Chores() {
@@ -382,6 +250,25 @@ void SdlBackend::Chores() {
     ShowTitle();
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
+}
+
+// ---- pause ----
+
+void SdlBackend::PauseGame(PauseCause why) {
+  if (!Pause()) return;
+  paused_ = why;
+  audio_.Hold(true);
+  ShowTitle();
+  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
+      audio_.QueuedBytes());
+}
+
+void SdlBackend::ResumeGame(const char* how) {
+  if (!Resume()) return;
+  paused_ = PauseCause::None;
+  audio_.Hold(false);
+  ShowTitle();
+  Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
 }
 
 void SdlBackend::ShowTitle() {
@@ -403,6 +290,20 @@ void SdlBackend::Note(const std::string& text) {
 
 // ---- events and keys ----
 
+void SdlBackend::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlBackend::AwaitInput(double seconds) {
+  SDL_Event e;
+  const int ms = int(std::ceil(std::min(seconds, kLongestNap) * 1000));
+  if (SDL_WaitEventTimeout(&e, std::max(1, ms))) {
+    Handle(e);
+    PumpEvents();
+  }
+}
+
 void SdlBackend::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -421,7 +322,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
-      if (paused_ != PauseCause::None) break;
+      if (Paused()) break;
       typed_.clear();
       KeysFromText(e.text.text, &typed_);
       for (const Key& k : typed_) Typed(k);
@@ -439,12 +340,12 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       RememberSize();
       window_.Invalidate();
-      redraw_ = drewOnce_;
+      Redraw();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
       window_.Invalidate();
-      redraw_ = drewOnce_;
+      Redraw();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
@@ -472,7 +373,7 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
-  if (paused_ != PauseCause::None) {
+  if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");
     // The key only ends the pause: its text goes too.
@@ -487,17 +388,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
   if (KeyFromKeysym(keysym, &k)) Typed(k);
 }
 
-void SdlBackend::Typed(const Key& k) {
-  // The PC's keyboard buffer holds 15 keys; a key held through a long tune
-  // does not pile up more.
-  if (keys_.size() >= 15) return;
-  keys_.push_back(k);
-  Log("typed %s", KeyName(k).c_str());
+void SdlBackend::OnKey(const Key& k) {
+  silentSince_ = -1;
+  Log("key %s", KeyName(k).c_str());
 }
 
 void SdlBackend::Quit() {
   if (quit_) return;
   quit_ = true;
+  Stop();
   Log("quit");
   audio_.Clear();
 }
@@ -505,7 +404,7 @@ void SdlBackend::Quit() {
 void SdlBackend::ToggleFullscreen() {
   const bool full = window_.ToggleFullscreen();
   window_.Invalidate();
-  redraw_ = drewOnce_;
+  Redraw();
   Log("fullscreen %s", full ? "on" : "off");
   remembered_.fullscreen = full;
   SaveSettings();
@@ -537,10 +436,10 @@ void SdlBackend::SaveSettings() {
 }
 
 void SdlBackend::Screenshot() {
-  if (!drewOnce_) return;
+  if (!DrewOnce()) return;
   if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
   std::string path, error;
-  if (SaveScreenshot(shown_, shownBlinkOff_, options_.look.aspect, screenshotFolder_, &path,
+  if (SaveScreenshot(Shown(), ShownBlinkOff(), options_.look.aspect, screenshotFolder_, &path,
                      &error)) {
     std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
     Log("screenshot %s", path.c_str());
@@ -552,43 +451,10 @@ void SdlBackend::Screenshot() {
   }
 }
 
-KeyResult SdlBackend::WaitKey() {
-  Service();
-  // A key typed ahead costs the game no time; one waited for does.
-  const bool typedAhead = !keys_.empty();
-  if (!typedAhead) Log("waiting");
-  for (;;) {
-    Service();
-    if (quit_ || finished_) return {KeyStatus::Quit};
-    if (!keys_.empty()) break;
-    IdleAudio();
-    const double wake = NextService(Real());
-    SDL_Event e;
-    const int ms = int(std::ceil(std::min(wake, kLongestNap) * 1000));
-    if (SDL_WaitEventTimeout(&e, std::max(1, ms))) Handle(e);
-  }
-  silentSince_ = -1;
-  const Key k = keys_.front();
-  keys_.pop_front();
-  if (!typedAhead) pacer_.KeyTaken();
-  Log("key %s", KeyName(k).c_str());
-  return {KeyStatus::Key, k};
-}
-
-KeyResult SdlBackend::PollKey() {
-  Service();
-  if (quit_ || finished_) return {KeyStatus::Quit};
-  if (keys_.empty()) return {KeyStatus::None};
-  const Key k = keys_.front();
-  keys_.pop_front();
-  Log("key %s", KeyName(k).c_str());
-  return {KeyStatus::Key, k};
-}
-
 void SdlBackend::DropPendingKeys() {
   Service();  // collect what was typed up to now
-  if (!keys_.empty()) Log("dropped %zu typed-ahead keys", keys_.size());
-  keys_.clear();
+  if (KeysWaiting() > 0) Log("dropped %zu typed-ahead keys", KeysWaiting());
+  RealtimeBackend::DropPendingKeys();
 }
 
 // ---- time ----
@@ -605,28 +471,6 @@ void SdlBackend::Nap(double seconds) {
   }
 }
 
-void SdlBackend::WaitUntil(double real) {
-  if (pacer_.CatchUp(real) != real) {
-    Service();
-    return;
-  }
-  for (;;) {
-    Service();
-    if (quit_ || finished_) return;
-    const double now = Real();
-    if (now >= real) return;
-    Nap(std::min(real - now, NextService(now)));
-  }
-}
-
-void SdlBackend::Sleep(double seconds) {
-  // After a quit the game runs on to its next key without waiting, its
-  // clock still moving.
-  const double until = pacer_.Sleep(seconds, Sounding());
-  if (quit_ || finished_) return;
-  WaitUntil(until);
-}
-
 void SdlBackend::DropAudio(const char* why) {
   if (!audio_.IsOpen()) return;
   audio_.Close();
@@ -634,75 +478,72 @@ void SdlBackend::DropAudio(const char* why) {
   Log("audio lost: %s", why);
 }
 
+void SdlBackend::LogTune(double length, double heardAt) {
+  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), heardAt);
+}
+
 void SdlBackend::Play(std::span<const ToneSegment> segments) {
   std::int64_t total = 0;
   for (const ToneSegment& s : segments) total += s.samples;
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
-  if (audioIdle_ && !quit_ && !finished_) {
+  if (audioIdle_ && !Stopped()) {
     audioIdle_ = false;
     OpenAudio();
   }
-  if (!audio_.IsOpen() || quit_ || finished_) {
-    const double until = pacer_.TunePlayed(length);
-    if (!quit_ && !finished_) WaitUntil(until);
-    const double t = Real();
-    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, t);
-    return;
-  }
-
-  const double now = Real();
-  const double ahead = Ahead();
-  const double start = pacer_.Due();
-  // Straight after the last tune, the queue should still hold its end.
-  if (pacer_.FollowsTune() && now > start + kPadTolerance) {
-    ++underruns_;
-    Log("underrun %.6f", now - start);
-  }
-  // Silence up to the moment the game means the tune to start.
-  const double gap = start - (now + ahead);
-  audio_.Queue(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, segments);
-  pacer_.Queued(audio_.QueuedBytes());
-
-  // Back to the game when only the lead is left to hear, so the next tune
-  // joins without a gap. The last stretch is watched closely: the device
-  // takes its buffers in steps.
-  const double chunk = audio_.ChunkSeconds();
-  double progress = now;
-  for (;;) {
-    Service();
-    if (quit_ || finished_ || !audio_.IsOpen()) break;
-    const double t = Real();
-    const double left = Ahead() - Pacer::kLead;
-    if (left <= 0) break;
-    progress = std::max(progress, pacer_.LastPull());
-    if (t - progress > 1.0) {
-      DropAudio("the sound device stopped taking sound");
-      break;
+  if (audio_.IsOpen() && !Stopped()) {
+    const double now = Real();
+    const double ahead = Ahead();
+    const double start = pacer_.Due();
+    // Straight after the last tune, the queue should still hold its end.
+    if (pacer_.FollowsTune() && now > start + kPadTolerance) {
+      ++underruns_;
+      Log("underrun %.6f", now - start);
     }
-    const double coarse = left - 1.5 * chunk;
-    if (coarse > 0.001) {
-      Nap(std::min(coarse, NextService(t)));
-    } else {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
+    // Silence up to the moment the game means the tune to start.
+    const double gap = start - (now + ahead);
+    audio_.Queue(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, segments);
+    pacer_.Queued(audio_.QueuedBytes());
+
+    // Back to the game when only the lead is left to hear, so the next tune
+    // joins without a gap. The last stretch is watched closely: the device
+    // takes its buffers in steps.
+    const double chunk = audio_.ChunkSeconds();
+    double progress = now;
+    for (;;) {
+      Service();
+      if (Stopped() || !audio_.IsOpen()) break;
+      const double t = Real();
+      const double left = Ahead() - Pacer::kLead;
+      if (left <= 0) break;
+      progress = std::max(progress, pacer_.LastPull());
+      if (t - progress > 1.0) {
+        DropAudio("the sound device stopped taking sound");
+        break;
+      }
+      const double coarse = left - 1.5 * chunk;
+      if (coarse > 0.001) {
+        Nap(std::min(coarse, NextService()));
+      } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
+      }
+    }
+    if (audio_.IsOpen()) {
+      // The sound device keeps the time: the game stands where the queue ends.
+      pacer_.TuneQueued(length, Real() + Ahead());
+      LogTune(length, pacer_.Due());
+      return;
     }
   }
-  if (!audio_.IsOpen()) {
-    // The device went away: the rest of the tune on the system clock.
-    const double until = pacer_.TunePlayed(length);
-    if (!quit_ && !finished_) WaitUntil(until);
-    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), Real());
-    return;
-  }
-  // The sound device keeps the time: the game stands where the queue ends.
-  const double t = Real();
-  pacer_.TuneQueued(length, t + Ahead());
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, pacer_.Due());
+  // No device, or it went away: the tune (or its rest) on the system clock.
+  PlayOnClock(length);
+  LogTune(length, Real());
 }
 
 void SdlBackend::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
+  Stop();
   if (sizeChangedAt_ >= 0) SaveSettings();
   audio_.Close();
   Log("end %d underruns %d", exitCode, underruns_);

@@ -1,5 +1,6 @@
-// The page's side of the web backend: the canvas, Web Audio, keydown, and
-// the run's state for the page and its tests, all in window.kelmoro.
+// The page's side of the web backend: the canvas, Web Audio, keys (from the
+// keyboard or the page's touch controls through kelmoro.key), and the run's
+// state for the page and its tests, all in window.kelmoro.
 mergeInto(LibraryManager.library, {
   $KelWeb: {
     audio: null,
@@ -9,10 +10,15 @@ mergeInto(LibraryManager.library, {
     picture: null,
     pictureContext: null,
 
-    // Browsers allow sound only after a gesture: the first key starts it.
+    // Browsers allow sound only after a gesture: the first key or tap starts
+    // it, and one that came too early (a touch's start) is resumed.
     startAudio: function () {
       var k = window.kelmoro;
-      if (KelWeb.audio || Number(k.options.fast || 1) !== 1) return;
+      if (KelWeb.audio) {
+        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume().catch(function () {});
+        return;
+      }
+      if (Number(k.options.fast || 1) !== 1) return;
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       try {
@@ -23,7 +29,7 @@ mergeInto(LibraryManager.library, {
       KelWeb.gain = KelWeb.audio.createGain();
       KelWeb.gain.gain.value = k.muted ? 0 : 1;
       KelWeb.gain.connect(KelWeb.audio.destination);
-      KelWeb.audio.resume();
+      KelWeb.audio.resume().catch(function () {});
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
     },
@@ -43,12 +49,18 @@ mergeInto(LibraryManager.library, {
       k.muted = muted;
       if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
     };
-    window.addEventListener('keydown', function (e) {
-      if (e.isComposing || k.state === 'over') return;
+    k.startSound = KelWeb.startAudio;
+    // A key by its DOM name, as from the keyboard; true when the game takes it.
+    k.key = function (name, modifiers) {
+      if (k.state === 'over' || k.failed) return false;
       KelWeb.startAudio();
-      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
+      stringToUTF8(name || '', KelWeb.keyBuffer, 64);
+      return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0) !== 0;
+    };
+    window.addEventListener('keydown', function (e) {
+      if (e.isComposing) return;
       // Keys the game takes are not the browser's (F5, Backspace, Tab...).
-      if (_kelweb_keydown(KelWeb.keyBuffer, KelWeb.modifiers(e))) e.preventDefault();
+      if (k.key(e.key, KelWeb.modifiers(e))) e.preventDefault();
     }, true);
   },
 
