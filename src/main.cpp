@@ -14,7 +14,7 @@
 #include "frame/frame.h"
 #include "game/offstage.h"
 #include "game/resume.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/files.h"

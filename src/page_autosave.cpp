@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/resume.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "options/options.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replay_backend.h"

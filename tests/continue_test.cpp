@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/replay/autosave.h"

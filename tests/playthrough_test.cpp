@@ -141,7 +141,7 @@ TEST(Playthrough, TheWholeGameWithItsDetours) {
       {music_room::kTvWonder[0].line1, 1},
       {music_room::kTvTalk[0].line1, 1},
       {corridor_guard::kAnswer2[0].line1, 1},
-      {"Ich rühre keine fremden Dinge", 1},
+      {"Ich rühre keine fremden Dinge"_t, 1},
       {teachers_desk::kRemark[0].line1, 2},  // the mix-up follows it
       {teachers_desk::kMixUp[1].line1, 1},
       {"Das sind:", 1},
@@ -162,7 +162,7 @@ TEST(Playthrough, TheWholeGameWithItsDetours) {
   };
   for (const Seen& s : seen) {
     ASSERT_FALSE(s.text.empty());
-    EXPECT_EQ(Shown(run, s.text), s.times) << s.text;
+    EXPECT_EQ(Shown(run, Utf8(s.text)), s.times) << Utf8(s.text);
   }
   ExpectFinale(run);
 }

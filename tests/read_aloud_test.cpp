@@ -67,8 +67,8 @@ TEST(ReadAloud, BoxLinesJoined) {
 std::vector<std::string> Said(const test::Run& run) { return run.Events("speak"); }
 
 std::string Expected(const SpeechStep& box, std::string_view voice) {
-  const std::string line2 = box.rows == Rows::Both ? Cp437(box.line2) : std::string();
-  return std::string(voice) + " \"" + SpokenForm(Utf8(JoinedLines(Cp437(box.line1), line2))) + "\"";
+  const std::string_view line2 = box.rows == Rows::Both ? box.line2 : std::string_view();
+  return std::string(voice) + " \"" + SpokenForm(Utf8(JoinedLines(box.line1, line2))) + "\"";
 }
 
 std::string_view IntroVoice(const SpeechStep& box) {
@@ -110,10 +110,10 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
 
   // The other sources, each where it belongs: the choice after each key
   // that is not 1 or 2, a menu on each visit to its room,
-  for (const char* line : {
-           "narrator \"... oder dem Mann die Meinung sagen? 1=Wegrennen, 2=Sagen!\"",
-           "narrator \"Oben, Rechts, Wumbli, Ende\"",
-       }) {
+  const std::string choice =
+      "narrator \"" +
+      SpokenForm(Utf8(JoinedLines(intro::kChoiceQuestion.text, intro::kChoiceOffer.text))) + "\"";
+  for (const std::string& line : {choice, std::string("narrator \"Oben, Rechts, Wumbli, Ende\"")}) {
     EXPECT_GE(std::count(said.begin(), said.end(), line), 2) << line;
   }
   // and the rest once.

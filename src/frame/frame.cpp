@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "frame/frame_state.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/key_names.h"
 #include "frame/speech.h"
 #include "frame/text.h"

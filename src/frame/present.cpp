@@ -7,8 +7,8 @@
 
 namespace kel {
 
-std::string Padded(std::string_view utf8, int width) {
-  std::string s = Cp437(utf8);
+std::string Padded(std::string_view text, int width) {
+  std::string s(text);
   if (Length(s) < width) s += Spaces(width - Length(s));
   return s;
 }
@@ -17,18 +17,19 @@ void ShowMenu(std::span<const MenuEntry> entries) {
   const NotSpokenAsPrinted quiet;
   std::string words;
   for (const MenuEntry& e : entries) {
-    words = JoinedLines(words.empty() ? words : words + ",", Cp437(e.key) + Cp437(e.rest));
+    words =
+        JoinedLines(words.empty() ? words : words + ",", std::string(e.key) + std::string(e.rest));
   }
   SpeakMenuOnce(words);
   Locate(23, 1);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SetColor(14);
-    PrintInline(Cp437(entries[i].key));
+    PrintInline(entries[i].key);
     SetColor(4);
     if (i + 1 < entries.size()) {
-      PrintInline(Cp437(entries[i].rest));
+      PrintInline(entries[i].rest);
     } else {
-      PrintText(Cp437(entries[i].rest));
+      PrintText(entries[i].rest);
     }
   }
 }
@@ -36,7 +37,7 @@ void ShowMenu(std::span<const MenuEntry> entries) {
 std::string MenuChoice(std::span<const MenuEntry> entries, std::string_view key) {
   const std::string k = ToUpper(key);
   for (const MenuEntry& e : entries) {
-    if (k != Cp437(e.key)) continue;
+    if (k != e.key) continue;
     if (e.key == "E" && e.rest == "NDE") EndProgram();
     return k;
   }
@@ -64,19 +65,21 @@ std::string AskDigit(std::string_view digits, const std::function<void()>& ask) 
   }
 }
 
-void Narrate(std::string_view utf8) {
+void Narrate(std::string_view text) {
   const NotSpokenAsPrinted quiet;
-  Speak(Voice::Narrator, Cp437(utf8));
+  Speak(Voice::Narrator, text);
   SetColor(4);
   Locate(3, 1);
-  PrintText(Cp437(utf8));
+  PrintText(text);
   WaitOneKey();
 }
 
-void PrintAt(int row, int column, std::string_view utf8, int width) {
+void PrintAt(int row, int column, std::string_view text, int width) {
   Locate(row, column);
-  PrintText(Padded(utf8, width));
+  PrintText(Padded(text, width));
 }
+
+void PrintAt(const PlacedLine& line) { PrintAt(line.row, line.column, line.text, line.width); }
 
 void PrintBox(const SpeechStep& box) {
   if (box.kind == SpeechStep::Kind::Wipe) {
@@ -87,7 +90,7 @@ void PrintBox(const SpeechStep& box) {
   }
   const NotSpokenAsPrinted quiet;
   Speak(VoiceOfColour(box.who.colour),
-        JoinedLines(Cp437(box.line1), box.rows == Rows::Both ? Cp437(box.line2) : std::string()));
+        JoinedLines(box.line1, box.rows == Rows::Both ? box.line2 : std::string_view()));
   SetColor(box.who.colour);
   PrintAt(3, box.who.column, box.line1, box.width);
   if (box.rows == Rows::Both) PrintAt(4, box.who.column, box.line2, box.width);
@@ -103,9 +106,9 @@ void Say(std::span<const SpeechStep> steps) {
 void ShowCutScenePrompt(const CutScenePrompt& how) {
   SetColor(4);
   Locate(how.row, 1);
-  PrintText(
-      Padded(how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!" : "ZWISCHENSEQUENZ. Taste drücken!",
-             how.padTo));
+  PrintText(Padded(
+      how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"_t : "ZWISCHENSEQUENZ. Taste drücken!"_t,
+      how.padTo));
 }
 
 void ShowChoicePrompt() {

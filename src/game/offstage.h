@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/music.h"
 #include "frame/screen.h"
 

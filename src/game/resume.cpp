@@ -8,15 +8,16 @@
 namespace kel {
 namespace {
 
-constexpr std::string_view kQuestion = "Weiterspielen, wo du aufgehört hast? (J/N)";
+constexpr std::string_view kQuestion = "Weiterspielen, wo du aufgehört hast? (J/N)"_t;
 constexpr std::string_view kYes = "J = Ja, weiter, wo du warst";
 constexpr std::string_view kNo = "N = Nein, ein ganz neues Spiel";
-constexpr std::string_view kUnfit = "Dieser Spielstand paßt nicht zu dieser Version. Neues Spiel.";
+constexpr std::string_view kUnfit =
+    "Dieser Spielstand paßt nicht zu dieser Version. Neues Spiel."_t;
 constexpr std::string_view kGoOn = "Weiter mit einer Taste";
 
 // Centred on a text row; the hot-key letter at the start in yellow.
-void Centred(int row, std::string_view utf8, int colour, bool hotKey) {
-  const std::string text = Cp437(utf8);
+void Centred(int row, std::string_view cp437, int colour, bool hotKey) {
+  const std::string text(cp437);
   Locate(row, 41 - Length(text) / 2);
   if (hotKey) {
     SetColor(14);
@@ -35,17 +36,17 @@ void Frame() {
   SetColor(15, 1, 1);
   ClearScreen();
   std::string bar;
-  for (int i = kLeft + 1; i < kRight; ++i) bar += Cp437("═");
+  for (int i = kLeft + 1; i < kRight; ++i) bar += "═"_t;
   Locate(kTop, kLeft);
-  PrintInline(Cp437("╔") + bar + Cp437("╗"));
+  PrintInline(std::string("╔"_t) + bar + std::string("╗"_t));
   for (int row = kTop + 1; row < kBottom; ++row) {
     Locate(row, kLeft);
-    PrintInline(Cp437("║"));
+    PrintInline(std::string("║"_t));
     Locate(row, kRight);
-    PrintInline(Cp437("║"));
+    PrintInline(std::string("║"_t));
   }
   Locate(kBottom, kLeft);
-  PrintInline(Cp437("╚") + bar + Cp437("╝"));
+  PrintInline(std::string("╚"_t) + bar + std::string("╝"_t));
 }
 
 // Runs `scene` on its own frame: nothing of it reaches a trace or a

@@ -321,6 +321,7 @@ constexpr std::string_view kPlaying =
     "  Pause pauses the game (so does leaving the window); any key goes on.\n"
     "  Tab held hurries the game on: eight times as fast, without sound.\n"
     "  Ctrl+F10 mutes, Ctrl+F11 and Ctrl+F12 turn the sound down and up.\n"
+    "  F8 turns reading aloud on and off (see --read-aloud).\n"
     "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
     "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
     "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n";

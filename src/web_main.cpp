@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "options/options.h"
 #include "page_autosave.h"
 #include "platform/web/web_backend.h"
