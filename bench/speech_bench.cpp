@@ -32,7 +32,7 @@ int main() {
   std::vector<std::string> texts;
   auto add = [&](const SpeechStep& s) {
     if (s.kind != SpeechStep::Kind::Box) return;
-    texts.push_back(SpokenForm(Utf8(JoinedLines(s.line1, s.line2))));
+    texts.push_back(Utf8(SpokenForm(JoinedLines(s.line1, s.line2))));
   };
   for (auto talk : intro::kPacedTalks) {
     for (const intro::PacedBox& p : talk) add(p.box);

@@ -41,7 +41,7 @@ TEST(ReadAloud, SpokenForms) {
       {"  viel   Platz  ", "viel Platz"},
       {"Das Paßwort heißt: MIRZOLT", "Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T"},
   };
-  for (const Case& c : cases) EXPECT_EQ(SpokenForm(c.written), c.spoken) << c.written;
+  for (const Case& c : cases) EXPECT_EQ(Utf8(SpokenForm(Cp437(c.written))), c.spoken) << c.written;
 }
 
 TEST(ReadAloud, BoxLinesJoined) {
@@ -68,7 +68,7 @@ std::vector<std::string> Said(const test::Run& run) { return run.Events("speak")
 
 std::string Expected(const SpeechStep& box, std::string_view voice) {
   const std::string_view line2 = box.rows == Rows::Both ? box.line2 : std::string_view();
-  return std::string(voice) + " \"" + SpokenForm(Utf8(JoinedLines(box.line1, line2))) + "\"";
+  return std::string(voice) + " \"" + Utf8(SpokenForm(JoinedLines(box.line1, line2))) + "\"";
 }
 
 std::string_view IntroVoice(const SpeechStep& box) {
@@ -112,7 +112,7 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   // that is not 1 or 2, a menu on each visit to its room,
   const std::string choice =
       "narrator \"" +
-      SpokenForm(Utf8(JoinedLines(intro::kChoiceQuestion.text, intro::kChoiceOffer.text))) + "\"";
+      Utf8(SpokenForm(JoinedLines(intro::kChoiceQuestion.text, intro::kChoiceOffer.text))) + "\"";
   for (const std::string& line : {choice, std::string("narrator \"Oben, Rechts, Wumbli, Ende\"")}) {
     EXPECT_GE(std::count(said.begin(), said.end(), line), 2) << line;
   }

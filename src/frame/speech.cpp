@@ -24,20 +24,20 @@ struct SpokenWord {
   std::string_view spoken;
 };
 constexpr SpokenWord kSpokenWords[] = {
-    {"muß", "muss"},
-    {"mußt", "musst"},
-    {"daß", "dass"},
-    {"bißchen", "bisschen"},
-    {"wußte", "wusste"},
-    {"wußten", "wussten"},
-    {"wüßten", "wüssten"},
-    {"gewußt", "gewusst"},
-    {"laß", "lass"},
-    {"paß", "pass"},
-    {"Paßwort", "Passwort"},
-    {"Kompaß", "Kompass"},
-    {"vergiß", "vergiss"},
-    {"Schluß", "Schluss"},
+    {"muß"_t, "muss"},
+    {"mußt"_t, "musst"},
+    {"daß"_t, "dass"},
+    {"bißchen"_t, "bisschen"},
+    {"wußte"_t, "wusste"},
+    {"wußten"_t, "wussten"},
+    {"wüßten"_t, "wüssten"_t},
+    {"gewußt"_t, "gewusst"},
+    {"laß"_t, "lass"},
+    {"paß"_t, "pass"},
+    {"Paßwort"_t, "Passwort"},
+    {"Kompaß"_t, "Kompass"},
+    {"vergiß"_t, "vergiss"},
+    {"Schluß"_t, "Schluss"},
     {"Kelmoro", "Kelmoro"},
     {"KELMORO", "Kelmoro"},
     {"KELMORO2", "Kelmoro zwei"},
@@ -108,34 +108,30 @@ bool IsWordByte(unsigned char c) {
 
 bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-// "OBEN" -> "Oben": a word of three or more capitals (umlauts included)
-// is a word, not letters to spell.
-std::string AsWord(std::string_view w) {
-  int capitals = 0;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    const auto c = static_cast<unsigned char>(w[i]);
-    if (IsUpperAscii(c)) {
-      ++capitals;
-    } else if (c == 0xC3 && i + 1 < w.size()) {
-      const auto n = static_cast<unsigned char>(w[i + 1]);
-      if (n != 0x84 && n != 0x96 && n != 0x9C) return std::string(w);  // not Ä Ö Ü
-      ++capitals, ++i;
-    } else {
-      return std::string(w);
-    }
+// Code page 437 capitals and their small letters beyond ASCII: Ä Ö Ü.
+constexpr unsigned char kUmlautCapital[] = {0x8E, 0x99, 0x9A};
+constexpr unsigned char kUmlautSmall[] = {0x84, 0x94, 0x81};
+
+int UmlautCapital(unsigned char c) {
+  for (int i = 0; i < 3; ++i) {
+    if (kUmlautCapital[i] == c) return i;
   }
-  if (capitals < 3) return std::string(w);
+  return -1;
+}
+
+// "OBEN" -> "Oben": a word of three or more capitals is a word, not letters
+// to spell.
+std::string AsWord(std::string_view w) {
+  for (char ch : w) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!IsUpperAscii(c) && UmlautCapital(c) < 0) return std::string(w);
+  }
+  if (w.size() < 3) return std::string(w);
   std::string out(w.substr(0, 1));
-  for (std::size_t i = 1; i < w.size(); ++i) {
-    const auto c = static_cast<unsigned char>(w[i]);
-    if (IsUpperAscii(c)) {
-      out += static_cast<char>(c - 'A' + 'a');
-    } else if (c == 0xC3 && i + 1 < w.size()) {
-      out += static_cast<char>(c);
-      out += static_cast<char>(static_cast<unsigned char>(w[++i]) + 0x20);  // ä ö ü
-    } else {
-      out += static_cast<char>(c);
-    }
+  for (char ch : w.substr(1)) {
+    const auto c = static_cast<unsigned char>(ch);
+    const int u = UmlautCapital(c);
+    out += static_cast<char>(u >= 0 ? kUmlautSmall[u] : c - 'A' + 'a');
   }
   return out;
 }
@@ -180,21 +176,21 @@ std::string QuotedUtf8(std::string_view utf8) {
 
 std::string_view VoiceName(Voice voice) { return kVoiceNames[static_cast<std::size_t>(voice)]; }
 
-std::string SpokenForm(std::string_view utf8) {
+std::string SpokenForm(std::string_view cp437) {
   std::string out;
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
+  while (i < cp437.size()) {
+    const auto c = static_cast<unsigned char>(cp437[i]);
     if (IsWordByte(c)) {
       std::size_t j = i;
-      while (j < utf8.size() && IsWordByte(static_cast<unsigned char>(utf8[j]))) ++j;
-      out += SpokenWordOf(utf8.substr(i, j - i));
+      while (j < cp437.size() && IsWordByte(static_cast<unsigned char>(cp437[j]))) ++j;
+      out += SpokenWordOf(cp437.substr(i, j - i));
       i = j;
       continue;
     }
     // A point inside a name (KELMORO2.EXE) is said.
     if (c == '.' && !out.empty() && IsWordByte(static_cast<unsigned char>(out.back())) &&
-        i + 1 < utf8.size() && IsWordByte(static_cast<unsigned char>(utf8[i + 1]))) {
+        i + 1 < cp437.size() && IsWordByte(static_cast<unsigned char>(cp437[i + 1]))) {
       out += " Punkt ";
       ++i;
       continue;
@@ -308,7 +304,7 @@ void SpeechShown() {
   }
   if (!st.pending) return;
   st.pending = false;
-  const std::string spoken = SpokenForm(Utf8(st.text));
+  const std::string spoken = Utf8(SpokenForm(st.text));
   if (spoken.empty() || spoken == st.said) return;
   st.said = spoken;
   TraceEvent("speak", std::string(VoiceName(st.voice)) + " " + QuotedUtf8(spoken));

@@ -24,9 +24,9 @@ inline constexpr int kVoiceCount = 9;
 // "hero", "villain", ... as the trace names them.
 std::string_view VoiceName(Voice voice);
 
-// A UTF-8 text as the voice should say it: the old spelling and the game's
-// names in spoken form, capital words as words, no blanks at the ends.
-std::string SpokenForm(std::string_view utf8);
+// A code page 437 text as the voice should say it: the old spelling and the
+// game's names in spoken form, capital words as words, no blanks at the ends.
+std::string SpokenForm(std::string_view cp437);
 
 // Two lines of a box as one text (code page 437): a word broken with a
 // hyphen at the first line's end is joined again.
