@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace kel {
@@ -38,15 +36,9 @@ class QuietStderr {
 
 }  // namespace
 
-double VolumeGain(int volume) {
-  const double v = std::clamp(volume, 0, 100) / 100.0;
-  return v * v * v;
-}
-
-bool SdlAudio::Open(int volume, std::string* error, std::string* about) {
-  gain_ = VolumeGain(volume);
+bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return false;
   }
@@ -62,11 +54,11 @@ bool SdlAudio::Open(int volume, std::string* error, std::string* about) {
     return false;
   }
   // `have` is the device's own buffer; the samples we queue are converted.
-  if (have.freq > 0 && have.samples > 0) chunk_ = double(have.samples) / have.freq;
+  if (have.freq > 0 && have.samples > 0) *chunk = double(have.samples) / have.freq;
   SDL_PauseAudioDevice(device_, 0);
   char text[128];
-  std::snprintf(text, sizeof text, "%s %d Hz, buffer %d, volume %d", SDL_GetCurrentAudioDriver(),
-                have.freq, int(have.samples), volume);
+  std::snprintf(text, sizeof text, "%s %d Hz, buffer %d", SDL_GetCurrentAudioDriver(), have.freq,
+                int(have.samples));
   *about = text;
   return true;
 }
@@ -82,17 +74,8 @@ std::uint32_t SdlAudio::QueuedBytes() const {
   return device_ ? SDL_GetQueuedAudioSize(device_) : 0;
 }
 
-void SdlAudio::Queue(std::size_t silence, std::span<const ToneSegment> segments) {
-  if (!device_) return;
-  samples_.assign(silence, 0);
-  const std::size_t from = samples_.size();
-  synth_.Render(segments, samples_);
-  if (gain_ != 1) {
-    for (std::size_t i = from; i < samples_.size(); ++i) {
-      samples_[i] = std::int16_t(std::lround(samples_[i] * gain_));
-    }
-  }
-  SDL_QueueAudio(device_, samples_.data(), Uint32(samples_.size() * sizeof(std::int16_t)));
+void SdlAudio::Queue(std::span<const std::int16_t> samples) {
+  if (device_) SDL_QueueAudio(device_, samples.data(), Uint32(samples.size_bytes()));
 }
 
 void SdlAudio::Clear() {

@@ -20,17 +20,17 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sound_path.h"
 
 namespace kel {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kBlinkPhase = 0.267;  // seconds on, seconds off (about 1.9 Hz)
-constexpr double kPadTolerance = 0.002;
-constexpr double kNoteSeconds = 2.0;    // a note in the title stays this long
-constexpr double kSettleSeconds = 0.5;  // a new window size is kept once it settles
-constexpr double kLongestNap = 0.5;     // events are pumped at least this often
-constexpr double kIdleSeconds = 2.0;    // silence at a key wait that lets the device go
+constexpr double kBlinkPhase = 0.267;    // seconds on, seconds off (about 1.9 Hz)
+constexpr double kNoteSeconds = 2.0;     // a note in the title stays this long
+constexpr double kNoSoundSeconds = 6.0;  // and the note that there is no sound
+constexpr double kSettleSeconds = 0.5;   // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;      // events are pumped at least this often
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -89,7 +89,11 @@ bool IsModifier(SDL_Keycode k) {
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const WindowOptions& options)
-      : options_(options), pacer_(SteadySeconds), remembered_(options.remembered) {}
+      : options_(options),
+        pacer_(SteadySeconds),
+        host_(*this),
+        sound_(pacer_, audio_, host_, options.volume, options.mute),
+        remembered_(options.remembered) {}
   ~SdlBackend() override { Finish(0); }
 
   bool Open(std::string* error);
@@ -128,8 +132,6 @@ class SdlBackend : public Backend {
   void WaitUntil(double real);
   void Draw(double now);
   bool BlinkOff(double now) const { return std::fmod(now, 2 * kBlinkPhase) >= kBlinkPhase; }
-  bool Sounding() const { return audio_.IsOpen() && audio_.QueuedBytes() > 0; }
-  double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
@@ -137,13 +139,24 @@ class SdlBackend : public Backend {
   void ShowTitle();
   // The title's note running out, a new window size settling.
   void Chores();
-  void Note(const std::string& text);
+  void Note(const std::string& text, double seconds = kNoteSeconds);
 
-  void OpenAudio();
-  // At a key wait: lets the sound device go once it has been silent a while
-  // (its thread would wake a hundred times a second); Play takes it back.
-  void IdleAudio();
-  void DropAudio(const char* why);
+  // The sound path's view of the window: it serves events and pictures
+  // while a tune is heard.
+  class Host : public SoundHost {
+   public:
+    explicit Host(SdlBackend& window) : w_(window) {}
+    bool Service() override {
+      w_.Service();
+      return !w_.quit_ && !w_.finished_;
+    }
+    void Nap(double seconds) override { w_.Nap(std::min(seconds, w_.NextService(w_.Real()))); }
+    void Log(const std::string& line) override { w_.Log("%s", line.c_str()); }
+    void NoSound(const std::string& reason) override;
+
+   private:
+    SdlBackend& w_;
+  };
   void Quit();
   void ToggleFullscreen();
   void Screenshot();
@@ -154,6 +167,8 @@ class SdlBackend : public Backend {
   SdlWindow window_;
   SdlAudio audio_;
   Pacer pacer_;
+  Host host_;
+  SoundPath sound_;
   double startOfDay_ = 0;
   double started_ = 0;  // steady seconds at the start, for the log
 
@@ -184,10 +199,6 @@ class SdlBackend : public Backend {
   int openedW_ = 0, openedH_ = 0;
   double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
 
-  int underruns_ = 0;
-  double silentSince_ = -1;  // steady seconds
-  bool audioIdle_ = false;
-
   std::FILE* log_ = nullptr;
 };
 
@@ -208,33 +219,12 @@ bool SdlBackend::Open(std::string* error) {
   Log("scaling %s", ScalingName(options_.look.scaling));
   // The sound device opens with the first tune: a desktop's sound server
   // can take longer to answer than the first picture takes to show.
-  audioIdle_ = !options_.mute;
   return true;
 }
 
-void SdlBackend::OpenAudio() {
-  std::string why, about;
-  if (!audio_.Open(options_.volume, &why, &about)) {
-    std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", why.c_str());
-    Log("audio none");
-    return;
-  }
-  pacer_.SetChunk(audio_.ChunkSeconds());
-  Log("audio %s", about.c_str());
-}
-
-void SdlBackend::IdleAudio() {
-  if (!audio_.IsOpen() || audio_.QueuedBytes() > 0) {
-    silentSince_ = -1;
-    return;
-  }
-  const double now = SteadySeconds();
-  if (silentSince_ < 0) silentSince_ = now;
-  if (now - silentSince_ < kIdleSeconds) return;
-  audio_.Close();
-  audioIdle_ = true;
-  silentSince_ = -1;
-  Log("audio idle");
+void SdlBackend::Host::NoSound(const std::string& reason) {
+  std::fprintf(stderr, "kelmoro: Kein Ton: %s\n", reason.c_str());
+  w_.Note("Kein Ton: " + reason, kNoSoundSeconds);
 }
 
 void SdlBackend::Log(const char* format, ...) {
@@ -294,7 +284,6 @@ double SdlBackend::NextService(double now) const {
   }
   if (!note_.empty()) t = std::min(t, noteUntil_ - SteadySeconds());
   if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - SteadySeconds());
-  if (silentSince_ >= 0) t = std::min(t, silentSince_ + kIdleSeconds - SteadySeconds());
   return std::max(0.0, t);
 }
 
@@ -334,19 +323,19 @@ void SdlBackend::PauseGame(PauseCause why) {
   if (paused_ != PauseCause::None || quit_ || finished_) return;
   paused_ = why;
   pacer_.Pause();
-  audio_.Hold(true);
+  sound_.Hold(true);
   ShowTitle();
   Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      audio_.QueuedBytes());
+      sound_.QueuedBytes());
 }
 
 void SdlBackend::ResumeGame(const char* how) {
   if (paused_ == PauseCause::None) return;
   paused_ = PauseCause::None;
-  audio_.Hold(false);
+  sound_.Hold(false);
   pacer_.Resume();
   ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
+  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
 }
 
 // The clock, the sound and the keys stand still; the window still answers.
@@ -395,9 +384,9 @@ void SdlBackend::ShowTitle() {
   }
 }
 
-void SdlBackend::Note(const std::string& text) {
+void SdlBackend::Note(const std::string& text, double seconds) {
   note_ = text;
-  noteUntil_ = SteadySeconds() + kNoteSeconds;
+  noteUntil_ = SteadySeconds() + seconds;
   ShowTitle();
 }
 
@@ -409,8 +398,8 @@ void SdlBackend::Handle(const SDL_Event& e) {
       Quit();
       break;
     case SDL_AUDIODEVICEREMOVED:
-      if (!e.adevice.iscapture && audio_.IsOpen() && e.adevice.which == audio_.Device()) {
-        DropAudio("the sound device is gone");
+      if (!e.adevice.iscapture && audio_.Device() != 0 && e.adevice.which == audio_.Device()) {
+        sound_.Lost("the sound device is gone");
       }
       break;
     case SDL_WINDOWEVENT:
@@ -499,7 +488,7 @@ void SdlBackend::Quit() {
   if (quit_) return;
   quit_ = true;
   Log("quit");
-  audio_.Clear();
+  sound_.Clear();
 }
 
 void SdlBackend::ToggleFullscreen() {
@@ -561,13 +550,12 @@ KeyResult SdlBackend::WaitKey() {
     Service();
     if (quit_ || finished_) return {KeyStatus::Quit};
     if (!keys_.empty()) break;
-    IdleAudio();
-    const double wake = NextService(Real());
+    const double wake = std::min(NextService(Real()), sound_.Idle());
     SDL_Event e;
     const int ms = int(std::ceil(std::min(wake, kLongestNap) * 1000));
     if (SDL_WaitEventTimeout(&e, std::max(1, ms))) Handle(e);
   }
-  silentSince_ = -1;
+  sound_.Wake();
   const Key k = keys_.front();
   keys_.pop_front();
   if (!typedAhead) pacer_.KeyTaken();
@@ -622,90 +610,19 @@ void SdlBackend::WaitUntil(double real) {
 void SdlBackend::Sleep(double seconds) {
   // After a quit the game runs on to its next key without waiting, its
   // clock still moving.
-  const double until = pacer_.Sleep(seconds, Sounding());
+  const double until = pacer_.Sleep(seconds, sound_.Sounding());
   if (quit_ || finished_) return;
   WaitUntil(until);
 }
 
-void SdlBackend::DropAudio(const char* why) {
-  if (!audio_.IsOpen()) return;
-  audio_.Close();
-  std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
-  Log("audio lost: %s", why);
-}
-
-void SdlBackend::Play(std::span<const ToneSegment> segments) {
-  std::int64_t total = 0;
-  for (const ToneSegment& s : segments) total += s.samples;
-  if (total <= 0) return;
-  const double length = double(total) / kSampleRate;
-  if (audioIdle_ && !quit_ && !finished_) {
-    audioIdle_ = false;
-    OpenAudio();
-  }
-  if (!audio_.IsOpen() || quit_ || finished_) {
-    const double until = pacer_.TunePlayed(length);
-    if (!quit_ && !finished_) WaitUntil(until);
-    const double t = Real();
-    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, t);
-    return;
-  }
-
-  const double now = Real();
-  const double ahead = Ahead();
-  const double start = pacer_.Due();
-  // Straight after the last tune, the queue should still hold its end.
-  if (pacer_.FollowsTune() && now > start + kPadTolerance) {
-    ++underruns_;
-    Log("underrun %.6f", now - start);
-  }
-  // Silence up to the moment the game means the tune to start.
-  const double gap = start - (now + ahead);
-  audio_.Queue(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, segments);
-  pacer_.Queued(audio_.QueuedBytes());
-
-  // Back to the game when only the lead is left to hear, so the next tune
-  // joins without a gap. The last stretch is watched closely: the device
-  // takes its buffers in steps.
-  const double chunk = audio_.ChunkSeconds();
-  double progress = now;
-  for (;;) {
-    Service();
-    if (quit_ || finished_ || !audio_.IsOpen()) break;
-    const double t = Real();
-    const double left = Ahead() - Pacer::kLead;
-    if (left <= 0) break;
-    progress = std::max(progress, pacer_.LastPull());
-    if (t - progress > 1.0) {
-      DropAudio("the sound device stopped taking sound");
-      break;
-    }
-    const double coarse = left - 1.5 * chunk;
-    if (coarse > 0.001) {
-      Nap(std::min(coarse, NextService(t)));
-    } else {
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
-    }
-  }
-  if (!audio_.IsOpen()) {
-    // The device went away: the rest of the tune on the system clock.
-    const double until = pacer_.TunePlayed(length);
-    if (!quit_ && !finished_) WaitUntil(until);
-    Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), Real(), Real());
-    return;
-  }
-  // The sound device keeps the time: the game stands where the queue ends.
-  const double t = Real();
-  pacer_.TuneQueued(length, t + Ahead());
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, pacer_.Due());
-}
+void SdlBackend::Play(std::span<const ToneSegment> segments) { sound_.Play(segments); }
 
 void SdlBackend::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
   if (sizeChangedAt_ >= 0) SaveSettings();
-  audio_.Close();
-  Log("end %d underruns %d", exitCode, underruns_);
+  sound_.Close();
+  Log("end %d underruns %d reopened %d", exitCode, sound_.Underruns(), sound_.Reopened());
   window_.Close();
   SDL_Quit();
   if (log_) std::fclose(log_);
