@@ -15,6 +15,7 @@
 # Rows for PulseAudio and, when it can be started here, PipeWire with its
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
+# SOUND_BENCH_KEEP=DIR keeps each row's recording, logs and reference there.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 kelmoro=$(realpath "${1:-$root/build/kelmoro}")
@@ -216,6 +217,11 @@ row() {  # label, start function
   "$onsets" "$work/rec.raw" "$work/rec.arrivals" "$log" "$work/ref.wav" "$work/ref.trace" \
     > "$work/figures"
   local f=$work/figures
+  if [ -n "${SOUND_BENCH_KEEP:-}" ]; then
+    mkdir -p "$SOUND_BENCH_KEEP/$label"
+    cp "$log" "$work/rec.raw" "$work/rec.arrivals" "$work/ref.wav" "$work/ref.trace" "$f" \
+      "$SOUND_BENCH_KEEP/$label/"
+  fi
   echo "$label: driver: $(sed -n 's/.* audio \(.*\), volume.*/\1/p' "$log" | head -1)"
   echo "$label: first tune $(value first_tune_after_picture_ms "$f") ms after the first picture" \
     "(goal <= 50 ms)"

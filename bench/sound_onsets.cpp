@@ -59,7 +59,7 @@ struct Tune {
   double game = 0;  // the game's time at its start
   double due = 0;   // the window's real seconds at its start, as it meant it
   bool afterKey = false;
-  double ref = 0;   // its start in the reference, seconds
+  double ref = 0;     // its start in the reference, seconds
   double onset = -1;  // found in the recording, wall seconds
   double match = 0;
   double heard = 0;  // share of its sounding stretches heard
@@ -112,10 +112,11 @@ double Rms(const std::vector<std::int16_t>& s, long from, long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
+  const bool each = argc == 7 && std::strcmp(argv[6], "--each") == 0;
+  if (argc != 6 && !each) {
     std::fprintf(stderr,
                  "usage: sound_onsets RECORDING.raw ARRIVALS WINDOW.log REFERENCE.wav "
-                 "REFERENCE.trace\n");
+                 "REFERENCE.trace [--each]\n");
     return 2;
   }
   const std::vector<std::int16_t> rec = ReadRaw(argv[1], 0);
@@ -231,6 +232,10 @@ int main(int argc, char** argv) {
     if (t.onset < 0) continue;
     ++found;
     const double e = t.onset - (startWall + t.game) - offset;
+    if (each) {
+      std::printf("each game %.3f length %.3f error_ms %+.2f match %.3f heard %.2f%s\n", t.game,
+                  t.length, e * 1000, t.match, t.heard, t.afterKey ? " after-key" : "");
+    }
     errors.push_back(e);
     abs.push_back(std::fabs(e));
     if (std::fabs(e) > std::fabs(worst)) {

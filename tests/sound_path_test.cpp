@@ -153,11 +153,11 @@ TEST(SoundPathTest, AStalledDeviceIsHeardAgainAndTheGameKeepsItsPaceMeanwhile) {
     // of queued sound): the one the stall hits at most the wait to notice
     // it late, the rest neither waiting for the device nor rushing.
     for (std::size_t i = 0; i < back.size(); ++i) {
-      const double place = 0.5 * double(i + 1) - Pacer::kLead;
+      const double place = 0.5 * double(i + 1) - rig.sound.Lead();
       EXPECT_GE(back[i], place - 0.02) << "note " << i;
       EXPECT_LE(back[i], place + SoundPath::kStall) << "note " << i;
     }
-    EXPECT_NEAR(back.back(), 6.0 - Pacer::kLead, 0.02);
+    EXPECT_NEAR(back.back(), 6.0 - rig.sound.Lead(), 0.02);
     EXPECT_NEAR(rig.pacer.Game(), 6.0, 0.06);
     EXPECT_GT(rig.device.Peak(0, 1.2), 5000);
     EXPECT_EQ(rig.device.Peak(1.2, 2.6), 0);

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace kel {
 namespace {
 
-constexpr int kChunk = 480;  // device buffer, samples (10 ms)
+// The device buffer, samples (10 ms).
+constexpr int kChunk = 480;
 
 // Sound libraries print their own complaints when there is no sound card;
 // the player gets one line from us instead.
@@ -37,6 +40,13 @@ class QuietStderr {
 }  // namespace
 
 bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (!driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 ||
+      std::strcmp(driver, "pipewire") == 0) {
+    std::string why;
+    onServer_ = server_.Open(&why, chunk, about);
+    if (onServer_) return true;
+  }
   QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
@@ -64,6 +74,11 @@ bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
 }
 
 void SdlAudio::Close() {
+  if (onServer_) {
+    server_.Close();
+    onServer_ = false;
+    return;
+  }
   if (!device_) return;
   SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);
@@ -71,18 +86,22 @@ void SdlAudio::Close() {
 }
 
 std::uint32_t SdlAudio::QueuedBytes() const {
+  if (onServer_) return server_.QueuedBytes();
   return device_ ? SDL_GetQueuedAudioSize(device_) : 0;
 }
 
 void SdlAudio::Queue(std::span<const std::int16_t> samples) {
+  if (onServer_) return server_.Queue(samples);
   if (device_) SDL_QueueAudio(device_, samples.data(), Uint32(samples.size_bytes()));
 }
 
 void SdlAudio::Clear() {
+  if (onServer_) return server_.Clear();
   if (device_) SDL_ClearQueuedAudio(device_);
 }
 
 void SdlAudio::Hold(bool held) {
+  if (onServer_) return server_.Hold(held);
   if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 

@@ -1,4 +1,5 @@
-// The sound device: SDL's audio queue at 48 kHz mono.
+// The sound device: a desktop's sound server through libpulse where there
+// is one, else SDL's audio queue, at 48 kHz mono.
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "platform/sdl/pulse_audio.h"
 #include "platform/sdl/sound_path.h"
 
 namespace kel {
@@ -16,16 +18,20 @@ class SdlAudio : public SoundDevice {
   ~SdlAudio() override { Close(); }
 
   // The default device; false with SDL's reason when there is none.
+  // SDL_AUDIODRIVER other than pulseaudio or pipewire leaves the server out.
   bool Open(std::string* error, double* chunk, std::string* about) override;
   void Close() override;
   std::uint32_t QueuedBytes() const override;
   void Queue(std::span<const std::int16_t> samples) override;
   void Clear() override;
   void Hold(bool held) override;
+  // SDL's device, 0 for none or the server's.
   SDL_AudioDeviceID Device() const { return device_; }
 
  private:
   SDL_AudioDeviceID device_ = 0;
+  PulseAudio server_;
+  bool onServer_ = false;
 };
 
 }  // namespace kel

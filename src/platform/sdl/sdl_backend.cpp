@@ -610,7 +610,10 @@ void SdlBackend::WaitUntil(double real) {
 void SdlBackend::Sleep(double seconds) {
   // After a quit the game runs on to its next key without waiting, its
   // clock still moving.
-  const double until = pacer_.Sleep(seconds, sound_.Sounding());
+  const bool sounding = sound_.Sounding();
+  double until = pacer_.Sleep(seconds, sounding);
+  // The pacer wakes kLead early while sound plays; the sound path may want more.
+  if (sounding) until -= sound_.Lead() - Pacer::kLead;
   if (quit_ || finished_) return;
   WaitUntil(until);
 }

@@ -168,7 +168,7 @@ bool SoundPath::HearOnDevice() {
     if (!host_.Service()) return true;
     if (!open_) return false;
     const double t = pacer_.Real();
-    const double left = Ahead() - Pacer::kLead;
+    const double left = Ahead() - Lead();
     if (left <= 0) return true;
     if (!Watch(t)) return false;
     const double coarse = left - 1.5 * chunk_;

@@ -4,6 +4,7 @@
 // opened anew; when it takes sound again the tune goes on there.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -76,6 +77,9 @@ class SoundPath {
   void Lost(const std::string& why);
   void Close();
 
+  // Sound kept queued ahead of the game, so the next tune joins in time:
+  // two of the device's buffers and a little.
+  double Lead() const { return std::max(Pacer::kLead, 2 * chunk_ + 0.015); }
   bool Live() const { return state_ == State::Live; }
   bool Silent() const { return state_ == State::None; }
   std::uint32_t QueuedBytes() const { return open_ ? device_.QueuedBytes() : 0; }
