@@ -15,6 +15,7 @@
 # Rows for PulseAudio and, when it can be started here, PipeWire with its
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
+# SOUND_BENCH_ROWS=PipeWire runs one row only;
 # SOUND_BENCH_KEEP=DIR keeps each row's recording, logs and reference there.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -260,5 +261,9 @@ row() {  # label, start function
 }
 
 echo "kelmoro's sound at the sink, Xvfb $DISPLAY, $(nproc) CPUs, $starts starts"
-row PulseAudio start_pulseaudio
-row PipeWire start_pipewire
+for r in ${SOUND_BENCH_ROWS:-PulseAudio PipeWire}; do
+  case $r in
+    PulseAudio) row PulseAudio start_pulseaudio ;;
+    PipeWire) row PipeWire start_pipewire ;;
+  esac
+done

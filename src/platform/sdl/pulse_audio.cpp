@@ -28,6 +28,10 @@ void PulseAudio::OnStream(pa_stream*, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseAudio*>(self)->loop_, 0);
 }
 
+void PulseAudio::OnDone(pa_stream*, int, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseAudio*>(self)->loop_, 0);
+}
+
 void PulseAudio::OnWrite(pa_stream* stream, std::size_t bytes, void* self) {
   auto* me = static_cast<PulseAudio*>(self);
   const std::size_t want = bytes / sizeof(std::int16_t);
@@ -79,8 +83,9 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(pa_usec_to_bytes(std::uint64_t(kRequest * 1e6), &spec));
     attr.fragsize = std::uint32_t(-1);
-    ok = pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                    nullptr) == 0;
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE);
+    ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0;
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
       if (!ok || state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state)) {
@@ -95,6 +100,11 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
     pa_threaded_mainloop_unlock(loop_);
     Close();
     return false;
+  }
+  // The first timing, so the delay is known from the first tune on.
+  if (pa_operation* op = pa_stream_update_timing_info(stream_, OnDone, this)) {
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+    pa_operation_unref(op);
   }
   const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
   const double request = got ? double(got->minreq) / 2 / kSampleRate : kRequest;
@@ -133,6 +143,19 @@ std::uint32_t PulseAudio::QueuedBytes() const {
   const std::size_t n = queue_.size() - front_;
   pa_threaded_mainloop_unlock(loop_);
   return std::uint32_t(n * sizeof(std::int16_t));
+}
+
+bool PulseAudio::Delay(double* seconds) const {
+  if (!loop_) return false;
+  pa_threaded_mainloop_lock(loop_);
+  pa_usec_t latency = 0;
+  int negative = 0;
+  const bool known = pa_stream_get_latency(stream_, &latency, &negative) == 0;
+  const std::size_t queued = queue_.size() - front_;
+  pa_threaded_mainloop_unlock(loop_);
+  if (!known) return false;
+  *seconds = (negative ? -double(latency) : double(latency)) / 1e6 + double(queued) / kSampleRate;
+  return true;
 }
 
 void PulseAudio::Queue(std::span<const std::int16_t> samples) {

@@ -25,10 +25,13 @@ class PulseAudio : public SoundDevice {
   void Queue(std::span<const std::int16_t> samples) override;
   void Clear() override;
   void Hold(bool held) override;
+  // The server's own buffer, as it tells (and interpolates), and our queue.
+  bool Delay(double* seconds) const override;
 
  private:
   static void OnContext(pa_context* context, void* self);
   static void OnStream(pa_stream* stream, void* self);
+  static void OnDone(pa_stream* stream, int success, void* self);
   static void OnWrite(pa_stream* stream, std::size_t bytes, void* self);
   // With the loop locked: the error of the context, or `what` failing.
   std::string Error(const char* what) const;

@@ -25,6 +25,7 @@ class SdlAudio : public SoundDevice {
   void Queue(std::span<const std::int16_t> samples) override;
   void Clear() override;
   void Hold(bool held) override;
+  bool Delay(double* seconds) const override { return onServer_ && server_.Delay(seconds); }
   // SDL's device, 0 for none or the server's.
   SDL_AudioDeviceID Device() const { return device_; }
 

@@ -79,6 +79,12 @@ void SoundPath::Lost(const std::string& why) {
   Log("audio lost: %s", why.c_str());
 }
 
+double SoundPath::Ahead() {
+  const double estimate = pacer_.Ahead(device_.QueuedBytes());
+  double told = 0;
+  return device_.Delay(&told) ? told : estimate;
+}
+
 double SoundPath::Progress() const { return std::max(progress_, pacer_.LastPull()); }
 
 void SoundPath::Send(std::size_t silence, std::span<const std::int16_t> samples) {
@@ -189,8 +195,11 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
   if (state_ == State::Closed) {
     if (OpenDevice(!everOpened_)) {
       state_ = State::Live;
-      // The time the device took to open is the game's too.
+      // The time the device took to open is the game's too, and so is its
+      // delay: the tune starts when it can be heard.
       pacer_.KeyTaken();
+      double delay = 0;
+      if (device_.Delay(&delay)) pacer_.Sleep(delay, false);
     } else if (state_ != State::None) {
       state_ = State::Stalled;
       reopenAt_ = pacer_.Real() + patience_;

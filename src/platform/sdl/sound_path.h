@@ -34,6 +34,12 @@ class SoundDevice {
   virtual void Clear() = 0;
   // Holds the sound where it is, or lets it go on.
   virtual void Hold(bool held) = 0;
+  // Seconds until a sample queued now is heard, when the device can tell
+  // (its own buffer included); else the queue and its pulls tell.
+  virtual bool Delay(double* seconds) const {
+    (void)seconds;
+    return false;
+  }
 };
 
 // What the window does while a tune is heard.
@@ -95,7 +101,7 @@ class SoundPath {
   };
 
   bool OpenDevice(bool first);
-  double Ahead() { return pacer_.Ahead(device_.QueuedBytes()); }
+  double Ahead();
   // The last moment the device was known to take sound.
   double Progress() const;
   // A live device that has taken nothing for kStall goes stalled; a stalled
