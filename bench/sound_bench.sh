@@ -237,10 +237,11 @@ row() {  # label, start function
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
 
   # Starts back to back, each against a freshly started server.
-  local missing=0 late=() i
+  local missing=0 late=() i done=0
   for i in $(seq "$starts"); do
     stop_server
-    $start || { echo "$label: the server did not start again"; break; }
+    $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
+    rm -f "$work"/s.*
     start_recorder "$work/s.raw" "$work/s.arrivals"
     game "$work/s.log"
     wait_log "$work/s.log" waiting 30
@@ -252,8 +253,9 @@ row() {  # label, start function
     heard=$(value tune2_heard "$work/s.figures")
     awk -v h="${heard:-0}" 'BEGIN {exit !(h < 0.95)}' && missing=$((missing + 1))
     late+=("$(value first_tune_after_picture_ms "$work/s.figures")")
+    done=$((done + 1))
   done
-  echo "$label: starts in which sound went missing: $missing of $starts (goal 0); first tune" \
+  echo "$label: starts in which sound went missing: $missing of $done (goal 0); first tune" \
     "after the first picture against a sink that just woke: median" \
     "$(printf '%s\n' "${late[@]}" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')" \
     "ms, worst $(printf '%s\n' "${late[@]}" | sort -n | tail -1) ms"

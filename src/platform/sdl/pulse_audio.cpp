@@ -10,8 +10,8 @@ namespace {
 
 // The server asks for this much at a time and keeps about this much
 // buffered: the sound's delay, and how often the thread wakes.
-constexpr double kRequest = 0.020;
-constexpr double kBuffered = 0.040;
+constexpr double kRequest = 0.015;
+constexpr double kBuffered = 0.030;
 
 }  // namespace
 

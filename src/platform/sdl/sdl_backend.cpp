@@ -610,10 +610,12 @@ void SdlBackend::WaitUntil(double real) {
 void SdlBackend::Sleep(double seconds) {
   // After a quit the game runs on to its next key without waiting, its
   // clock still moving.
-  const bool sounding = sound_.Sounding();
-  double until = pacer_.Sleep(seconds, sounding);
-  // The pacer wakes kLead early while sound plays; the sound path may want more.
-  if (sounding) until -= sound_.Lead() - Pacer::kLead;
+  // While the sound device is there the game wakes early enough for the
+  // next tune to be queued ahead of its start (the pacer's kLead early,
+  // and what more the device needs).
+  const bool live = sound_.Live();
+  double until = pacer_.Sleep(seconds, live);
+  if (live) until -= sound_.Lead() - Pacer::kLead;
   if (quit_ || finished_) return;
   WaitUntil(until);
 }

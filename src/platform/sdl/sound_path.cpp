@@ -53,6 +53,8 @@ bool SoundPath::OpenDevice(bool first) {
   open_ = true;
   everOpened_ = true;
   chunk_ = chunk;
+  delay_ = 0;
+  told_ = device_.Delay(&delay_);
   pacer_.SetChunk(chunk);
   pacer_.Queued(0);
   progress_ = pacer_.Real();
@@ -177,7 +179,9 @@ bool SoundPath::HearOnDevice() {
     const double left = Ahead() - Lead();
     if (left <= 0) return true;
     if (!Watch(t)) return false;
-    const double coarse = left - 1.5 * chunk_;
+    // A device that tells its delay is followed smoothly; one seen only
+    // through its pulls is watched closely over the last stretch.
+    const double coarse = told_ ? left : left - 1.5 * chunk_;
     host_.Nap(coarse > 0.001 ? std::min(coarse, kStall / 2) : std::min(left, 0.0005));
   }
 }
@@ -222,9 +226,15 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
       ++underruns_;
       Log("underrun %.6f", now - start);
     }
-    // Silence up to the moment the game means the tune to start.
-    const double gap = start - (now + ahead);
-    Send(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, tune_);
+    // Silence up to the moment the game means the tune to start. One that
+    // cannot be heard that soon (after a key, the device's own delay) starts
+    // when it can, and the game's time moves on with it.
+    double gap = start - (now + ahead);
+    if (gap < 0) {
+      pacer_.Sleep(-gap, false);
+      gap = 0;
+    }
+    Send(gap > 0 ? std::size_t(std::lround(gap * kSampleRate)) : 0, tune_);
     if (HearOnDevice()) {
       // The sound device keeps the time: the game stands where the queue ends.
       const double t = pacer_.Real();

@@ -83,9 +83,9 @@ class SoundPath {
   void Lost(const std::string& why);
   void Close();
 
-  // Sound kept queued ahead of the game, so the next tune joins in time:
-  // two of the device's buffers and a little.
-  double Lead() const { return std::max(Pacer::kLead, 2 * chunk_ + 0.015); }
+  // How long before a tune's start the game queues it: two of the
+  // device's buffers, or its own delay, and a little.
+  double Lead() const { return std::max({Pacer::kLead, 2 * chunk_ + 0.015, delay_ + 0.020}); }
   bool Live() const { return state_ == State::Live; }
   bool Silent() const { return state_ == State::None; }
   std::uint32_t QueuedBytes() const { return open_ ? device_.QueuedBytes() : 0; }
@@ -128,6 +128,8 @@ class SoundPath {
   bool open_ = false;
   bool everOpened_ = false;
   double chunk_ = 0.010;
+  double delay_ = 0;  // the device's own, as it told when opened
+  bool told_ = false;
   double progress_ = 0;  // real seconds: opened, or queued onto an empty queue
   double reopenAt_ = 0;  // real seconds
   double patience_ = kReopen;
