@@ -26,24 +26,6 @@ cd "$work"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 
-log=$work/log
-wait_log() {  # pattern, seconds
-  local i
-  for i in $(seq $(($2 * 20))); do
-    grep -q -- "$1" "$log" 2> /dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-stop_game() {
-  if [ -n "$game_pid" ]; then
-    kill -TERM "$game_pid" 2> /dev/null
-    wait "$game_pid" 2> /dev/null
-    game_pid=
-  fi
-}
-
 # Nanoseconds on a CPU, all threads of the game.
 cpu_ns() {
   cat /proc/"$game_pid"/task/*/schedstat 2> /dev/null | awk '{s += $1} END {printf "%d", s}'

@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-need_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+# libclang-rt-dev is the fuzzer runtime of the distribution's own clang.
+need_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-dev
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DKELMORO_FUZZ=ON -DKELMORO_TESTS=OFF \

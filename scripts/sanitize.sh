@@ -10,6 +10,6 @@ cmake -S "$root" -B "$root/build-asan" -DKELMORO_SANITIZE=ON -DKELMORO_WERROR=ON
 cmake --build "$root/build-asan" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 cd "$root/build-asan"
-# The tests that drive the real front ends (the window under Xvfb, with the
-# system's own libraries, and Chromium) run in the plain build.
-ctest --output-on-failure -j"$(nproc)" --timeout 600 -E 'window_test|window_playthrough_test|record_test|web_test'
+# The tests that drive the real front ends (labelled window: under Xvfb, with
+# the system's own libraries; web: in Chromium) run in the plain build.
+ctest --output-on-failure -j"$(nproc)" --timeout 600 -LE '^(window|web)$'

@@ -14,7 +14,7 @@ using test::PixelAt;
 using test::RowText;
 using test::RunRoutine;
 
-const std::string kQuestion = "2 2 3 \"Soll ich da 'rein oder zurück (1/2)?\"";
+const test::Printed kQuestion{2, 2, 3, "Soll ich da 'rein oder zurück (1/2)?"};
 const std::string kWrong = "Es rührt sich nichts! Ich gehe zurück. ";
 const std::string kRight = "Hurra! Es klappt! Was wird mich wohl im";
 
@@ -61,25 +61,36 @@ TEST(BackExit, TheCodeIsAskedForOnTheTopRows) {
   EXPECT_EQ(RowText(typing.screen, 2), "gab" + std::string(37, ' '));
 }
 
+// A long proposal stays on row 2: what does not fit beeps, and after the
+// wrong-code message row 3 shows the door as before.
+TEST(BackExit, ALongProposalNeverRunsPastItsRow) {
+  const std::string typed(53, 'g');
+  const test::Run longOne = RunRoutine(BackExit, "1k" + typed + "{enter}k");
+  const test::Run shortOne = RunRoutine(BackExit, "1kg{enter}k");
+  ASSERT_EQ(longOne.next, Room::ComputerRoom);
+  EXPECT_EQ(longOne.Events("input"), std::vector<std::string>{"\"" + typed.substr(0, 39) + "\""});
+  EXPECT_EQ(longOne.Events("beep").size(), 14u);
+  EXPECT_EQ(RowText(longOne.screen, 1), kWrong + " ");
+  for (int y = 16; y < 24; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(PixelAt(longOne.screen, x, y), PixelAt(shortOne.screen, x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(PixelAt(longOne.screen, 100, 22), 6);  // the leaf under row 3
+}
+
 TEST(BackExit, OtherKeysAskAgainTwoGoesBackAtOnce) {
   const test::Run run = RunRoutine(BackExit, "a{enter}30{up}A2");
   ASSERT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.next, Room::ComputerRoom);
   // A question before each of the seven keys; nothing after the "2".
-  std::vector<std::string> afterSign;
-  for (const std::string& t : run.Events("text")) {
-    if (!t.starts_with("5 ") && !t.starts_with("6 ") && !t.starts_with("7 ") &&
-        !t.starts_with("8 ") && !t.starts_with("9 ")) {
-      afterSign.push_back(t);
-    }
+  std::vector<test::Printed> afterSign;
+  for (const test::Printed& t : run.Texts()) {
+    if (t.row < 5 || t.row > 9) afterSign.push_back(t);
   }
-  EXPECT_EQ(afterSign, std::vector<std::string>(7, kQuestion));
+  EXPECT_EQ(afterSign, std::vector<test::Printed>(7, kQuestion));
   EXPECT_EQ(run.trace.back(), "key\t2");
 }
-
-struct Dot {
-  int x, y, colour;
-};
 
 TEST(BackExit, TheDoorOverTheComputerRoom) {
   const test::Run run = RunRoutine(
@@ -89,7 +100,7 @@ TEST(BackExit, TheDoorOverTheComputerRoom) {
       },
       "r");
   ASSERT_EQ(run.exitCode, 3);  // at the question
-  const Dot dots[] = {
+  const test::Dot dots[] = {
       // The frame in the menu's red, the leaf brown, the handle black.
       {40, 20, 4},
       {40, 199, 4},
@@ -112,9 +123,7 @@ TEST(BackExit, TheDoorOverTheComputerRoom) {
       {110, 3, 7},
       {220, 5, 15},
   };
-  for (const Dot& d : dots) {
-    EXPECT_EQ(PixelAt(run.screen, d.x, d.y), d.colour) << d.x << "," << d.y;
-  }
+  test::ExpectDots(run.screen, dots);
   EXPECT_EQ(RowText(run.screen, 6, 13, 15), "    HINTER-    ");
   EXPECT_EQ(RowText(run.screen, 8, 13, 15), " A U S G A N G ");
   EXPECT_EQ(PixelAt(run.screen, 8 * 12, 8 * 4), 0);  // the sign's black cells

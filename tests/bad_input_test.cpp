@@ -2,6 +2,7 @@
 // treated as a wrong answer, or ignored; nothing crashes, hangs or is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,10 @@ test::RunSetup OnTheTextScreen() {
 
 constexpr std::string_view kRefused = "Korrigieren Sie die Eingabe";
 
+// How often a text starting with `text` was printed.
 int Count(const test::Run& run, std::string_view text) {
-  int n = 0;
-  for (const std::string& e : run.Events("text")) {
-    if (e.find("\"" + std::string(text)) != std::string::npos) ++n;
-  }
-  return n;
+  return static_cast<int>(std::ranges::count_if(
+      run.Texts(), [&](const test::Printed& p) { return p.text.starts_with(text); }));
 }
 
 // Lives and time limit: letters, an overflow and a 200-digit number are
@@ -61,7 +60,7 @@ TEST(BadInput, FileNamesInTheWordProcessor) {
         Room::SimulatedPc, std::string("cd wword{enter}wword{enter}") + c.typed, OnTheTextScreen());
     EXPECT_EQ(Count(run, kRefused), c.refusals);
     bool shown = false;
-    for (const std::string& e : run.Events("text")) shown |= e.find(c.shown) != std::string::npos;
+    for (const test::Printed& p : run.Texts()) shown |= p.text.find(c.shown) != std::string::npos;
     EXPECT_TRUE(shown);
   }
 }

@@ -17,8 +17,8 @@ inline std::vector<std::vector<Printed>> Passes(const Run& run) {
   for (const std::string& line : run.trace) {
     if (line == "pause\t1000") {
       passes.emplace_back();
-    } else if (line.starts_with("text\t")) {
-      passes.back().push_back(ParsePrinted(line.substr(5)));
+    } else if (const auto p = AsPrinted(line)) {
+      passes.back().push_back(*p);
     }
   }
   return passes;

@@ -41,26 +41,13 @@ RunSetup OnTextScreen(bool keepShots = false) {
   return setup;
 }
 
-int IndexOf(const test::Run& run, std::string_view line, std::size_t from = 0) {
-  for (std::size_t i = from; i < run.trace.size(); ++i) {
-    if (run.trace[i] == line) return static_cast<int>(i);
-  }
-  return -1;
-}
+const std::string kGameOver = test::TextLine(14, 38, 16, "Game over!");
 
 int LastIndexOf(const test::Run& run, std::string_view line) {
   for (std::size_t i = run.trace.size(); i-- > 0;) {
     if (run.trace[i] == line) return static_cast<int>(i);
   }
   return -1;
-}
-
-std::vector<const Shot*> Pauses(const test::Run& run) {
-  std::vector<const Shot*> out;
-  for (const Shot& s : run.shots) {
-    if (s.why == PresentReason::Pause) out.push_back(&s);
-  }
-  return out;
 }
 
 // ---- Title ----
@@ -78,17 +65,14 @@ TEST(BatHuntTitle, PictureCreditAndTune) {
   EXPECT_EQ(RowText(s, 13, 32, 18), kCredit);
   EXPECT_EQ(RowText(s, 13, 31, 1), " ");
   EXPECT_EQ(RowText(s, 13, 50, 1), " ");
-  struct Dot {
-    int x, y, lit;
-  };
-  const Dot dots[] = {
+  const test::Dot dots[] = {
       {120, 100, 15}, {520, 100, 15}, {320, 16, 15},  // outer circle, vertical radius 84
       {220, 100, 15}, {420, 100, 15}, {320, 58, 15},  // inner circle, same centre
       {110, 70, 15},  {190, 120, 15}, {150, 70, 15},  // box
       {3, 2, 15},     {11, 7, 0},     {17, 11, 15},   // dashes of eight, gaps of eight
       {320, 100, 0},
   };
-  for (const Dot& d : dots) EXPECT_EQ(PixelAt(s, d.x, d.y), d.lit) << d.x << "," << d.y;
+  test::ExpectDots(s, dots);
 }
 
 TEST(BatHuntTitle, BatCrossesRow15ThenLeavesTheMottoOnRow13) {
@@ -98,17 +82,17 @@ TEST(BatHuntTitle, BatCrossesRow15ThenLeavesTheMottoOnRow13) {
         return Room::End;
       },
       "", OnTextScreen(true));
-  const std::vector<const Shot*> pauses = Pauses(run);
+  const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
   ASSERT_EQ(pauses.size(), 77u + 17u);
   for (int i = 1; i <= 77; ++i) {
-    const Screen& s = pauses[i - 1]->screen;
+    const Screen& s = *pauses[i - 1];
     // Its blanks wipe the picture behind it.
     EXPECT_EQ(RowText(s, 15, 1, i + 2), std::string(i - 1, ' ') + "<X>") << i;
     EXPECT_EQ(RowText(s, 14, 31, 18), kSubtitle);
   }
   // Behind the bat the motto, up to the column it stands in.
   for (int i = 32; i <= 48; ++i) {
-    const Screen& s = pauses[77 + i - 32]->screen;
+    const Screen& s = *pauses[77 + i - 32];
     EXPECT_EQ(RowText(s, 13, 32, i - 32 + 3), std::string(kMotto.substr(0, i - 32)) + "<X>") << i;
   }
   EXPECT_EQ(RowText(run.screen, 13, 31, 21), " The super game!!!!> ");
@@ -170,17 +154,15 @@ TEST(BatHunt, AnswerOfZeroOrLessEndsInTheFirstPassAfterOneStatusLine) {
     const test::Run run = RunRoutine(BatHunt, c.keys, OnTextScreen());
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(run.next, Room::SimulatedPc);
-    EXPECT_EQ(
-        std::ranges::count(run.Events("text"), std::to_string(c.statusRow) + " 1 4 \"ZEIT:\""), 1);
-    EXPECT_EQ(std::ranges::any_of(run.Events("text"),
-                                  [](const std::string& e) {
-                                    return e.ends_with("\"Korrigieren Sie die Eingabe\"");
-                                  }),
+    EXPECT_EQ(std::ranges::count(run.Texts(), test::Printed{c.statusRow, 1, 4, "ZEIT:"}), 1);
+    EXPECT_EQ(std::ranges::any_of(
+                  run.Texts(),
+                  [](const test::Printed& p) { return p.text == "Korrigieren Sie die Eingabe"; }),
               c.refused);
-    const int over = IndexOf(run, "text\t14 38 16 \"Game over!\"");
+    const int over = run.IndexOf(kGameOver);
     ASSERT_GE(over, 0);
     EXPECT_EQ(std::count(run.trace.begin() + over, run.trace.end(), "pause\t2000"), 8);
-    EXPECT_EQ(IndexOf(run, "pause\t1000"), -1);
+    EXPECT_EQ(run.IndexOf("pause\t1000"), -1);
   }
 }
 
@@ -192,10 +174,10 @@ TEST(BatHunt, GameOverBlinksThenCyclesTheBorderAndLeavesItBlack) {
   for (const Case& c : {Case{"10{enter}", 1}, Case{"j0{enter}", 2}}) {
     SCOPED_TRACE(c.keys);
     const test::Run run = RunRoutine(BatHunt, c.keys, OnTextScreen(true));
-    const std::vector<const Shot*> pauses = Pauses(run);
+    const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
     ASSERT_GE(pauses.size(), 8u);
     for (int b = 0; b < 8; ++b) {
-      const Screen& s = pauses[pauses.size() - 8 + b]->screen;
+      const Screen& s = *pauses[pauses.size() - 8 + b];
       EXPECT_EQ(s.border, b);
       EXPECT_EQ(RowText(s, 14, 38, 10), "Game over!");
       EXPECT_EQ(s.At(14, 38).fg, 16);
@@ -207,10 +189,10 @@ TEST(BatHunt, GameOverBlinksThenCyclesTheBorderAndLeavesItBlack) {
 
 TEST(BatHunt, KeysWaitingAreDroppedBeforeTheQuestionAndAfterGameOver) {
   const test::Run run = RunHunt("10{enter}");
-  const int flush = IndexOf(run, "flush\t-");
+  const int flush = run.IndexOf("flush\t-");
   EXPECT_GT(flush, LastIndexOf(run, "pause\t300"));  // the title's last step
-  EXPECT_LT(flush, IndexOf(run, "key\t1"));
-  EXPECT_EQ(IndexOf(run, "flush\t-", flush + 1), LastIndexOf(run, "pause\t2000") + 1);
+  EXPECT_LT(flush, run.IndexOf("key\t1"));
+  EXPECT_EQ(run.IndexOf("flush\t-", flush + 1), LastIndexOf(run, "pause\t2000") + 1);
   EXPECT_EQ(run.next, Room::SimulatedPc);
 }
 
@@ -374,9 +356,9 @@ TEST(BatMode, ShotRowsOverAWholeWave) {
 TEST(BatMode, EachGlyphScrollsWhatThePassPrintedBeforeIt) {
   BatGame g = Game(3, 33, {24, 24, 24, 24, 23, 21, 24, 20}, {10, 20, 30, 40, 50, 60, 70, 5});
   const test::Run run = BatPasses(g, "x", 1, 0, OnTextScreen(true));
-  const std::vector<const Shot*> pauses = Pauses(run);
+  const std::vector<const Screen*> pauses = run.Pictures(PresentReason::Pause);
   ASSERT_EQ(pauses.size(), 1u);
-  const Screen& s = pauses[0]->screen;
+  const Screen& s = *pauses[0];
   struct Seen {
     int row, column;
     const char* text;
@@ -428,7 +410,7 @@ TEST(BatMode, ShotsOnTheBatsColumnsCostALifeEach) {
     EXPECT_EQ(StatusValue(passes[1], " LEBEN:"), 5 - c.lost);
     // No lives left: game over in the next pass, after its status line.
     EXPECT_EQ(run.next, c.lost == 5 ? Room::SimulatedPc : Room::End);
-    EXPECT_EQ(run.Has("text\t14 38 16 \"Game over!\""), c.lost == 5);
+    EXPECT_EQ(run.Has(kGameOver), c.lost == 5);
   }
 }
 

@@ -91,9 +91,10 @@ TEST(ClassmateScene, MaskLetters) {
 enum class Part { Masked, Meeting, Band };
 
 Part Played(const test::Run& run) {
-  const auto texts = run.Events("text");
+  const std::vector<test::Printed> texts = run.Texts();
   auto shown = [&](std::string_view what) {
-    return std::ranges::any_of(texts, [&](const std::string& t) { return t.find(what) != t.npos; });
+    return std::ranges::any_of(
+        texts, [&](const test::Printed& p) { return p.text.find(what) != std::string::npos; });
   };
   EXPECT_EQ(shown(kQuotedRow1) + shown("TQ'S BAND") + shown(kTitle), 1);
   if (shown("TQ'S BAND")) return Part::Meeting;
@@ -138,8 +139,10 @@ std::string ReadingPace(const test::Run& run) {
       cover = line.find("TQ'S BAND") != line.npos;
       continue;
     }
-    if (line.starts_with("text\t3 2 ")) pace += 'T';
-    if (line.starts_with("text\t23 1 ")) pace += 'P';
+    if (const auto p = test::AsPrinted(line)) {
+      if (p->row == 3 && p->column == 2) pace += 'T';
+      if (p->row == 23 && p->column == 1) pace += 'P';
+    }
     if (line.starts_with("music\t")) pace += 'M';
     if (line.starts_with("key\t")) pace += 'K';
   }
@@ -157,7 +160,7 @@ TEST(ClassmateScene, ReadingPacedByTunesThenByKeys) {
   EXPECT_EQ(run.Tunes(), tunes);
   // The run sinks to octave 0 and stays there; ">>" leaves octave 2.
   EXPECT_EQ(run.music, (MusicState{2, 64, 255, Articulation::Staccato}));
-  EXPECT_TRUE(run.Has("text\t23 1 4 \"ZWISCHENSEQUENZ. TASTE DRÜCKEN!\""));
+  EXPECT_TRUE(run.Has(test::TextLine(23, 1, 4, "ZWISCHENSEQUENZ. TASTE DRÜCKEN!")));
 }
 
 TEST(ClassmateScene, FallingRun) {
@@ -200,8 +203,8 @@ TEST(ClassmateScene, BandPiece) {
   const test::Run run = Enter("kk", Flags(0, 1, 0));
   ASSERT_EQ(run.exitCode, 3);  // waiting for the last key
   std::vector<int> colours;
-  for (const std::string& e : run.Events("text")) {
-    if (e.find(kTitle) != e.npos) colours.push_back(std::stoi(e.substr(4)));
+  for (const test::Printed& p : run.Texts()) {
+    if (p.text.find(kTitle) != std::string::npos) colours.push_back(p.colour);
   }
   std::vector<int> flashes;
   for (int i = 0; i < 10; ++i) flashes.insert(flashes.end(), {1, 2, 3});
@@ -225,7 +228,7 @@ TEST(ClassmateScene, BandPiece) {
 TEST(ClassmateScene, BandPieceRecorded) {
   const test::Run run = Enter("kk", Flags(0, 1, 1));
   ASSERT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(run.Has("text\t3 2 3 \"So, das Musikstück ist aufgenommen!  \""));
+  EXPECT_TRUE(run.Has(test::TextLine(3, 2, 3, "So, das Musikstück ist aufgenommen!  ")));
   EXPECT_EQ(RowText(run.screen, 3, 2, 38), "So, das Musikstück ist aufgenommen!   ");
   EXPECT_EQ(game.pieceRecorded, 1);
 }
@@ -250,7 +253,7 @@ TEST(ClassmateScene, ThroughTheGroundFloor) {
   }
   rooms.pop_back();  // the game ends in the music centre
   EXPECT_EQ(run.Events("room"), rooms);
-  EXPECT_TRUE(run.Has("text\t3 10 3 \"Hallo, Wumbli! Ich habe die \""));
+  EXPECT_TRUE(run.Has(test::TextLine(3, 10, 3, "Hallo, Wumbli! Ich habe die ")));
   EXPECT_EQ(run.Tunes().size(), 5 + 11 + 3 + 5u);
 }
 

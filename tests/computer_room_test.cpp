@@ -27,12 +27,12 @@ test::RunSetup HandedOver(int gaveMagazine) {
 
 int MenusShown(const test::Run& run) {
   int n = 0;
-  for (const std::string& t : test::TextsAt(run, 23, 29)) n += t == "NDE";
+  for (const std::string& t : run.TextsAt(23, 29)) n += t == "NDE";
   return n;
 }
 
-const std::string kRefusal1 = "text\t3 2 3 \"Ich rühre keine fremden Dinge\"";
-const std::string kRefusal2 = "text\t4 2 3 \"an!                          \"";
+const std::string kRefusal1 = test::TextLine(3, 2, 3, "Ich rühre keine fremden Dinge");
+const std::string kRefusal2 = test::TextLine(4, 2, 3, "an!                          ");
 
 TEST(ComputerRoom, TheComputerWaitsForTheHandOver) {
   struct Case {
@@ -122,13 +122,9 @@ TEST(ComputerRoom, BackFromThePcsTextScreenInGraphics) {
   EXPECT_EQ(run.screen.pixels, usual.screen.pixels);
 }
 
-struct Dot {
-  int x, y, colour;
-};
-
 TEST(ComputerRoom, ThePicture) {
   const test::Run run = RunRoutine(ComputerRoom, "");
-  const Dot dots[] = {
+  const test::Dot dots[] = {
       // The left shape's outline ends and starts again five pixels higher.
       {70, 115, 15},
       {70, 114, 0},
@@ -157,9 +153,7 @@ TEST(ComputerRoom, ThePicture) {
       // The hero at x 100: the tip of his snout.
       {150, 96, 15},
   };
-  for (const Dot& d : dots) {
-    EXPECT_EQ(PixelAt(run.screen, d.x, d.y), d.colour) << d.x << "," << d.y;
-  }
+  test::ExpectDots(run.screen, dots);
   EXPECT_EQ(RowText(run.screen, 23, 1, 31), "LINKS OBEN RECHTS COMPUTER ENDE");
 }
 

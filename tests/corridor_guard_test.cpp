@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,12 @@
 namespace kel {
 namespace {
 
+using test::CellInk;
+using test::ExpectDots;
 using test::PixelAt;
 using test::RowText;
 using test::RunRoutine;
+using test::TextLine;
 
 // Keys for the whole opening talk (ten boxes), and what each answer takes
 // until the scene hands over (or the choice comes back, for "2").
@@ -31,22 +33,9 @@ std::string Keys(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-int Count(const std::vector<std::string>& lines, std::string_view line) {
-  int n = 0;
-  for (const std::string& l : lines) n += l == line;
-  return n;
-}
-
-int IndexOf(const std::vector<std::string>& lines, std::string_view line, int from = 0) {
-  for (int i = from; i < int(lines.size()); ++i) {
-    if (lines[i] == line) return i;
-  }
-  return -1;
-}
-
-const std::string kBegLine = "text\t3 2 3 \"Bitte, bitte, laß mich doch   \"";
-const std::string kOpeningLine = "text\t3 2 3 \"Was ist denn das schon wieder \"";
-const std::string kGotIt = "text\t3 1 4 \"Kelmoro hat das Mini-Diktiergerät!\"";
+const std::string kBegLine = TextLine(3, 2, 3, "Bitte, bitte, laß mich doch   ");
+const std::string kOpeningLine = TextLine(3, 2, 3, "Was ist denn das schon wieder ");
+const test::Printed kGotIt{3, 1, 4, "Kelmoro hat das Mini-Diktiergerät!"};
 
 // ---- Hand-overs and flags ----
 
@@ -89,7 +78,7 @@ TEST(CorridorGuard, EachAnswerEndsWhereItShouldAndTouchesOnlyTheDictaphone) {
     ScriptError err;
     ASSERT_TRUE(ParseKeyScript(keys, &items, &err));
     EXPECT_EQ(run.Events("key").size(), items.size());
-    EXPECT_EQ(Count(run.trace, kBegLine), c.begs);
+    EXPECT_EQ(run.Count(kBegLine), c.begs);
     EXPECT_EQ(run.colour, c.colour);
     EXPECT_EQ(std::all_of(run.screen.pixels.begin(), run.screen.pixels.end(),
                           [](std::uint8_t p) { return p == 0; }),
@@ -105,10 +94,10 @@ TEST(CorridorGuard, EachAnswerEndsWhereItShouldAndTouchesOnlyTheDictaphone) {
 
 TEST(CorridorGuard, TheDictaphoneIsTakenAfterTheRedMessagesKey) {
   const test::Run run = RunRoutine(CorridorGuard, Keys({kOpening, kFire}));
-  const int message = IndexOf(run.trace, kGotIt);
+  const int message = run.IndexOf(TextLine(kGotIt));
   ASSERT_GE(message, 0);
   // The hero's four boxes come first, the last of them wiped.
-  const int lastBox = IndexOf(run.trace, "text\t4 2 3 \"ich es einfach!               \"");
+  const int lastBox = run.IndexOf(TextLine(4, 2, 3, "ich es einfach!               "));
   ASSERT_GE(lastBox, 0);
   EXPECT_LT(lastBox, message);
   ASSERT_EQ(int(run.trace.size()), message + 3);
@@ -142,7 +131,7 @@ TEST(CorridorGuard, OnceTheGuardHasFledTheCorridorIsPassedAtOnce) {
       Keys({kOpening, kFire}));
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.next, Room::ComputerRoom);
-  EXPECT_EQ(IndexOf(run.trace, "flag\thasDictaphone 1") + 1, int(run.trace.size()));
+  EXPECT_EQ(run.IndexOf("flag\thasDictaphone 1") + 1, int(run.trace.size()));
 }
 
 TEST(CorridorGuard, AfterAFailedAnswerTheWholeSceneStartsAgain) {
@@ -155,7 +144,7 @@ TEST(CorridorGuard, AfterAFailedAnswerTheWholeSceneStartsAgain) {
         },
         Keys({kOpening, answer, kOpening, kFire}));
     EXPECT_EQ(run.next, Room::ComputerRoom);
-    EXPECT_EQ(Count(run.trace, kOpeningLine), 2);
+    EXPECT_EQ(run.Count(kOpeningLine), 2);
   }
 }
 
@@ -169,33 +158,23 @@ std::vector<std::string> TextAfter(const test::Run& run, int from, int n) {
   return out;
 }
 
-// The colour of the glyph in a text cell (0 for a blank cell).
-int CellInk(const Screen& s, int row, int column) {
-  for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-    for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-      if (PixelAt(s, x, y) != 0) return PixelAt(s, x, y);
-    }
-  }
-  return 0;
-}
-
 const std::vector<std::string> kChoice = {
-    "text\t23 1 14 \"4 \"", "text\t23 3 4 \"Ich hetze die Lehrer auf dich!       \"",
-    "text\t22 1 14 \"3 \"", "text\t22 3 4 \"Die Schule brennt! Hilfe!            \"",
-    "text\t21 1 14 \"2 \"", "text\t21 3 4 \"Bitte, BITTE!!!                      \"",
-    "text\t20 1 14 \"1 \"", "text\t20 3 4 \"Dann darfst du aber auch nicht durch!\"",
+    TextLine(23, 1, 14, "4 "), TextLine(23, 3, 4, "Ich hetze die Lehrer auf dich!       "),
+    TextLine(22, 1, 14, "3 "), TextLine(22, 3, 4, "Die Schule brennt! Hilfe!            "),
+    TextLine(21, 1, 14, "2 "), TextLine(21, 3, 4, "Bitte, BITTE!!!                      "),
+    TextLine(20, 1, 14, "1 "), TextLine(20, 3, 4, "Dann darfst du aber auch nicht durch!"),
 };
 
 TEST(CorridorGuard, TheChoiceIsPrintedBottomUpAndReadsTopDown) {
   const test::Run run = RunRoutine(CorridorGuard, kOpening);
   ASSERT_EQ(run.exitCode, 3);  // waiting at the choice
   int afterOpening = -1;
-  for (int i = 0; i < 10; ++i) afterOpening = IndexOf(run.trace, "key\to", afterOpening + 1);
+  for (int i = 0; i < 10; ++i) afterOpening = run.IndexOf("key\to", afterOpening + 1);
   ASSERT_GE(afterOpening, 0);
   // The wipe of the guard's last line, then the four answers.
   const std::vector<std::string> printed = TextAfter(run, afterOpening, 9);
   ASSERT_EQ(printed.size(), 9u);
-  EXPECT_EQ(printed[0], "text\t3 10 14 \"                              \"");
+  EXPECT_EQ(printed[0], TextLine(3, 10, 14, std::string(30, ' ')));
   EXPECT_EQ(std::vector<std::string>(printed.begin() + 1, printed.end()), kChoice);
 
   EXPECT_EQ(RowText(run.screen, 20), "1 Dann darfst du aber auch nicht durch! ");
@@ -217,7 +196,7 @@ TEST(CorridorGuard, KeysThatAreNoAnswerOnlyPrintTheChoiceAgain) {
   EXPECT_EQ(run.screen.pixels, waiting.screen.pixels);
   // Between the keys nothing but the choice is printed.
   std::vector<std::string> afterKeys;
-  const int first = IndexOf(run.trace, "key\ta");
+  const int first = run.IndexOf("key\ta");
   ASSERT_GE(first, 0);
   for (int i = first; i < int(run.trace.size()); ++i) {
     const std::string& l = run.trace[i];
@@ -266,16 +245,12 @@ TEST(CorridorGuard, EveryBoxIsThirtyWideAtItsSpeakersColumn) {
       Keys({kOpening, kBeg, kThreat, kOpening, kSameBlood, kOpening, kFire}));
   ASSERT_EQ(run.next, Room::ComputerRoom);
   int boxes = 0;
-  for (const std::string& line : run.Events("text")) {
-    int row = 0, col = 0, colour = 0, used = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %n", &row, &col, &colour, &used), 3) << line;
-    if (row != 3 && row != 4) continue;
-    if (line == kGotIt.substr(5)) continue;
-    SCOPED_TRACE(line);
+  for (const test::Printed& p : run.Texts()) {
+    if ((p.row != 3 && p.row != 4) || p == kGotIt) continue;
+    SCOPED_TRACE(p.text);
     ++boxes;
-    const std::string text = Cp437(line.substr(used + 1, line.size() - used - 2));
-    EXPECT_EQ(Length(text), 30);
-    EXPECT_TRUE((col == 2 && colour == 3) || (col == 10 && colour == 14));
+    EXPECT_EQ(Length(Cp437(p.text)), 30);
+    EXPECT_TRUE((p.column == 2 && p.colour == 3) || (p.column == 10 && p.colour == 14));
   }
   EXPECT_GT(boxes, 60);
 }
@@ -292,16 +267,6 @@ TEST(CorridorGuard, TheHeroQuotesHisAnswersAndTheFiftySixUrs) {
 }
 
 // ---- Pictures ----
-
-struct Dot {
-  int x, y, colour;
-};
-
-void ExpectDots(const Screen& s, std::initializer_list<Dot> dots) {
-  for (const Dot& d : dots) {
-    EXPECT_EQ(PixelAt(s, d.x, d.y), d.colour) << "at " << d.x << "," << d.y;
-  }
-}
 
 TEST(CorridorGuard, TheCorridorWithTheGuard) {
   const test::Run run = RunRoutine(CorridorGuard, "");
@@ -331,9 +296,7 @@ std::vector<Screen> FlightShots(Screen* after) {
   const test::Run run = test::RunShots(CorridorGuard, Keys({kOpening, "3ff"}));
   *after = run.screen;
   std::vector<Screen> shots;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::Pause) shots.push_back(shot.screen);
-  }
+  for (const Screen* s : run.Pictures(PresentReason::Pause)) shots.push_back(*s);
   return shots;
 }
 

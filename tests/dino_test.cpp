@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ranges>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "frame/services.h"
 #include "intro/figures.h"
@@ -9,47 +14,52 @@
 namespace kel {
 namespace {
 
-// The hero's outline as the design sheet gives it, point by point:
-// (x + dx, row); kRoot marks the tail root (x, y).
-constexpr double kRoot = -1;
-struct Pt {
-  double dx, row;
-};
-constexpr Pt kOutline[26][2] = {
-    {{0, kRoot}, {-50, 120}}, {{-50, 120}, {-2, 110}}, {{-2, 110}, {-6, 136}},
-    {{-6, 136}, {-4, 138}},   {{-4, 138}, {4, 138}},   {{4, 138}, {6, 110}},
-    {{4, 116}, {10, 138}},    {{10, 138}, {16, 138}},  {{16, 138}, {14, 134}},
-    {{14, 134}, {15, 110}},   {{15, 110}, {18, 106}},  {{18, 106}, {20, 100}},
-    {{20, 101}, {30, 110}},   {{30, 110}, {29, 108}},  {{29, 108}, {24, 100}},
-    {{25, 101}, {34, 98}},    {{34, 98}, {40, 97}},    {{40, 97}, {50, 96}},
-    {{50, 96}, {42, 88}},     {{43, 89}, {36, 88}},    {{36, 88}, {34, 86}},
-    {{34, 86}, {20, 87}},     {{20, 87}, {14, 90}},    {{14, 90}, {10, 94}},
-    {{10, 94}, {2, 106}},     {{0, kRoot}, {10, 96}},
-};
-
-void DrawOutline(double x, double y) {
-  auto px = [&](Pt p) { return x + p.dx; };
-  auto py = [&](Pt p) { return p.row == kRoot ? y : p.row; };
-  PlotPoint(x, y);
-  for (const auto& l : kOutline) DrawLine(px(l[0]), py(l[0]), px(l[1]), py(l[1]));
-}
-
-Screen Picture(const std::function<void()>& draw, ScreenMode mode = VgaGraphics) {
-  test::RunSetup setup;
-  setup.mode = mode;
-  return test::RunRoutine(
-             [&] {
-               draw();
-               return Room::End;
-             },
-             "", setup)
-      .screen;
-}
-
 using test::Extent;
 using test::Lit;
+using test::Picture;
 
-TEST(DrawDino, DrawsExactlyTheOutlineWhereverItStands) {
+// The hero standing at (50, 100) in tests/fixtures/hero.txt: one line per
+// pixel row from 86 to 138, columns 0 to 100, '#' lit and '.' dark.
+constexpr int kArtLeft = 0, kArtTop = 86, kArtWidth = 101, kArtHeight = 53;
+
+const std::vector<std::string>& HeroArt() {
+  static const std::vector<std::string> art = [] {
+    std::vector<std::string> lines;
+    std::istringstream in(test::Fixture("hero.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }();
+  return art;
+}
+
+// The art of a picture's box at (left, kArtTop), '?' off the screen.
+std::vector<std::string> Art(const Screen& s, int left) {
+  std::vector<std::string> lines;
+  for (int y = kArtTop; y < kArtTop + kArtHeight; ++y) {
+    std::string line;
+    for (int x = left; x < left + kArtWidth; ++x) {
+      const int p = test::PixelAt(s, x, y);
+      line += p < 0 ? '?' : p ? '#' : '.';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(DrawDino, TheHeroAsInHisPicture) {
+  ASSERT_EQ(HeroArt().size(), std::size_t(kArtHeight));
+  const Screen s = Picture([] { DrawDino(50, 100); });
+  EXPECT_EQ(Art(s, kArtLeft), HeroArt());
+  EXPECT_EQ(Lit(s).count, int(std::ranges::count(HeroArt() | std::views::join, '#')));
+}
+
+// Lit at (x, y) in the hero of hero.txt moved to stand at `at` (on row 100).
+bool HeroLit(int at, int x, int y) {
+  const int col = x - (at - 50) - kArtLeft, row = y - kArtTop;
+  return col >= 0 && col < kArtWidth && row >= 0 && row < kArtHeight && HeroArt()[row][col] == '#';
+}
+
+TEST(DrawDino, DrawsTheSameOutlineWhereverItStands) {
   struct Case {
     double x, y;
     Extent want;  // the lit area
@@ -60,14 +70,22 @@ TEST(DrawDino, DrawsExactlyTheOutlineWhereverItStands) {
       {340, 100, {290, 319, 108, 120}},  // only the tail reaches onto the screen
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
     const Screen got = Picture([&] { DrawDino(c.x, c.y); });
-    const Screen want = Picture([&] { DrawOutline(c.x, c.y); });
-    EXPECT_EQ(got.pixels, want.pixels) << c.x << "," << c.y;
     const Extent e = Lit(got);
-    EXPECT_EQ(e.minX, c.want.minX) << c.x << "," << c.y;
-    EXPECT_EQ(e.maxX, c.want.maxX) << c.x << "," << c.y;
-    EXPECT_EQ(e.minY, c.want.minY) << c.x << "," << c.y;
-    EXPECT_EQ(e.maxY, c.want.maxY) << c.x << "," << c.y;
+    EXPECT_EQ(e.minX, c.want.minX);
+    EXPECT_EQ(e.maxX, c.want.maxX);
+    EXPECT_EQ(e.minY, c.want.minY);
+    EXPECT_EQ(e.maxY, c.want.maxY);
+    if (c.y != 100) continue;
+    // Moved sideways the figure is the one of hero.txt, cut where it leaves the screen.
+    int wrong = 0;
+    for (int y = 0; y < got.height; ++y) {
+      for (int x = 0; x < got.width; ++x) {
+        wrong += (got.Pixel(x, y) != 0) != HeroLit(int(c.x), x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
@@ -101,7 +119,7 @@ TEST(DrawDino, KeepsThePictureInGraphicsAndSwitchesFromText) {
       },
       Text80);
   EXPECT_EQ(fromText.mode, VgaGraphics);
-  EXPECT_EQ(fromText.pixels, Picture([] { DrawOutline(50, 100); }).pixels);
+  EXPECT_EQ(fromText.pixels, Picture([] { DrawDino(50, 100); }).pixels);
 }
 
 TEST(DrawDino, InBlackCutsTheOutlineOutOfWhatLiesBelow) {
@@ -111,10 +129,9 @@ TEST(DrawDino, InBlackCutsTheOutlineOutOfWhatLiesBelow) {
     SetColor(0);
     DrawDino(50, 100);
   });
-  const Screen outline = Picture([] { DrawOutline(50, 100); });
   for (int y = 80; y <= 140; ++y) {
     for (int x = 0; x <= 120; ++x) {
-      ASSERT_EQ(s.Pixel(x, y), outline.Pixel(x, y) ? 0 : 4) << x << "," << y;
+      ASSERT_EQ(s.Pixel(x, y), HeroLit(50, x, y) ? 0 : 4) << x << "," << y;
     }
   }
 }

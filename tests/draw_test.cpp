@@ -14,18 +14,7 @@ using test::RunRoutine;
 
 using test::Extent;
 using test::Lit;
-
-Screen Draw(const std::function<void()>& f, ScreenMode mode = VgaGraphics) {
-  test::RunSetup setup;
-  setup.mode = mode;
-  return RunRoutine(
-             [&] {
-               f();
-               return Room::End;
-             },
-             "", setup)
-      .screen;
-}
+using test::Picture;
 
 TEST(Draw, CircleExtremesFollowTheAspect) {
   struct Case {
@@ -39,7 +28,7 @@ TEST(Draw, CircleExtremesFollowTheAspect) {
       {VgaGraphics, 50, 50, 0, {50, 50, 50, 50}},
   };
   for (const Case& c : cases) {
-    const Extent e = Lit(Draw([&] { DrawCircle(c.cx, c.cy, c.r); }, c.mode));
+    const Extent e = Lit(Picture([&] { DrawCircle(c.cx, c.cy, c.r); }, c.mode));
     EXPECT_EQ(e.minX, c.want.minX) << c.r;
     EXPECT_EQ(e.maxX, c.want.maxX) << c.r;
     EXPECT_EQ(e.minY, c.want.minY) << c.r;
@@ -48,7 +37,7 @@ TEST(Draw, CircleExtremesFollowTheAspect) {
 }
 
 TEST(Draw, CircleOutlineHasNoGaps) {
-  const Screen s = Draw([] { DrawCircle(160, 100, 88); });
+  const Screen s = Picture([] { DrawCircle(160, 100, 88); });
   // Every column between the extremes has a lit pixel in the top half.
   for (int x = 72; x <= 248; ++x) {
     bool any = false;
@@ -74,7 +63,7 @@ TEST(Draw, LinesIncludeBothEndsAndClip) {
       {"starts unimaginably far off", -1e17, 100, 10, 100, {0, 10, 100, 100, 11}},
   };
   for (const Case& c : cases) {
-    const Extent e = Lit(Draw([&] { DrawLine(c.x1, c.y1, c.x2, c.y2); }));
+    const Extent e = Lit(Picture([&] { DrawLine(c.x1, c.y1, c.x2, c.y2); }));
     EXPECT_EQ(e.count, c.want.count) << c.name;
     EXPECT_EQ(e.minX, c.want.minX) << c.name;
     EXPECT_EQ(e.maxX, c.want.maxX) << c.name;
@@ -85,9 +74,9 @@ TEST(Draw, LinesIncludeBothEndsAndClip) {
 
 TEST(Draw, ClippedLineMatchesTheVisiblePartOfTheWholeLine) {
   // The pixels chosen on screen do not depend on how far off the line ends.
-  const Screen clipped = Draw([] { DrawLine(-300, -77, 500, 260); });
+  const Screen clipped = Picture([] { DrawLine(-300, -77, 500, 260); });
   const Screen big = [] {
-    Screen s = Draw([] {});
+    Screen s = Picture([] {});
     // Same line walked by hand over its whole length.
     const double steps = 800;
     for (int i = 0; i <= 800; ++i) {
@@ -101,7 +90,7 @@ TEST(Draw, ClippedLineMatchesTheVisiblePartOfTheWholeLine) {
 
 TEST(Draw, HugeLinesCostNothing) {
   const auto t0 = std::chrono::steady_clock::now();
-  Draw([] {
+  Picture([] {
     for (int i = 0; i < 1000; ++i) DrawLine(-1e9, i % 200, 1e9, 199 - i % 200);
   });
   // Generous: walking the whole lines would take minutes.
@@ -109,7 +98,7 @@ TEST(Draw, HugeLinesCostNothing) {
 }
 
 TEST(Draw, FarOffPointsAndCirclesStayOff) {
-  const Screen s = Draw([] {
+  const Screen s = Picture([] {
     PlotPoint(4294967346.0, 10);
     PlotPoint(1e30, 20);
     PlotPoint(-1e300, 30);
@@ -120,7 +109,7 @@ TEST(Draw, FarOffPointsAndCirclesStayOff) {
 }
 
 TEST(Draw, StyledLineAndColour) {
-  const Screen s = Draw([] {
+  const Screen s = Picture([] {
     SetColor(2);
     DrawLine(0, 0, 31, 0, 12, 0xFF00);
   });
@@ -128,7 +117,7 @@ TEST(Draw, StyledLineAndColour) {
 }
 
 TEST(Draw, BoxPointAndTextPaintsWholeCells) {
-  const Screen s = Draw([] {
+  const Screen s = Picture([] {
     DrawBox(20, 30, 10, 40);
     PlotPoint(200.6, 100.4);
     DrawLine(0, 8, 100, 8);
@@ -156,7 +145,7 @@ TEST(Draw, RemembersTheLastPoint) {
   };
   for (const Case& c : cases) {
     Point got{};
-    Draw([&] {
+    Picture([&] {
       c.draw();
       got = LastPoint();
     });

@@ -36,7 +36,7 @@ std::string Padded(std::string_view utf8, int width) {
 
 int MenusShown(const test::Run& run) {
   int n = 0;
-  for (const std::string& t : TextsAt(run, 23, 21)) n += t == "NDE";
+  for (const std::string& t : run.TextsAt(23, 21)) n += t == "NDE";
   return n;
 }
 
@@ -141,7 +141,7 @@ std::string TalkKeys(const Variant& v) {
 
 bool Shown(const test::Run& run, const Variant& v) {
   const SpeechStep& first = *Boxes(v.steps).front();
-  for (const std::string& t : TextsAt(run, 3, first.who.column)) {
+  for (const std::string& t : run.TextsAt(3, first.who.column)) {
     if (t == Padded(first.line1, first.width)) return true;
   }
   return false;
@@ -193,12 +193,12 @@ TEST(EditorsRoom, RedMessageOverTheHerosLastLine) {
   const std::string hero = Cp437(Padded(last.line1, last.width));
   const std::size_t covered = message.size() + 1 - last.who.column;
   EXPECT_EQ(RowText(run.screen, 3, 1, 10 + last.width - 1), message + Utf8(hero.substr(covered)));
-  EXPECT_TRUE(run.Has("text\t3 1 4 \"" + message + "\""));
+  EXPECT_TRUE(run.Has(test::TextLine(3, 1, 4, message)));
 }
 
 TEST(EditorsRoom, CopyGivenAwayWipesTheHerosThanks) {
   const test::Run run = Enter(TalkKeys(kCopyGivenAway), Entered(0, 1));
-  EXPECT_EQ(TextsAt(run, 3, 10).back(), std::string(27, ' '));
+  EXPECT_EQ(run.TextsAt(3, 10).back(), std::string(27, ' '));
 }
 
 // At every box of every talk rows 3 and 4 hold that box and nothing that an

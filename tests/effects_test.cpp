@@ -23,15 +23,7 @@ test::Run RunEffect(double number, int colour = 15) {
       "");
 }
 
-Screen Picture(const std::function<void()>& draw) {
-  return test::RunRoutine(
-             [&] {
-               draw();
-               return Room::End;
-             },
-             "")
-      .screen;
-}
+using test::Picture;
 
 std::vector<std::string> Repeat(int n, const std::string& s) { return std::vector(n, s); }
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
@@ -151,11 +143,11 @@ TEST(PlayEffect, SmearsDrawTheirFigures) {
 
 TEST(PlayEffect, TitleCardPrintsMiddleTopBottom) {
   const test::Run run = RunEffect(12, 14);
-  EXPECT_EQ(run.Events("text"), (std::vector<std::string>{
-                                    "9 15 14 \"| GAME ON! |\"",
-                                    "8 15 14 \"____________\"",
-                                    "10 15 14 \"------------\"",
-                                }));
+  EXPECT_EQ(run.Texts(), (std::vector<test::Printed>{
+                             {9, 15, 14, "| GAME ON! |"},
+                             {8, 15, 14, "____________"},
+                             {10, 15, 14, "------------"},
+                         }));
   EXPECT_EQ(test::RowText(run.screen, 8, 15, 12), "____________");
   EXPECT_EQ(test::RowText(run.screen, 9, 15, 12), "| GAME ON! |");
   EXPECT_EQ(test::RowText(run.screen, 10, 15, 12), "------------");

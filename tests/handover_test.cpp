@@ -60,9 +60,12 @@ TEST(Present, MenuLineColoursAndKeys) {
         return Room::End;
       },
       "");
-  EXPECT_EQ(run.Events("text"),
-            (std::vector<std::string>{"23 1 14 \"O\"", "23 2 4 \"BEN \"", "23 6 14 \"R\"",
-                                      "23 7 4 \"ECHTS \"", "23 13 14 \"E\"", "23 14 4 \"NDE\""}));
+  EXPECT_EQ(run.Texts(), (std::vector<test::Printed>{{23, 1, 14, "O"},
+                                                     {23, 2, 4, "BEN "},
+                                                     {23, 6, 14, "R"},
+                                                     {23, 7, 4, "ECHTS "},
+                                                     {23, 13, 14, "E"},
+                                                     {23, 14, 4, "NDE"}}));
   EXPECT_EQ(match, "R");
   EXPECT_EQ(none, "");
   EXPECT_EQ(run.cursorRow, 24);
@@ -77,9 +80,10 @@ TEST(Present, SpeechBoxesPadWaitAndWipe) {
       },
       "ab");
   EXPECT_EQ(run.trace,
-            (std::vector<std::string>{"text\t3 2 14 \"Hallo     \"", "text\t4 2 14 \"du        \"",
-                                      "key\ta", "text\t3 10 3 \"Ja?     \"", "key\tb",
-                                      "text\t4 2 3 \"          \"", "text\t3 10 14 \"        \""}));
+            (std::vector<std::string>{
+                test::TextLine(3, 2, 14, "Hallo     "), test::TextLine(4, 2, 14, "du        "),
+                "key\ta", test::TextLine(3, 10, 3, "Ja?     "), "key\tb",
+                test::TextLine(4, 2, 3, "          "), test::TextLine(3, 10, 14, "        ")}));
 }
 
 TEST(Present, Prompts) {
@@ -91,10 +95,10 @@ TEST(Present, Prompts) {
         return Room::End;
       },
       "");
-  EXPECT_EQ(run.Events("text"),
-            (std::vector<std::string>{"23 1 4 \"ZWISCHENSEQUENZ. Taste drücken!       \"",
-                                      "23 1 4 \"ZWISCHENSEQUENZ. TASTE DRÜCKEN!\"",
-                                      "23 1 4 \"Eine von den gegebenen Tasten drücken!\""}));
+  EXPECT_EQ(run.Texts(),
+            (std::vector<test::Printed>{{23, 1, 4, "ZWISCHENSEQUENZ. Taste drücken!       "},
+                                        {23, 1, 4, "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"},
+                                        {23, 1, 4, "Eine von den gegebenen Tasten drücken!"}}));
 }
 
 }  // namespace

@@ -63,11 +63,12 @@ test::Run HunterPasses(HunterGame& g, std::string_view keys, int passes) {
 
 TEST(HunterMode, ControlsThenTheFirstPassesOnTheScreen) {
   const test::Run run = RunRoutine(BatHunt, "j5{enter}xx", OnTextScreen(true));
-  EXPECT_TRUE(run.Has("text\t7 1 7 \"Die Steuerung:\""));
+  EXPECT_TRUE(run.Has(test::TextLine(7, 1, 7, "Die Steuerung:")));
+  EXPECT_TRUE(run.Has(
+      test::TextLine(8, 1, 7, "Taste <5>: nach links bewegen | Taste <6>: nach rechts fliegen")));
   EXPECT_TRUE(
-      run.Has("text\t8 1 7 \"Taste <5>: nach links bewegen | Taste <6>: nach rechts fliegen\""));
-  EXPECT_TRUE(run.Has("text\t9 1 7 \"Taste <e>: Ende               | Taste <->: schießen\""));
-  EXPECT_TRUE(run.Has("text\t10 1 7 \"Zeit (in Sekunden)\""));
+      run.Has(test::TextLine(9, 1, 7, "Taste <e>: Ende               | Taste <->: schießen")));
+  EXPECT_TRUE(run.Has(test::TextLine(10, 1, 7, "Zeit (in Sekunden)")));
   EXPECT_TRUE(run.Has("input\t\"5\""));
 
   const std::vector<const Screen*> pauses = PausePictures(run);

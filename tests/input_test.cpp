@@ -4,6 +4,8 @@
 
 #include "frame/key_names.h"
 #include "frame/services.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
 #include "test_support.h"
 
 namespace kel {
@@ -110,7 +112,9 @@ TEST(ReadLine, EchoAndEditing) {
       {"Tür{enter}", "T\x81r", "Tür   "},
       {"ab{backspace}c{enter}", "ac", "ac    "},
       {"{backspace}{backspace}x{enter}", "x", "x     "},
-      {"a{up}{f1}{esc}{tab}b{enter}", "ab", "ab    "},
+      {"a{f1}{tab}{left}{down}b{enter}", "ab", "ab    "},
+      {"abc{esc}dir{enter}", "dir", "dir   "},
+      {"{f3}{up}x{enter}", "x", "x     "},  // nothing entered before
       {"{enter}", "", "      "},
   };
   for (const Case& c : cases) {
@@ -126,9 +130,62 @@ TEST(ReadLine, EchoAndEditing) {
     EXPECT_EQ(test::RowText(run.screen, 5, 3, 6), c.shown) << c.keys;
     EXPECT_EQ(run.cursorRow, 6) << c.keys;
     EXPECT_EQ(run.cursorColumn, 1) << c.keys;
+    EXPECT_TRUE(run.Events("beep").empty()) << c.keys;
   }
 }
 
+// Lines read one after the other in one input until the keys run out.
+TEST(ReadLine, F3AndUpBringBackTheLastLineOfTheSameInput) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"dir{enter}{f3}{enter}", {"dir", "dir"}},
+      {"dir{enter}{up}{enter}", {"dir", "dir"}},
+      {"cd dos{enter}cd{f3}{enter}", {"cd dos", "cd dos"}},
+      {"dir{enter}x{f3}{enter}", {"dir", "xir"}},  // the rest of it, as DOS
+      {"dir{enter}x{up}{enter}", {"dir", "dir"}},
+      {"dir{enter}{f3}{f3}{backspace}{enter}", {"dir", "di"}},
+      {"dir{enter}{enter}{f3}{enter}", {"dir", "", "dir"}},  // empty lines are not kept
+      {"dir{enter}cd ..{enter}{up}{enter}", {"dir", "cd ..", "cd .."}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    RunRoutine(
+        [&] {
+          for (;;) lines.push_back(ReadLine({"shell"}));
+          return Room::End;
+        },
+        c.keys);
+    EXPECT_EQ(lines, c.lines) << c.keys;
+  }
+  // Another input has its own last line.
+  std::string other;
+  RunRoutine(
+      [&] {
+        ReadLine({"shell"});
+        other = ReadLine({"door code"});
+        return Room::End;
+      },
+      "dir{enter}{f3}x{enter}");
+  EXPECT_EQ(other, "x");
+}
+
+// A recalled line stops at the input's longest, with one beep.
+TEST(ReadLine, ARecalledLineStopsAtTheLongestLine) {
+  std::vector<std::string> lines;
+  auto run = RunRoutine(
+      [&] {
+        lines.push_back(ReadLine({"short", 5}));
+        lines.push_back(ReadLine({"short", 3}));
+        return Room::End;
+      },
+      "abcdefg{enter}{up}{enter}");
+  EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "abc"}));
+  EXPECT_EQ(run.Events("beep").size(), 3u);
+}
+
+// Each key beyond the longest line beeps.
 TEST(ReadLine, LongLinesStopAtTheLimitAndBackspaceAcrossRows) {
   std::string line;
   auto run = RunRoutine(
@@ -139,8 +196,118 @@ TEST(ReadLine, LongLinesStopAtTheLimitAndBackspaceAcrossRows) {
       },
       "{space*250}{backspace*160}ok{enter}");
   EXPECT_EQ(line, std::string(40, ' ') + "ok");
+  EXPECT_EQ(run.Events("beep").size(), 50u);
   EXPECT_EQ(test::RowText(run.screen, 2, 1, 4), "ok  ");
   EXPECT_TRUE(run.Has("input\t\"" + std::string(40, ' ') + "ok\""));
+}
+
+// Backspace over the first character of a row goes back to the end of the
+// row above, so Enter leaves no empty row; the same for Esc after a prompt
+// that filled its row.
+TEST(ReadLine, BackspaceOverARowStartEndsTheRowAbove) {
+  struct Case {
+    int column;  // where the line starts on row 3 of 40 columns
+    std::string keys;
+    int endRow;  // where the cursor stands after Enter
+  } cases[] = {
+      {1, std::string(41, 'x') + "{backspace}{enter}", 4},
+      {1, std::string(41, 'x') + "{backspace*2}y{enter}", 4},
+      {1, std::string(41, 'x') + "{backspace}y{enter}", 5},
+      {1, std::string(81, 'x') + "{backspace*41}{enter}", 4},
+      {41, "ab{esc}{enter}", 4},  // 41: the prompt ended in the last column
+      {41, "ab{enter}", 5},
+  };
+  for (const Case& c : cases) {
+    auto run = RunRoutine(
+        [&] {
+          Locate(3, 1);
+          if (c.column > 1) PrintInline(std::string(c.column - 1, '>'));
+          ReadLine();
+          return Room::End;
+        },
+        c.keys);
+    EXPECT_EQ(run.cursorRow, c.endRow) << c.keys;
+    if (c.endRow == 4) {
+      EXPECT_EQ(test::RowText(run.screen, 4), std::string(40, ' ')) << c.keys;
+    }
+  }
+}
+
+// Every picture presented while `body` runs, with the game's time.
+struct Presented {
+  PresentReason why;
+  double at;
+  Screen screen;
+};
+std::vector<Presented> Watch(std::string_view keys, const std::function<void()>& body) {
+  class Watcher : public HeadlessBackend {
+   public:
+    Watcher(std::vector<ScriptItem> script, std::vector<Presented>* seen)
+        : HeadlessBackend(std::move(script), {}), seen_(seen) {}
+    void Present(const Screen& screen, PresentReason why) override {
+      seen_->push_back({why, Now(), screen});
+    }
+
+   private:
+    std::vector<Presented>* seen_;
+  };
+  std::vector<ScriptItem> items;
+  ScriptError err;
+  EXPECT_TRUE(ParseKeyScript(keys, &items, &err)) << err.message;
+  std::vector<Presented> seen;
+  Watcher watcher(std::move(items), &seen);
+  BeginFrame(watcher, {});
+  try {
+    body();
+  } catch (const ProgramEnd&) {
+  }
+  EndFrame();
+  return seen;
+}
+
+// The underscore in the cell where the next character goes, in the line's
+// colour, lit or dark by the game's clock when the picture is shown.
+TEST(ReadLine, ABlinkingCursorWhereTheNextCharacterGoes) {
+  struct Case {
+    ScreenMode mode;
+    int colour, shown;
+  } cases[] = {{Text80, 14, 14}, {VgaGraphics, 13, 13}, {CgaHires, 1, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ModeName(c.mode));
+    const auto seen = Watch("ab{wait 0.3}c{enter}z", [&] {
+      SetScreenMode(c.mode);
+      SetColor(c.colour);
+      Locate(5, 3);
+      ReadLine();
+      WaitKey();
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    const Presented& first = seen[0];  // before "a", at 0 s: lit
+    const Presented& last = seen[3];   // after "c", at 0.3 s: dark
+    EXPECT_EQ(first.why, PresentReason::WaitLine);
+    const std::uint8_t shown = static_cast<std::uint8_t>(c.shown);
+    EXPECT_EQ(first.screen.cursor, (TextCursor{true, 5, 3, shown}));
+    EXPECT_EQ(seen[2].screen.cursor, (TextCursor{true, 5, 5, shown}));
+    EXPECT_EQ(last.screen.cursor, (TextCursor{true, 5, 6, shown}));
+    EXPECT_DOUBLE_EQ(last.at, 0.3);
+    EXPECT_FALSE(seen[4].screen.cursor.on);  // a single key has none
+
+    // Pixel rows 38 and 39 are the bottom of row 5; row 37 is above them.
+    auto pixel = [](const Presented& p, int x, int y) {
+      const Rgb rgb = p.screen.Render(BlinkDark(p.at))[std::size_t(y) * p.screen.ImageWidth() + x];
+      for (int i = 0; i < 16; ++i) {
+        if (kPalette[i].r == rgb.r && kPalette[i].g == rgb.g && kPalette[i].b == rgb.b) return i;
+      }
+      return -1;
+    };
+    for (int x = 16; x < 24; ++x) {
+      EXPECT_EQ(pixel(first, x, 38), c.shown) << x;
+      EXPECT_EQ(pixel(first, x, 39), c.shown) << x;
+      EXPECT_EQ(pixel(first, x, 37), 0) << x;
+      EXPECT_EQ(pixel(last, x + 24, 39), 0) << x;
+    }
+    EXPECT_EQ(pixel(first, 24, 39), 0);
+  }
 }
 
 // Row 25 never scrolls, so the echo there is found where it was typed.
@@ -178,10 +345,18 @@ TEST(InputNumber, RefusesWhatIsNotANumber) {
     double value;
     int refusals;
   } cases[] = {
-      {"42", 42, 0},           {" -3.5 ", -3.5, 0},   {"", 0, 0},
-      {"1e3", 1000, 0},        {".5", 0.5, 0},        {"abc{enter}7", 7, 1},
-      {"12abc{enter}1", 1, 1}, {"1,5{enter}2", 2, 1}, {"-{enter}.{enter}3", 3, 2},
-      {"1e999{enter}4", 4, 1}, {"1e{enter}5", 5, 1},
+      {"42", 42, 0},
+      {" -3.5 ", -3.5, 0},
+      {"", 0, 0},
+      {"1e3", 1000, 0},
+      {".5", 0.5, 0},
+      {"abc{enter}7", 7, 1},
+      {"12abc{enter}1", 1, 1},
+      {"1,5{enter}2", 2, 1},
+      {"-{enter}.{enter}3", 3, 2},
+      {"1e999{enter}4", 4, 1},
+      {"1e{enter}5", 5, 1},
+      {"9x{enter}{up}{backspace}", 9, 1},  // the refused line brought back and mended
   };
   for (const Case& c : cases) {
     double v = -1;
@@ -194,9 +369,9 @@ TEST(InputNumber, RefusesWhatIsNotANumber) {
         std::string(c.typed) + "{enter}");
     EXPECT_EQ(v, c.value) << c.typed;
     int refusals = 0, prompts = 0;
-    for (const auto& t : run.Events("text")) {
-      refusals += t.find("\"Korrigieren Sie die Eingabe\"") != std::string::npos;
-      prompts += t.find("\"Anzahl Leben\"") != std::string::npos;
+    for (const test::Printed& p : run.Texts()) {
+      refusals += p.text == "Korrigieren Sie die Eingabe";
+      prompts += p.text == "Anzahl Leben";
     }
     EXPECT_EQ(refusals, c.refusals) << c.typed;
     EXPECT_EQ(prompts, c.refusals + 1) << c.typed;

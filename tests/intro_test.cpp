@@ -112,12 +112,17 @@ const std::vector<std::string> kStoryTunes = [] {
   };
 }();
 
-TEST(IntroTunes, HerdRunIs206Characters) { EXPECT_EQ(kStoryTunes[2].size(), 206u); }
-
 // The intro up to the first box of the arrival, where the keys run out.
 const test::Run& UpToTheArrival() {
   static const test::Run run = test::RunShots(Intro, "k", Text80);
   return run;
+}
+
+TEST(IntroTunes, HerdRunIs206Characters) {
+  const std::vector<std::string> tunes = UpToTheArrival().Tunes();
+  ASSERT_GT(tunes.size(), 2u);
+  EXPECT_EQ(tunes[2].size(), 206u);
+  EXPECT_TRUE(tunes[2].starts_with("t255")) << tunes[2];
 }
 
 TEST(Intro, PlaysEveryTuneInOrder) {
@@ -138,27 +143,14 @@ TEST(Intro, LabelSitsInABlackBandAcrossTheSmear) {
 
 TEST(Intro, TitleSharesRowTwoInTwoColours) {
   const test::Run& run = UpToTheArrival();
-  const Screen* title = nullptr;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::WaitKey) {
-      title = &shot.screen;
-      break;
-    }
-  }
-  ASSERT_NE(title, nullptr);
+  const std::vector<const Screen*> waits = run.Pictures(PresentReason::WaitKey);
+  ASSERT_FALSE(waits.empty());
+  const Screen* title = waits[0];
   EXPECT_EQ(test::RowText(*title, 2, 20, 11), "Kelmoro in:");
-  auto colourIn = [&](int row, int column) {
-    for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-      for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-        if (title->Pixel(x, y) != 0) return int(title->Pixel(x, y));
-      }
-    }
-    return 0;
-  };
-  EXPECT_EQ(colourIn(2, 20), 4);
-  EXPECT_EQ(colourIn(2, 28), 14);
-  EXPECT_EQ(colourIn(6, 19), 15);
-  EXPECT_EQ(colourIn(18, 8), 3);
+  EXPECT_EQ(test::CellInk(*title, 2, 20), 4);
+  EXPECT_EQ(test::CellInk(*title, 2, 28), 14);
+  EXPECT_EQ(test::CellInk(*title, 6, 19), 15);
+  EXPECT_EQ(test::CellInk(*title, 18, 8), 3);
   EXPECT_EQ(test::RowText(*title, 6, 19, 13), "FLONKAR World");
   EXPECT_EQ(test::RowText(*title, 18, 8, 31), "Copyright (C) Wumbli Supergames");
 }
@@ -234,12 +226,9 @@ TEST(Intro, PacedLinesShowOverTheirPictures) {
   }
   EXPECT_EQ(tune, 24u);
 
-  struct Dot {
-    int x, y, colour;
-  };
   struct Case {
     std::size_t tune;
-    std::vector<Dot> dots;
+    std::vector<test::Dot> dots;
   } cases[] = {
       {4, {{50, 100, 15}}},  // the hero alone
       // The machine at the right, a friend in cyan, the hero in white.
@@ -248,11 +237,7 @@ TEST(Intro, PacedLinesShowOverTheirPictures) {
       {18, {{12, 100, 15}, {60, 90, 15}, {10, 90, 15}, {100, 100, 15}}},
   };
   for (const Case& c : cases) {
-    const Screen& s = run.WhilePlaying(c.tune);
-    for (const Dot& d : c.dots) {
-      EXPECT_EQ(test::PixelAt(s, d.x, d.y), d.colour)
-          << "tune " << c.tune << " at " << d.x << "," << d.y;
-    }
+    test::ExpectDots(run.WhilePlaying(c.tune), c.dots, "tune " + std::to_string(c.tune));
   }
 }
 
@@ -302,20 +287,16 @@ TEST(Intro, ChoiceRepeatsUntilOneThenTheHeroFlees) {
   ASSERT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.next, Room::EditorsRoom);
   int prompts = 0, offers = 0;
-  for (const std::string& e : run.Events("text")) {
-    prompts += e == "23 1 4 \"Eine von den gegebenen Tasten drücken!\"";
-    offers += e == "4 10 3 \"" + Utf8Padded(intro::kChoiceOffer.text, 31) + "\"";
+  for (const test::Printed& p : run.Texts()) {
+    prompts += p == test::Printed{23, 1, 4, "Eine von den gegebenen Tasten drücken!"};
+    offers += p == test::Printed{4, 10, 3, Utf8Padded(intro::kChoiceOffer.text, 31)};
   }
   EXPECT_EQ(prompts, 4);
   EXPECT_EQ(offers, 4);
   // The last of the three jumps, from 200 to 300.
-  const Screen flight = test::RunRoutine(
-                            [] {
-                              for (int x = 200; x <= 300; ++x) DrawDino(x, 100);
-                              return Room::End;
-                            },
-                            "")
-                            .screen;
+  const Screen flight = test::Picture([] {
+    for (int x = 200; x <= 300; ++x) DrawDino(x, 100);
+  });
   EXPECT_EQ(run.screen.pixels, flight.pixels);
   EXPECT_EQ(run.colour, 15);
   EXPECT_EQ(run.music, (MusicState{3, 2, 128, Articulation::Normal}));
@@ -327,7 +308,7 @@ TEST(Intro, SpeakingUpEndsWithTheVillainInYellow) {
   const test::Run run = test::RunRoutine(Intro, keys, FromText());
   ASSERT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.next, Room::EditorsRoom);
-  EXPECT_TRUE(run.Has("text\t23 1 4 \"ZWISCHENSEQUENZ. Taste drücken!       \""));
+  EXPECT_TRUE(run.Has(test::TextLine(23, 1, 4, "ZWISCHENSEQUENZ. Taste drücken!       ")));
   EXPECT_EQ(test::RowText(run.screen, 23, 1, 31), "ZWISCHENSEQUENZ. Taste drücken!");
   const SpeechStep& last = intro::kVillainMissed[std::size(intro::kVillainMissed) - 1];
   EXPECT_EQ(test::RowText(run.screen, 3, 2, 31), Utf8Padded(last.line1, 31));
@@ -342,10 +323,7 @@ TEST(Intro, BoxesLeaveNothingBehind) {
   const std::string keys = std::string(kToTheChoice) + "2" + "aaaaaaaaaa";
   const test::Run run = test::RunShots(Intro, keys, Text80);
   ASSERT_EQ(run.next, Room::EditorsRoom);
-  std::vector<const Screen*> waits;
-  for (const test::Shot& shot : run.shots) {
-    if (shot.why == PresentReason::WaitKey) waits.push_back(&shot.screen);
-  }
+  const std::vector<const Screen*> waits = run.Pictures(PresentReason::WaitKey);
   const SpeechStep choice =
       Box(kHeroRight, 31, intro::kChoiceQuestion.text, intro::kChoiceOffer.text);
   std::vector<const SpeechStep*> boxes;

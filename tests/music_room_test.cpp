@@ -30,14 +30,14 @@ test::Run Enter(std::string_view keys, const RunSetup& setup = {}) {
 // The colour of every top edge of the frame, in the order drawn.
 std::vector<int> FrameColours(const test::Run& run) {
   std::vector<int> colours;
-  for (const std::string& e : run.Events("text")) {
-    if (e.starts_with("2 9 ")) colours.push_back(std::stoi(e.substr(4)));
+  for (const test::Printed& p : run.Texts()) {
+    if (p.row == 2 && p.column == 9) colours.push_back(p.colour);
   }
   return colours;
 }
 
 int RoomStarts(const test::Run& run) {
-  return static_cast<int>(std::ranges::count(run.Events("text"), "3 10 4 \"MUSIC-CENTER\""));
+  return static_cast<int>(std::ranges::count(run.Texts(), test::Printed{3, 10, 4, "MUSIC-CENTER"}));
 }
 
 TEST(MusicRoom, FrameCyclesOneToFourteenThenTheRoomIsDrawnAgain) {
@@ -59,7 +59,7 @@ TEST(MusicRoom, TheCycleKeepsItsPace) {
   const test::Run run = Enter("{wait 10}e");
   std::vector<double> starts;
   for (const std::string& line : run.timedTrace) {
-    if (line.ends_with("text\t3 10 4 \"MUSIC-CENTER\"")) starts.push_back(std::stod(line));
+    if (line.ends_with(test::TextLine(3, 10, 4, "MUSIC-CENTER"))) starts.push_back(std::stod(line));
   }
   ASSERT_GE(starts.size(), 3u);
   for (std::size_t i = 1; i < starts.size(); ++i) {
@@ -138,7 +138,7 @@ TEST(MusicRoom, TvTalkWithTheNewspaper) {
   const test::Run run = Enter("f" + Repeat("k", boxes.size()) + "e", WithMagazine(1));
   EXPECT_EQ(run.exitCode, 0);
   for (const SpeechStep* box : boxes) {
-    const std::vector<std::string> texts = TextsAt(run, 3, box->who.column);
+    const std::vector<std::string> texts = run.TextsAt(3, box->who.column);
     EXPECT_TRUE(std::ranges::any_of(texts, [&](const std::string& t) {
       return t.starts_with(box->line1);
     })) << box->line1;
@@ -150,9 +150,9 @@ TEST(MusicRoom, TvTalkWithTheNewspaper) {
 TEST(MusicRoom, TvWithoutTheNewspaper) {
   const test::Run run = Enter("fkfke", WithMagazine(0));
   EXPECT_EQ(run.exitCode, 0);
-  const std::vector<std::string> hero = TextsAt(run, 3, 2);
+  const std::vector<std::string> hero = run.TextsAt(3, 2);
   EXPECT_EQ(hero, std::vector<std::string>(2, "Was ist das bloß für ein Ding? "));
-  EXPECT_EQ(TextsAt(run, 3, 10).size(), 3u);  // only the sign, once per start
+  EXPECT_EQ(run.TextsAt(3, 10).size(), 3u);  // only the sign, once per start
   EXPECT_TRUE(run.Events("flag").empty());
   EXPECT_EQ(RoomStarts(run), 3);
 }

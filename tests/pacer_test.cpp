@@ -1,5 +1,5 @@
 // The window's clock against a clock the test turns by hand.
-#include "platform/sdl/pacer.h"
+#include "platform/realtime/pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -68,24 +68,21 @@ const std::vector<std::string> kChainRooms = {
 
 // The finale's lines, each on its row and centred by its length.
 void ExpectFinale(const test::Run& run) {
-  std::vector<std::string> finale;
+  std::vector<test::Printed> finale;
   bool in = false;
   for (const std::string& line : run.trace) {
     if (line == "room\tFinale") in = true;
-    if (in && line.starts_with("text\t")) finale.push_back(line.substr(5));
+    if (const auto p = test::AsPrinted(line); in && p) finale.push_back(*p);
   }
   ASSERT_EQ(finale.size(), 11u);
   const int rows[] = {2, 4, 6, 8, 11, 13, 15, 17, 19, 21, 23};
   for (std::size_t i = 0; i < finale.size(); ++i) {
-    const std::string& e = finale[i];
-    const std::string text = e.substr(e.find('"') + 1, e.size() - e.find('"') - 2);
-    const int column = (40 - Length(Cp437(text))) / 2;
-    EXPECT_EQ(e, std::to_string(rows[i]) + " " + std::to_string(column) + " 3 \"" + text + "\"");
+    const test::Printed& p = finale[i];
+    EXPECT_EQ(p, (test::Printed{rows[i], (40 - Length(Cp437(p.text))) / 2, 3, p.text}));
   }
-  EXPECT_EQ(finale[4 - 1].substr(0, 2), "8 ");
-  EXPECT_EQ(finale[8], "19 7 3 \"Dann starte KELMORO2.EXE.\"");
-  EXPECT_EQ(finale[9], "21 11 3 \"Das Paßwort heißt:\"");
-  EXPECT_EQ(finale[10], "23 16 3 \"MIRZOLT\"");
+  EXPECT_EQ(finale[8], (test::Printed{19, 7, 3, "Dann starte KELMORO2.EXE."}));
+  EXPECT_EQ(finale[9], (test::Printed{21, 11, 3, "Das Paßwort heißt:"}));
+  EXPECT_EQ(finale[10], (test::Printed{23, 16, 3, "MIRZOLT"}));
   EXPECT_EQ(run.trace.back(), "end\t0");
 }
 
@@ -105,8 +102,8 @@ TEST(Playthrough, TheWholeGameEitherWayOutOfTheIntro) {
 int Shown(const test::Run& run, std::string_view utf8) {
   while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
   int n = 0;
-  for (const std::string& e : run.Events("text")) {
-    std::string text = test::ParsePrinted(e).text;
+  for (const test::Printed& p : run.Texts()) {
+    std::string text = p.text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text == utf8) ++n;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/screen.h"
 #include "platform/sdl/scaler.h"
 
 namespace kel {
@@ -63,6 +64,31 @@ TEST(Scaling, SharpBlendsOnlyWhereAPixelIsCutAndKeepsColoursApart) {
   scaler.Scale(src, 2, 1, out, 5, 1, 5, Scaling::Sharp);
   EXPECT_EQ(std::vector<std::uint32_t>(out, out + 5),
             (std::vector<std::uint32_t>{0xAA0000, 0xAA0000, 0x550055, 0x0000AA, 0x0000AA}));
+}
+
+// The window packs the picture itself; the cursor goes over it as in Render.
+TEST(Scaling, PackedPictureShowsTheCursorAsRenderDoes) {
+  for (ScreenMode mode : {VgaGraphics, CgaHires, Text80}) {
+    Screen screen;
+    screen.mode = mode;
+    screen.width = mode == Text80 ? 0 : screen.ImageWidth();
+    screen.height = mode == Text80 ? 0 : 200;
+    screen.pixels.assign(std::size_t(screen.width) * screen.height, 2);
+    screen.cursor = {true, 25, static_cast<std::uint8_t>(screen.Columns()), 14};
+    for (bool blinkOff : {false, true}) {
+      std::vector<std::uint32_t> packed;
+      PackPicture(screen, blinkOff, &packed);
+      const std::vector<Rgb> rgb = screen.Render(blinkOff);
+      ASSERT_EQ(packed.size(), rgb.size());
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < rgb.size(); ++i) {
+        differ += packed[i] != ((std::uint32_t(rgb[i].r) << 16) | (rgb[i].g << 8) | rgb[i].b);
+      }
+      EXPECT_EQ(differ, 0u) << ModeName(mode) << (blinkOff ? " dark" : " lit");
+      // The last cell's bottom row: yellow while lit.
+      EXPECT_EQ(packed.back() == 0xFFFF55, !blinkOff) << ModeName(mode);
+    }
+  }
 }
 
 TEST(Scaling, Layouts) {

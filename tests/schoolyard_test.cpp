@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <set>
@@ -51,11 +50,11 @@ TEST(Schoolyard, RunsToTheFinaleByItselfWithItsTenTunes) {
 TEST(Schoolyard, TheHeroStammersAboutTheSun) {
   const test::Run run = test::RunShots(Schoolyard, "");
   const std::string blanks(34, ' ');
-  EXPECT_EQ(test::TextsAt(run, 3, 6),
+  EXPECT_EQ(run.TextsAt(3, 6),
             (std::vector<std::string>{"Juhu! Endlich bin ich im Freien!! ",
                                       "Und da oben, das ist ja die...    ", blanks, "D", "Die ",
                                       "Die Sonne!", "Die Sonne!"}));
-  EXPECT_EQ(test::TextsAt(run, 3, 7), std::vector<std::string>{"..."});
+  EXPECT_EQ(run.TextsAt(3, 7), std::vector<std::string>{"..."});
   const std::vector<std::string> pauses = run.Events("pause");
   ASSERT_GE(pauses.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(pauses.begin(), pauses.begin() + 6),
@@ -63,9 +62,7 @@ TEST(Schoolyard, TheHeroStammersAboutTheSun) {
 
   // What each long pause holds on row 3.
   std::vector<std::string> held;
-  for (const test::Shot& s : run.shots) {
-    if (s.why == PresentReason::Pause) held.push_back(RowText(s.screen, 3, 6, 10));
-  }
+  for (const Screen* s : run.Pictures(PresentReason::Pause)) held.push_back(RowText(*s, 3, 6, 10));
   ASSERT_GE(held.size(), 6u);
   EXPECT_EQ(held[3], "D...      ");
   EXPECT_EQ(held[4], "Die       ");
@@ -117,22 +114,20 @@ TEST(Finale, ElevenLinesCentredOverThePicture) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(PixelAt(run.screen, 0, 199), 5);  // not cleared
   std::vector<int> rows;
-  for (const std::string& e : run.Events("text")) {
-    SCOPED_TRACE(e);
-    int row = 0, col = 0, colour = 0, used = 0;
-    ASSERT_EQ(std::sscanf(e.c_str(), "%d %d %d %n", &row, &col, &colour, &used), 3);
-    const int length = Length(Cp437(e.substr(used + 1, e.size() - used - 2)));
-    rows.push_back(row);
-    EXPECT_EQ(colour, 3);
+  for (const test::Printed& p : run.Texts()) {
+    SCOPED_TRACE(p.text);
+    const int length = Length(Cp437(p.text));
+    rows.push_back(p.row);
+    EXPECT_EQ(p.colour, 3);
     EXPECT_LE(length, 38);
-    EXPECT_GE(col, 1);
-    EXPECT_EQ(col, (40 - length) / 2);
+    EXPECT_GE(p.column, 1);
+    EXPECT_EQ(p.column, (40 - length) / 2);
   }
   EXPECT_EQ(rows, (std::vector<int>{2, 4, 6, 8, 11, 13, 15, 17, 19, 21, 23}));
-  EXPECT_TRUE(run.Has("text\t4 8 3 \"Kelmoro in FLONKAR World\""));
-  EXPECT_TRUE(run.Has("text\t19 7 3 \"Dann starte KELMORO2.EXE.\""));
-  EXPECT_TRUE(run.Has("text\t21 11 3 \"Das Paßwort heißt:\""));
-  EXPECT_TRUE(run.Has("text\t23 16 3 \"MIRZOLT\""));
+  EXPECT_TRUE(run.Has(test::TextLine(4, 8, 3, "Kelmoro in FLONKAR World")));
+  EXPECT_TRUE(run.Has(test::TextLine(19, 7, 3, "Dann starte KELMORO2.EXE.")));
+  EXPECT_TRUE(run.Has(test::TextLine(21, 11, 3, "Das Paßwort heißt:")));
+  EXPECT_TRUE(run.Has(test::TextLine(23, 16, 3, "MIRZOLT")));
   EXPECT_EQ(RowText(run.screen, 23, 16, 7), "MIRZOLT");
 }
 

@@ -134,11 +134,7 @@ TEST(ShellLookup, AcceptedLinesAreUpperCaseSoTypedLinesCanReachThem) {
   }
 }
 
-// Rows of the text screen without their trailing blanks.
-std::string Row(const Screen& screen, int row) {
-  std::string s = test::RowText(screen, row);
-  return s.erase(s.find_last_not_of(' ') + 1);
-}
+using test::Row;
 
 test::Run RunShell(Directory from, std::string_view keys) {
   test::RunSetup setup;

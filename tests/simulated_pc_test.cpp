@@ -12,16 +12,7 @@
 namespace kel {
 namespace {
 
-std::string Row(const Screen& screen, int row) {
-  std::string s = test::RowText(screen, row);
-  return s.erase(s.find_last_not_of(' ') + 1);
-}
-
-int Count(const std::vector<std::string>& lines, std::string_view line) {
-  int n = 0;
-  for (const std::string& l : lines) n += l == line;
-  return n;
-}
+using test::Row;
 
 TEST(SimulatedPcStart, TheColdStartScreenRowByRow) {
   const test::Run run = test::RunRoutine(SimulatedPc, "exit{enter}");
@@ -67,20 +58,20 @@ TEST(SimulatedPcStart, TheCountAndTheDriverArePacedByPausesAlone) {
   std::vector<std::string> want = {
       "mode\tCgaHires",
       "mode\tText80",
-      "text\t1 1 15 \"FLONKAR-BIOS 80686 DX8 - 999 MHZ\"",
-      "text\t3 8 15 \"KB Memory Okay\"",
+      test::TextLine(1, 1, 15, "FLONKAR-BIOS 80686 DX8 - 999 MHZ"),
+      test::TextLine(3, 8, 15, "KB Memory Okay"),
   };
   for (int kb = 64; kb <= 16384; kb *= 2) {
-    want.push_back("text\t3 1 15 \" " + std::to_string(kb) + " \"");
+    want.push_back(test::TextLine(3, 1, 15, " " + std::to_string(kb) + " "));
     want.push_back("pause\t1000");
   }
   const std::vector<std::string> rest = {
-      "text\t4 2 15 \"Starten von WumbliDos...\"",
-      "text\t6 2 15 \"FLOMEM.SYS testet den erweiterten Speicher...\"",
+      test::TextLine(4, 2, 15, "Starten von WumbliDos..."),
+      test::TextLine(6, 2, 15, "FLOMEM.SYS testet den erweiterten Speicher..."),
       // The underscore blinks black on black, then "beendet." takes its place.
-      "text\t6 47 16 \"_\"",
+      test::TextLine(6, 47, 16, "_"),
       "pause\t100000",
-      "text\t6 47 15 \"beendet.\"",
+      test::TextLine(6, 47, 15, "beendet."),
       "beep\t",
   };
   want.insert(want.end(), rest.begin(), rest.end());
@@ -108,7 +99,7 @@ TEST(SimulatedPcStart, OnlyTheReturnFromTheMiniGameSkipsTheStartUpAndOnlyOnce) {
   EXPECT_EQ(back, Room::ComputerRoom);
   EXPECT_EQ(again, Room::ComputerRoom);
   EXPECT_EQ(run.Events("flag"), (std::vector<std::string>{"returnToShell 1", "returnToShell 0"}));
-  EXPECT_EQ(Count(run.trace, "pause\t100000"), 2);
+  EXPECT_EQ(run.Count("pause\t100000"), 2);
 
   // Back from the game: a clear screen with the FLATZO prompt on row 1.
   EXPECT_EQ(Row(afterGame, 1), R"(C:\FLATZO\>cd \)");
@@ -123,8 +114,8 @@ TEST(SimulatedPcStart, OnlyTheReturnFromTheMiniGameSkipsTheStartUpAndOnlyOnce) {
 
 TEST(SimulatedPcStart, AutoexecClearsAndRepeatsTheSecondHalfInTheRootOnly) {
   const test::Run run = test::RunRoutine(SimulatedPc, "autoexec.bat{enter}exit{enter}");
-  EXPECT_EQ(Count(run.trace, "pause\t100000"), 2);
-  EXPECT_EQ(Count(run.trace, "pause\t1000"), 9);
+  EXPECT_EQ(run.Count("pause\t100000"), 2);
+  EXPECT_EQ(run.Count("pause\t1000"), 9);
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(Row(run.screen, row), "") << row;
   EXPECT_EQ(Row(run.screen, 6), " FLOMEM.SYS testet den erweiterten Speicher...beendet.");
   EXPECT_EQ(Row(run.screen, 20), " KEYB und SMARTDRV funktionieren nur in der AUTOEXEC.BAT!");
@@ -132,7 +123,7 @@ TEST(SimulatedPcStart, AutoexecClearsAndRepeatsTheSecondHalfInTheRootOnly) {
 
   const test::Run elsewhere =
       test::RunRoutine(SimulatedPc, "cd dos{enter}autoexec{enter}exit{enter}");
-  EXPECT_EQ(Count(elsewhere.trace, "pause\t100000"), 1);
+  EXPECT_EQ(elsewhere.Count("pause\t100000"), 1);
   EXPECT_EQ(Row(elsewhere.screen, 22), "Befehl oder Dateiname nicht gefunden");
 }
 

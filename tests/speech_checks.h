@@ -1,6 +1,5 @@
 // Checks on talks shared by the room tests: lines that fit their boxes,
-// boxes that leave nothing of the earlier ones behind, and the trace's
-// text and music events taken apart.
+// and boxes that leave nothing of the earlier ones behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,18 +57,6 @@ inline void ExpectOnlyBox(const Screen& screen, const SpeechStep& box, int from,
       }
     }
   }
-}
-
-// The text of the trace's text events at (row, column), unquoted.
-inline std::vector<std::string> TextsAt(const Run& run, int row, int column) {
-  std::vector<std::string> out;
-  const std::string prefix = std::to_string(row) + " " + std::to_string(column) + " ";
-  for (const std::string& e : run.Events("text")) {
-    if (!e.starts_with(prefix)) continue;
-    const std::size_t q = e.find('"');
-    out.push_back(e.substr(q + 1, e.size() - q - 2));
-  }
-  return out;
 }
 
 inline std::string Repeat(std::string_view s, std::size_t n) {

@@ -27,7 +27,7 @@ RunSetup Flags(int pieceRecorded, int hasMagazine) {
 
 int MenusShown(const test::Run& run) {
   int n = 0;
-  for (const std::string& t : TextsAt(run, 23, 15)) n += t == "NDE";
+  for (const std::string& t : run.TextsAt(23, 15)) n += t == "NDE";
   return n;
 }
 
@@ -73,16 +73,16 @@ TEST(TeachersDesk, TheViewAndTheTalkFollowBothFlags) {
     ASSERT_EQ(talk.exitCode, -1);
     EXPECT_EQ(talk.next, Room::TeachersDesk);
     EXPECT_EQ(RunRoutine(TeachersDesk, keys.substr(0, keys.size() - 1), flags).exitCode, 3);
-    EXPECT_EQ(talk.Has("text\t3 10 4 \"" + std::string(kDoorCode) + "      \""), c.musician);
+    EXPECT_EQ(talk.Has(test::TextLine(3, 10, 4, std::string(kDoorCode) + "      ")), c.musician);
   }
 }
 
 TEST(TeachersDesk, TheMusicianIsDrawnBeforeTheMenu) {
   const test::Run run = RunRoutine(TeachersDesk, "", Flags(1, 1));
-  const std::vector<std::string> texts = run.Events("text");
+  const std::vector<test::Printed> texts = run.Texts();
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts[1], "2 13 15 \"-> MUSIKER\"");
-  EXPECT_EQ(texts[2], "23 1 14 \"U\"");
+  EXPECT_EQ(texts[1], (test::Printed{2, 13, 15, "-> MUSIKER"}));
+  EXPECT_EQ(texts[2], (test::Printed{23, 1, 14, "U"}));
 }
 
 TEST(TeachersDesk, HotKeysInEitherCaseInBothViews) {
@@ -131,24 +131,24 @@ TEST(TeachersDesk, TheMusicianNamesTheNotes) {
   ASSERT_EQ(run.next, Room::TeachersDesk);
   EXPECT_EQ(run.Tunes(), std::vector<std::string>{"o3" + std::string(kDoorCodeTune)});
   EXPECT_EQ(run.Events("pause"), std::vector<std::string>{"10000"});
-  EXPECT_EQ(TextsAt(run, 2, 13).size(), 3u);  // the musician, drawn three times
+  EXPECT_EQ(run.TextsAt(2, 13).size(), 3u);  // the musician, drawn three times
 
   // After the tune: "Das sind:", the code over it, the thanks, the note.
-  std::vector<std::string> after;
+  std::vector<test::Printed> after;
   bool played = false;
   for (const std::string& l : run.trace) {
     if (l.starts_with("music\t")) played = true;
-    if (played && l.starts_with("text\t")) after.push_back(l.substr(5));
+    if (const auto p = test::AsPrinted(l); played && p) after.push_back(*p);
   }
-  const std::vector<std::string> want = {
-      "3 10 4 \"Das sind:                      \"",
-      "3 10 4 \"GABBAGFACEGABBAGFACEDABBA      \"",
-      "3 10 4 \"" + std::string(31, ' ') + "\"",
-      "3 2 3 \"Vielen Dank, Herr Gorgonzola!  \"",
-      "3 2 15 \"Anmerkung des Programmierers: Die Noten\"",
-      "4 2 15 \"ergeben ohne Zwischenräume einen Code. \"",
-      "3 2 15 \"" + std::string(39, ' ') + "\"",
-      "4 2 15 \"" + std::string(39, ' ') + "\"",
+  const std::vector<test::Printed> want = {
+      {3, 10, 4, "Das sind:                      "},
+      {3, 10, 4, "GABBAGFACEGABBAGFACEDABBA      "},
+      {3, 10, 4, std::string(31, ' ')},
+      {3, 2, 3, "Vielen Dank, Herr Gorgonzola!  "},
+      {3, 2, 15, "Anmerkung des Programmierers: Die Noten"},
+      {4, 2, 15, "ergeben ohne Zwischenräume einen Code. "},
+      {3, 2, 15, std::string(39, ' ')},
+      {4, 2, 15, std::string(39, ' ')},
   };
   EXPECT_EQ(after, want);
 }

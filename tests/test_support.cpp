@@ -122,6 +122,25 @@ Printed ParsePrinted(const std::string& details) {
   return p;
 }
 
+std::optional<Printed> AsPrinted(const std::string& line) {
+  if (!line.starts_with("text\t")) return std::nullopt;
+  return ParsePrinted(line.substr(5));
+}
+
+std::string TextLine(int row, int column, int colour, std::string_view text) {
+  std::string line = "text\t" + std::to_string(row) + " " + std::to_string(column) + " " +
+                     std::to_string(colour) + " \"";
+  for (char ch : text) {
+    if (ch == '"' || ch == '\\') line += '\\';
+    line += ch;
+  }
+  return line + "\"";
+}
+
+std::string TextLine(const Printed& p) { return TextLine(p.row, p.column, p.colour, p.text); }
+
+void PrintTo(const Printed& p, std::ostream* out) { *out << TextLine(p).substr(5); }
+
 void SetFlags(std::string_view assignments) {
   Flag* const flags[] = {&game.hasMagazine,   &game.gaveMagazine,       &game.hasDictaphone,
                          &game.pieceRecorded, &game.editorsRoomVisited, &game.returnToShell};
@@ -164,11 +183,39 @@ const Screen& Run::WhilePlaying(std::size_t n) const {
   throw std::out_of_range("no picture for tune " + std::to_string(n));
 }
 
-bool Run::Has(std::string_view line) const {
-  for (const std::string& l : trace) {
-    if (l == line) return true;
+std::vector<const Screen*> Run::Pictures(PresentReason why) const {
+  std::vector<const Screen*> out;
+  for (const Shot& s : shots) {
+    if (s.why == why) out.push_back(&s.screen);
   }
-  return false;
+  return out;
+}
+
+bool Run::Has(std::string_view line) const { return IndexOf(line) >= 0; }
+
+int Run::Count(std::string_view line) const {
+  return static_cast<int>(std::count(trace.begin(), trace.end(), line));
+}
+
+int Run::IndexOf(std::string_view line, int from) const {
+  for (int i = std::max(from, 0); i < static_cast<int>(trace.size()); ++i) {
+    if (trace[i] == line) return i;
+  }
+  return -1;
+}
+
+std::vector<Printed> Run::Texts() const {
+  std::vector<Printed> out;
+  for (const std::string& details : Events("text")) out.push_back(ParsePrinted(details));
+  return out;
+}
+
+std::vector<std::string> Run::TextsAt(int row, int column) const {
+  std::vector<std::string> out;
+  for (const Printed& p : Texts()) {
+    if (p.row == row && p.column == column) out.push_back(p.text);
+  }
+  return out;
 }
 
 Run RunRoutine(const std::function<Room()>& routine, std::string_view keys, const RunSetup& setup) {
@@ -183,6 +230,18 @@ Run RunShots(const std::function<Room()>& routine, std::string_view keys, Screen
   setup.mode = mode;
   setup.keepShots = true;
   return RunRoutine(routine, keys, setup);
+}
+
+Screen Picture(const std::function<void()>& draw, ScreenMode mode) {
+  RunSetup setup;
+  setup.mode = mode;
+  return RunRoutine(
+             [&] {
+               draw();
+               return Room::End;
+             },
+             "", setup)
+      .screen;
 }
 
 Run RunFrom(Room first, std::string_view keys, const RunSetup& setup) {
@@ -227,6 +286,24 @@ std::string RowText(const Screen& screen, int row, int column, int count) {
   return out;
 }
 
+std::string Row(const Screen& screen, int row) {
+  std::string s = RowText(screen, row);
+  return s.erase(s.find_last_not_of(' ') + 1);
+}
+
+int CellInk(const Screen& screen, int row, int column) {
+  if (screen.mode == Text80) {
+    const Cell& cell = screen.At(row, column);
+    return cell.ch == ' ' || cell.ch == 0 ? 0 : cell.fg;
+  }
+  for (int y = 8 * (row - 1); y < 8 * row; ++y) {
+    for (int x = 8 * (column - 1); x < 8 * column; ++x) {
+      if (PixelAt(screen, x, y) > 0) return PixelAt(screen, x, y);
+    }
+  }
+  return 0;
+}
+
 Extent Lit(const Screen& s) {
   Extent e;
   for (int y = 0; y < s.height; ++y) {
@@ -243,6 +320,17 @@ Extent Lit(const Screen& s) {
 int PixelAt(const Screen& screen, int x, int y) {
   if (screen.mode == Text80 || x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
   return screen.Pixel(x, y);
+}
+
+void ExpectDots(const Screen& screen, std::span<const Dot> dots, std::string_view where) {
+  for (const Dot& d : dots) {
+    EXPECT_EQ(PixelAt(screen, d.x, d.y), d.colour)
+        << where << (where.empty() ? "" : " ") << "at " << d.x << "," << d.y;
+  }
+}
+
+void ExpectDots(const Screen& screen, std::initializer_list<Dot> dots, std::string_view where) {
+  ExpectDots(screen, std::span<const Dot>(dots.begin(), dots.size()), where);
 }
 
 }  // namespace kel::test

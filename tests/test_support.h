@@ -2,6 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,22 @@ struct Shot {
   Screen screen;
 };
 
+// A text the game printed: where, in which colour, and what.
+struct Printed {
+  int row = 0, column = 0, colour = 0;
+  std::string text;  // UTF-8
+  bool operator==(const Printed&) const = default;
+};
+// A trace text event's details taken apart.
+Printed ParsePrinted(const std::string& details);
+// The printed text of a whole trace line; none for other events.
+std::optional<Printed> AsPrinted(const std::string& line);
+// The trace line of a printed text, for finding it among other events:
+// TextLine(3, 2, 14, "Hallo") is text\t3 2 14 "Hallo".
+std::string TextLine(int row, int column, int colour, std::string_view text);
+std::string TextLine(const Printed& p);
+void PrintTo(const Printed& p, std::ostream* out);
+
 struct Run {
   int exitCode = -1;                    // 0 EndProgram, 3 keys used up, -1 the routine returned
   Room next = Room::End;                // what the routine handed over to (exitCode -1)
@@ -38,10 +58,21 @@ struct Run {
   std::vector<std::string> Tunes() const;
   // The picture while the n-th tune played (needs keepShots).
   const Screen& WhilePlaying(std::size_t n) const;
+  // The pictures shown at each pause, tune or key wait, in order (needs keepShots).
+  std::vector<const Screen*> Pictures(PresentReason why) const;
 
   // Trace lines of one kind ("text", "music", "flag", ...), details only.
   std::vector<std::string> Events(std::string_view kind) const;
   bool Has(std::string_view line) const;  // a "kind\tdetails" line
+  // How often a "kind\tdetails" line stands in the trace.
+  int Count(std::string_view line) const;
+  // Where it first stands from `from` on; -1 nowhere.
+  int IndexOf(std::string_view line, int from = 0) const;
+
+  // The texts printed, in order.
+  std::vector<Printed> Texts() const;
+  // The texts printed at (row, column), in order.
+  std::vector<std::string> TextsAt(int row, int column) const;
 };
 
 struct RunSetup {
@@ -61,13 +92,6 @@ struct RunSetup {
 // A key script of tests/fixtures, whole.
 std::string Fixture(const std::string& name);
 
-// A trace text event's details taken apart.
-struct Printed {
-  int row = 0, column = 0, colour = 0;
-  std::string text;  // UTF-8
-};
-Printed ParsePrinted(const std::string& details);
-
 // Sets flags by name for a case table: "hasMagazine=1 pieceRecorded=1"
 // (names as in GameState; unnamed flags keep their value).
 void SetFlags(std::string_view assignments);
@@ -83,10 +107,17 @@ Run RunShots(const std::function<Room()>& routine, std::string_view keys,
 // the keys are used up.
 Run RunFrom(Room first, std::string_view keys, const RunSetup& setup = {});
 
+// The picture `draw` leaves, starting from a black screen in `mode`.
+Screen Picture(const std::function<void()>& draw, ScreenMode mode = VgaGraphics);
+
 // The characters of a text row read back from the picture (graphics modes:
 // each cell matched against the font; Text80: the cells). Unknown cells '?'.
 // Returns UTF-8.
 std::string RowText(const Screen& screen, int row, int column = 1, int count = -1);
+// A whole row without its trailing blanks.
+std::string Row(const Screen& screen, int row);
+// The colour of the glyph in a text cell; 0 for a blank cell.
+int CellInk(const Screen& screen, int row, int column);
 
 // The box around all lit (non-black) pixels, and their number.
 struct Extent {
@@ -96,5 +127,13 @@ Extent Lit(const Screen& screen);
 
 // Pixel colour; -1 outside.
 int PixelAt(const Screen& screen, int x, int y);
+
+// A pixel and the colour it should have, for tables of them.
+struct Dot {
+  int x, y, colour;
+};
+// Checks every dot; `where` names the picture in a failure.
+void ExpectDots(const Screen& screen, std::span<const Dot> dots, std::string_view where = {});
+void ExpectDots(const Screen& screen, std::initializer_list<Dot> dots, std::string_view where = {});
 
 }  // namespace kel::test

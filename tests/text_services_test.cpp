@@ -124,9 +124,23 @@ TEST(Print, InlineContinuesOnTheSameRow) {
       },
       "");
   EXPECT_EQ(RowText(run.screen, 2, 20, 11), "Kelmoro in:");
-  EXPECT_TRUE(run.Has("text\t2 28 15 \"in:\""));
+  EXPECT_TRUE(run.Has(test::TextLine(2, 28, 15, "in:")));
   EXPECT_EQ(run.cursorRow, 3);
   EXPECT_EQ(run.cursorColumn, 1);
+}
+
+// Quotes and backslashes in a text survive the trace both ways.
+TEST(Print, TheTraceQuotesWhatItPrints) {
+  const std::string text = R"(C:\> "ja" \\)";
+  auto run = RunRoutine(
+      [&] {
+        Locate(5, 3);
+        PrintText(text);
+        return Room::End;
+      },
+      "");
+  EXPECT_TRUE(run.Has(test::TextLine(5, 3, 15, text))) << run.trace.back();
+  EXPECT_EQ(run.Texts(), (std::vector<test::Printed>{{5, 3, 15, text}}));
 }
 
 // Where the cursor ends up, and where a text starts, for the line rules.
@@ -156,9 +170,10 @@ TEST(Print, LineEndsAndWrapping) {
           return Room::End;
         },
         "");
-    ASSERT_EQ(run.Events("text").size(), 1u) << c.name;
-    const std::string where = std::to_string(c.startRow) + " " + std::to_string(c.startCol) + " ";
-    EXPECT_EQ(run.Events("text")[0].rfind(where, 0), 0u) << c.name << ": " << run.Events("text")[0];
+    const std::vector<test::Printed> texts = run.Texts();
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_EQ(texts[0].row, c.startRow) << c.name;
+    EXPECT_EQ(texts[0].column, c.startCol) << c.name;
     EXPECT_EQ(run.cursorRow, c.endRow) << c.name;
     EXPECT_EQ(run.cursorColumn, c.endCol) << c.name;
   }

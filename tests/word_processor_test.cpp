@@ -14,10 +14,7 @@
 namespace kel {
 namespace {
 
-std::string Row(const Screen& screen, int row) {
-  std::string s = test::RowText(screen, row);
-  return s.erase(s.find_last_not_of(' ') + 1);
-}
+using test::Row;
 
 // The word processor on the text screen, its first line printed at `row`.
 test::Run RunWord(std::string_view keys, int row = 1, bool keepShots = false) {
@@ -41,9 +38,7 @@ std::vector<std::string> TextsAfterLastInput(const test::Run& run) {
   std::vector<std::string> out;
   for (const std::string& line : run.trace) {
     if (line.starts_with("input\t")) out.clear();
-    if (!line.starts_with("text\t")) continue;
-    const std::size_t q = line.find('"');
-    out.push_back(line.substr(q + 1, line.size() - q - 2));
+    if (const auto p = test::AsPrinted(line)) out.push_back(p->text);
   }
   return out;
 }
@@ -77,8 +72,8 @@ TEST(WumbliWord, WhichNamesAreFound) {
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after[0], c.answer);
     int refused = 0;
-    for (const std::string& t : run.Events("text")) {
-      refused += t.ends_with(" 15 \"Korrigieren Sie die Eingabe\"");
+    for (const test::Printed& p : run.Texts()) {
+      refused += p.colour == 15 && p.text == "Korrigieren Sie die Eingabe";
     }
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(run.Events("flag"),
@@ -103,10 +98,10 @@ TEST(WumbliWord, TheQuestionLineAndThePrintout) {
   }
   // The printer works after the key, and the copy is there once it is done.
   const std::vector<std::string> tail(run.trace.end() - 4, run.trace.end());
-  EXPECT_EQ(tail,
-            (std::vector<std::string>{"key\tx", "music\t\"o3l4ccl8ccl4cc\" 2.500000",
-                                      "text\t7 1 15 \"Fertig! Kelmoro hat die neue 'FLONKAR'!\"",
-                                      "flag\thasMagazine 1"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "key\tx", "music\t\"o3l4ccl8ccl4cc\" 2.500000",
+                      test::TextLine(7, 1, 15, "Fertig! Kelmoro hat die neue 'FLONKAR'!"),
+                      "flag\thasMagazine 1"}));
   EXPECT_EQ(run.colour, 15);
 }
 

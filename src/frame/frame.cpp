@@ -75,18 +75,6 @@ void TraceEvent(std::string_view kind, std::string_view details) {
   *out << stamp << '\t' << kind << '\t' << details << '\n';
 }
 
-std::string KeyName(const Key& key) {
-  if (key.code == '{') return "{{";
-  for (const KeyNameEntry& n : KeyNames()) {
-    // A key with a character is named by its character alone.
-    if (n.key.code == key.code && (key.code != 0 || n.key.scan == key.scan)) {
-      return "{" + std::string(n.name) + "}";
-    }
-  }
-  if (key.code == 0) return "{scan " + std::to_string(key.scan) + "}";
-  return Utf8Char(key.code);
-}
-
 void SetCurrentRoomName(std::string_view name) { S().roomName = name; }
 const std::string& CurrentRoomName() { return S().roomName; }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/backend.h"
+#include "frame/key_names.h"
 #include "frame/music.h"
 #include "frame/screen.h"
 
@@ -53,8 +54,6 @@ double NowSeconds();  // seconds since the run started
 
 // Trace events (tab separated, stamped with the clock); no-ops without a trace.
 void TraceEvent(std::string_view kind, std::string_view details);
-// The key as a script would write it: a, ä, {enter}, {up}, {{.
-std::string KeyName(const Key& key);
 
 // The room being run, for messages.
 void SetCurrentRoomName(std::string_view name);

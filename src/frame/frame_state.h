@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,8 +15,6 @@
 #include "frame/virtual_clock.h"
 
 namespace kel::detail {
-
-inline constexpr int kMaxLine = 200;  // longest line ReadLine takes
 
 struct FrameState {
   Backend* backend = nullptr;
@@ -34,6 +34,8 @@ struct FrameState {
   double pollStretchFrom = -1, pollStretchLast = -1;
   VirtualClock replayClock;  // recording: the time its replay will have
   int pendingScan = -1;      // second half of a key without a character
+  // The last line entered in each input, for F3 and up.
+  std::map<std::string, std::string, std::less<>> lastLines;
   long drawingCalls = 0;
 };
 

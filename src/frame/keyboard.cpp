@@ -1,4 +1,5 @@
 // Keys, polling, and typed lines, numbers and fields.
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -113,40 +114,124 @@ std::string PollKey() {
   return std::string(1, static_cast<char>(r.key.code));
 }
 
-std::string ReadLine() {
-  FrameState& st = S();
-  struct Echo {
+namespace {
+
+constexpr Key kUp{0, 72}, kF3{0, 61};
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+
+// A line being typed at the cursor, with its echo on the screen.
+class LineEditor {
+ public:
+  explicit LineEditor(int longest) : longest_(std::size_t(std::max(0, longest))) {}
+
+  const std::string& Line() const { return line_; }
+
+  // Echoes one character; beyond the longest line it beeps instead.
+  bool Type(unsigned char ch) {
+    FrameState& st = S();
+    if (line_.size() >= longest_) {
+      ShowCursor();
+      Beep();
+      return false;
+    }
+    const Place before = Here();
+    if (st.col > st.screen.Columns()) LineEnd();
+    echoes_.push_back({before, Here()});
+    PutChar(ch);
+    line_ += static_cast<char>(ch);
+    return true;
+  }
+
+  // Blanks the last character; the cursor goes back to where it stood
+  // before it was typed, at the end of the row above for the first
+  // character of a wrapped row.
+  void Erase() {
+    if (line_.empty()) return;
+    FrameState& st = S();
+    const Echo e = echoes_.back();
+    echoes_.pop_back();
+    line_.pop_back();
+    const int cellRow = RowNow(e.cell);
+    if (cellRow >= 1) {
+      st.row = cellRow, st.col = e.cell.col;
+      PutChar(' ');
+      st.row = cellRow, st.col = e.cell.col;
+    }
+    if (const int row = RowNow(e.before); row >= 1) st.row = row, st.col = e.before.col;
+  }
+
+  void Clear() {
+    while (!line_.empty()) Erase();
+  }
+
+  // The cursor for the next picture: in the cell where the next character
+  // goes, or on the last column while the row is full.
+  void ShowCursor() const {
+    FrameState& st = S();
+    TextCursor& c = st.screen.cursor;
+    c.on = true;
+    c.row = static_cast<std::uint8_t>(st.row);
+    c.col = static_cast<std::uint8_t>(std::min(st.col, st.screen.Columns()));
+    c.colour = static_cast<std::uint8_t>(DrawColour(st.fg) & 15);
+  }
+
+ private:
+  struct Place {
     int row, col;
     long scrolls;
   };
+  struct Echo {
+    Place before, cell;
+  };
+
+  static Place Here() { return {S().row, S().col, S().scrolls}; }
+  // Where a place has moved by the scrolling since; row 25 lies outside
+  // the scrolling window.
+  static int RowNow(const Place& p) {
+    return p.row == 25 ? 25 : p.row - static_cast<int>(S().scrolls - p.scrolls);
+  }
+
+  std::size_t longest_;
+  std::string line_;
+  std::vector<Echo> echoes_;
+};
+
+}  // namespace
+
+std::string ReadLine(const LineInput& input) {
+  FrameState& st = S();
   // Half of a key taken by WaitKey does not belong to the line.
   st.pendingScan = -1;
-  std::string line;
-  std::vector<Echo> echoes;
+  LineEditor editor(input.longest);
+  const auto last = st.lastLines.find(input.name);
+  const std::string recall = last == st.lastLines.end() ? std::string() : last->second;
   PresentReason why = PresentReason::WaitLine;
   for (;;) {
+    editor.ShowCursor();
     const Key k = NextKey(why, true);
     why = PresentReason::Draw;
-    if (k.code == 13) break;
-    if (k.code == 8) {
-      if (line.empty()) continue;
-      const Echo e = echoes.back();
-      echoes.pop_back();
-      line.pop_back();
-      // Row 25 lies outside the scrolling window.
-      const int row = e.row == 25 ? 25 : e.row - static_cast<int>(st.scrolls - e.scrolls);
-      if (row < 1) continue;
-      st.row = row, st.col = e.col;
-      PutChar(' ');
-      st.row = row, st.col = e.col;
-      continue;
+    if (k.code == kEnter) break;
+    if (k == kF3) {
+      // As DOS: the rest of the last line, from where this one ends.
+      for (std::size_t i = editor.Line().size(); i < recall.size(); ++i) {
+        if (!editor.Type(static_cast<unsigned char>(recall[i]))) break;
+      }
+    } else if (k == kUp) {
+      editor.Clear();
+      for (char ch : recall) {
+        if (!editor.Type(static_cast<unsigned char>(ch))) break;
+      }
+    } else if (k.code == kEsc) {
+      editor.Clear();
+    } else if (k.code == kBackspace) {
+      editor.Erase();
+    } else if (k.code >= 32) {
+      editor.Type(k.code);
     }
-    if (k.code < 32 || line.size() >= kMaxLine) continue;
-    if (st.col > st.screen.Columns()) LineEnd();
-    echoes.push_back({st.row, st.col, st.scrolls});
-    PutChar(k.code);
-    line += static_cast<char>(k.code);
   }
+  st.screen.cursor.on = false;
+  const std::string line = editor.Line();
+  if (!line.empty()) st.lastLines[std::string(input.name)] = line;
   TraceEvent("input", Quote(line));
   LineEnd();
   return line;
@@ -161,8 +246,9 @@ double InputNumber(std::string_view prompt) {
   for (;;) {
     PrintInline(prompt);
     PrintInline("? ");
+    const std::string name = std::string(prompt) + "?";
     double v = 0;
-    if (ParseNumber(ReadLine(), &v)) return v;
+    if (ParseNumber(ReadLine({name}), &v)) return v;
     PrintText("Korrigieren Sie die Eingabe");
   }
 }
@@ -171,7 +257,8 @@ std::string InputText(std::string_view prompt) {
   for (;;) {
     PrintInline(prompt);
     PrintInline("? ");
-    const std::string line = ReadLine();
+    const std::string name = std::string(prompt) + "?";
+    const std::string line = ReadLine({name});
     const std::size_t a = line.find_first_not_of(' ');
     if (a == std::string::npos) return {};
     const std::string t = line.substr(a, line.find_last_not_of(' ') - a + 1);

@@ -100,38 +100,37 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
   };
 
   Reader in(mml);
-  while (!in.AtEnd()) {
-    r.stop = in.Position();
-    const char c = in.Next();
+  // One command; false when it is bad.
+  auto command = [&](char c) {
     if (c >= 'A' && c <= 'G') {
       int semi = kLetterSemitone[c - 'A'];
       if (in.Accept('#') || in.Accept('+')) {
-        if (c == 'B' || c == 'E') return r.complete = false, r;
+        if (c == 'B' || c == 'E') return false;
         semi += 1;
       } else if (in.Accept('-')) {
-        if (c == 'C' || c == 'F') return r.complete = false, r;
+        if (c == 'C' || c == 'F') return false;
         semi -= 1;
       }
       int length = state.length;
       if (auto n = in.Number()) {
-        if (*n < 1 || *n > 64) return r.complete = false, r;
+        if (*n < 1 || *n > 64) return false;
         length = *n;
       }
       note(NoteFrequency(state.octave, semi), length, in.Dots());
     } else if (c == 'N') {
       auto n = in.Number();
-      if (!n || *n > 84) return r.complete = false, r;
+      if (!n || *n > 84) return false;
       const double dots = in.Dots();
       if (*n == 0) {
         rest(state.length, dots);
       } else {
         const int octave = (*n - 1) / 12, semi = (*n - 1) % 12;
-        if (octave > 6) return r.complete = false, r;
+        if (octave > 6) return false;
         note(NoteFrequency(octave, semi), state.length, dots);
       }
     } else if (c == 'O') {
       auto n = in.Number();
-      if (!n || *n > 6) return r.complete = false, r;
+      if (!n || *n > 6) return false;
       state.octave = *n;
     } else if (c == '<') {
       if (state.octave > 0) --state.octave;
@@ -139,30 +138,38 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
       if (state.octave < 6) ++state.octave;
     } else if (c == 'L') {
       auto n = in.Number();
-      if (!n || *n < 1 || *n > 64) return r.complete = false, r;
+      if (!n || *n < 1 || *n > 64) return false;
       state.length = *n;
     } else if (c == 'T') {
       auto n = in.Number();
-      if (!n || *n < 32 || *n > 255) return r.complete = false, r;
+      if (!n || *n < 32 || *n > 255) return false;
       state.tempo = *n;
     } else if (c == 'P') {
       auto n = in.Number();
-      if (!n || *n < 1 || *n > 64) return r.complete = false, r;
+      if (!n || *n < 1 || *n > 64) return false;
       rest(*n, in.Dots());
     } else if (c == 'M') {
+      // F and B (fore- and background) change nothing: every tune plays in
+      // the foreground.
       if (in.Accept('N')) {
         state.articulation = Articulation::Normal;
       } else if (in.Accept('L')) {
         state.articulation = Articulation::Legato;
       } else if (in.Accept('S')) {
         state.articulation = Articulation::Staccato;
-      } else if (in.Accept('F') || in.Accept('B')) {
-        // Foreground or background: every tune plays in the foreground.
-      } else {
-        return r.complete = false, r;
+      } else if (!in.Accept('F') && !in.Accept('B')) {
+        return false;
       }
     } else {
-      return r.complete = false, r;
+      return false;
+    }
+    return true;
+  };
+  while (!in.AtEnd()) {
+    r.stop = in.Position();
+    if (!command(in.Next())) {
+      r.complete = false;
+      return r;
     }
   }
   r.stop = mml.size();

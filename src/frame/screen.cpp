@@ -1,6 +1,7 @@
 #include "frame/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kel {
 
@@ -35,11 +36,15 @@ const std::array<Rgb, 16> kPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+bool BlinkDark(double seconds) { return std::fmod(seconds, 2 * kBlinkSeconds) >= kBlinkSeconds; }
+
 std::vector<Rgb> Screen::Render(bool blinkOff) const {
   const int w = ImageWidth();
   std::vector<Rgb> out(std::size_t(w) * 200);
+  const auto put = [&](std::size_t i, std::uint8_t colour) { out[i] = kPalette[colour]; };
   if (mode != Text80) {
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = kPalette[pixels[i] & 15];
+    PaintCursor(blinkOff, put);
     return out;
   }
   for (int row = 0; row < 25; ++row) {
@@ -57,16 +62,18 @@ std::vector<Rgb> Screen::Render(bool blinkOff) const {
       }
     }
   }
+  PaintCursor(blinkOff, put);
   return out;
 }
 
 bool Screen::Blinks() const {
+  if (cursor.on) return true;
   if (mode != Text80) return false;
   return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.fg >= 16; });
 }
 
 bool Screen::SamePicture(const Screen& other) const {
-  if (mode != other.mode) return false;
+  if (mode != other.mode || cursor != other.cursor) return false;
   if (mode != Text80) return pixels == other.pixels;
   if (border != other.border) return false;
   return std::equal(

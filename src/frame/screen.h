@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,21 @@ struct Cell {
 struct Rgb {
   std::uint8_t r, g, b;
 };
+
+// Blinking text and the cursor are lit for kBlinkSeconds, then dark as
+// long, on the clock of whoever shows the picture (headless: the game's).
+inline constexpr double kBlinkSeconds = 0.267;
+bool BlinkDark(double seconds);
+
+// The underscore that blinks where the next typed character goes, while a
+// line is read: the bottom two pixel rows of its cell, in the line's colour.
+struct TextCursor {
+  bool on = false;
+  std::uint8_t row = 1, col = 1;
+  std::uint8_t colour = 7;  // 0-15
+  bool operator==(const TextCursor&) const = default;
+};
+
 // The 16 standard colours.
 extern const std::array<Rgb, 16> kPalette;
 
@@ -35,6 +51,7 @@ struct Screen {
   std::vector<std::uint8_t> pixels;   // width*height palette indices
   std::array<Cell, 80 * 25> cells{};  // Text80 only
   std::uint8_t border = 0;            // Text80 border colour
+  TextCursor cursor;
 
   int Columns() const { return mode == VgaGraphics ? 40 : 80; }
   std::uint8_t& Pixel(int x, int y) { return pixels[std::size_t(y) * width + x]; }
@@ -43,14 +60,26 @@ struct Screen {
   const Cell& At(int row, int col) const { return cells[std::size_t(row - 1) * 80 + (col - 1)]; }
 
   // The picture as RGB at native size (640x200 for Text80), blinking text
-  // in its visible phase unless blinkOff.
+  // and the cursor in their lit phase unless blinkOff.
   int ImageWidth() const { return mode == VgaGraphics ? 320 : 640; }
   int ImageHeight() const { return 200; }
   std::vector<Rgb> Render(bool blinkOff = false) const;
+  // Calls paint(i, colour) for each pixel i (in ImageWidth() x 200) that
+  // the lit cursor covers: presenters that turn the pixels into colours
+  // themselves draw it over them.
+  template <class Paint>
+  void PaintCursor(bool blinkOff, Paint paint) const {
+    if (!cursor.on || blinkOff) return;
+    for (int y = 8 * cursor.row - 2; y < 8 * cursor.row; ++y) {
+      for (int x = 8 * (cursor.col - 1); x < 8 * cursor.col; ++x) {
+        paint(std::size_t(y) * ImageWidth() + x, std::uint8_t(cursor.colour & 15));
+      }
+    }
+  }
 
-  // Text80 with blinking text on it: the presenter must animate it.
+  // Blinking text or the cursor on it: the presenter must animate it.
   bool Blinks() const;
-  // The same picture to the eye (mode, pixels, or cells and border).
+  // The same picture to the eye (mode, pixels, or cells and border; cursor).
   bool SamePicture(const Screen& other) const;
 };
 

@@ -43,7 +43,16 @@ void Beep();
 // Keyboard. A key without a character arrives as "\0" and then its scan code.
 std::string WaitKey();
 std::string PollKey();
-std::string ReadLine();
+// A typed line: Backspace, Esc (clears the line), F3 (the rest of the last
+// line entered in the same input) and up (that whole line). A key beyond
+// `longest` characters beeps.
+inline constexpr int kLongestLine = 200;
+struct LineInput {
+  std::string_view name;  // lines entered under one name are recalled there
+  int longest = kLongestLine;
+};
+std::string ReadLine(const LineInput& input = {});
+// These recall the last line typed at the same prompt.
 double InputNumber(std::string_view prompt);
 std::string InputText(std::string_view prompt);
 // Drops the keys already waiting (typed ahead); keys still to come are kept.

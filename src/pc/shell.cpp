@@ -41,7 +41,7 @@ Room Shell(Directory directory) {
     const DirectoryTable& table = Table(directory);
     if (table.whiteEachPass) SetColor(15);
     PrintInline(table.prompt);
-    const Effect effect = Lookup(directory, ToUpper(ReadLine()));
+    const Effect effect = Lookup(directory, ToUpper(ReadLine({"shell"})));
     switch (effect.action) {
       case Action::Exit:
         return Room::ComputerRoom;

@@ -25,7 +25,8 @@ void FrameWriter::Write() {
   if (!screen_ || !problem_.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
-  if (!WritePng(*screen_, (std::filesystem::path(dir_) / name).string())) {
+  // What blinks is shown in its phase on the game's clock.
+  if (!WritePng(*screen_, (std::filesystem::path(dir_) / name).string(), BlinkDark(inner_.Now()))) {
     problem_ = "cannot write frames to " + dir_;
   }
 }

@@ -43,8 +43,10 @@ Room BackExit() {
   PrintAt(1, 1, kAskCode, kLineWidth);
   PrintAt(2, 1, "", kLineWidth);
   Locate(2, 1);
+  // The proposal stays on row 2, with a cell left for the cursor.
+  const std::string proposal = ReadLine({"door code", kLineWidth - 1});
   // Compared whole after ToUpper: a blank anywhere makes the code wrong.
-  const bool right = ToUpper(ReadLine()) == kDoorCode;
+  const bool right = ToUpper(proposal) == kDoorCode;
   BlankTopRows();
   if (!right) {
     PrintAt(1, 1, kWrongCode);

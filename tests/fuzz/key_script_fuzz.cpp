@@ -1,11 +1,12 @@
 // The key-script parser on any text: it never crashes, and every key it
-// accepts is a key the keyboard could give.
+// accepts is written by the recorder so that it reads back as itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "frame/key_names.h"
 #include "platform/headless/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ok && (error.line < 1 || error.message.empty())) std::abort();
   for (const kel::ScriptItem& item : items) {
     if (item.IsWait()) continue;
-    if (item.key.code == 0 && item.key.scan == 0) std::abort();
-    if (item.key.code != 0 && item.key.code < 32 && item.key.code != 8 && item.key.code != 9 &&
-        item.key.code != 13 && item.key.code != 27) {
+    std::vector<kel::ScriptItem> back;
+    if (!kel::ParseKeyScript(kel::KeyName(item.key), &back, &error) || back.size() != 1 ||
+        back[0].IsWait() || !(back[0].key == item.key)) {
       std::abort();
     }
   }

@@ -4,24 +4,16 @@
 # replay of the recording has the same rooms, flags, texts and tunes in the
 # same order as the window's own trace, and the same picture at every key wait.
 #   bash record_test.sh path/to/kelmoro
+# ctest labels: window
 set -u
-kelmoro=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/test.sh installs it)"; exit 1; }
-done
 source "$here/xvfb.sh"
-start_xvfb "$work/xvfb.log" || exit 1
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+window_test "$1" python3
 
 # Waits until the window's trace shows a line matching $1, or $2 such lines
 # (the game flushes its trace whenever it waits or polls for a key).
 wait_for() {
-  for _ in $(seq 600); do
-    [ "$(grep -c -- "$1" "$work/window.trace" 2> /dev/null)" -ge "${2:-1}" ] && return 0
-    kill -0 "$game_pid" 2> /dev/null || { echo "FAIL: the game ended before: $1"; exit 1; }
-    sleep 0.1
-  done
+  wait_lines "$work/window.trace" "$1" "${2:-1}" 60 && return 0
   echo "FAIL: no '$1' in the window's trace; its last lines:"
   tail -5 "$work/window.trace"
   exit 1
@@ -31,12 +23,9 @@ send() {  # send KEYS...: a key script, typed into the window
   python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$work/window.trace"
 }
 
-SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss --skip-intro --speed 0.01 \
-  --record "$work/game.keys" --trace "$work/window.trace" --frames "$work/window-frames" \
-  > "$work/window.out" 2>&1 &
-game_pid=$!
-window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/window.out"; exit 1; }
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 0.01 \
+  --record "$work/game.keys" --trace "$work/window.trace" --frames "$work/window-frames"
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 
 wait_for $'\troom\tEditorsRoom'
 send '{space*12}' 'w{space*30}' 'o'
@@ -48,7 +37,8 @@ send '{space*6}' 'u r{space*20}3{space*20}'
 wait_for $'\troom\tComputerRoom'
 send 'c'
 wait_for 'C:\\\\>'
-send 'cd flatzo{enter}flatzosp{enter}'
+# Ctrl+letters in a typed line: the line ignores them, the recording keeps them.
+send 'cd fl{ctrl+a}atzo{ctrl+z}{enter}flatzosp{enter}'
 wait_for 'Wen möchtest du spielen'
 send '1'
 wait_for 'Anzahl Leben'
@@ -57,12 +47,8 @@ wait_for $'\tflag\treturnToShell 0'
 send 'exit{enter}'
 wait_for $'\troom\tComputerRoom' 2
 send 'e'
-for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2> /dev/null && { echo "FAIL: the game did not end"; tail -5 "$work/window.trace"; exit 1; }
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" = 0 ] || { echo "FAIL: the window ended with $status"; cat "$work/window.out"; exit 1; }
+wait_exit 10 || { echo "FAIL: the game did not end"; tail -5 "$work/window.trace"; exit 1; }
+[ "$status" = 0 ] || { echo "FAIL: the window ended with $status"; cat "$work/out"; exit 1; }
 
 "$kelmoro" --headless --keys "$work/game.keys" --trace "$work/replay.trace" \
   --frames "$work/replay-frames" > "$work/replay.out" 2>&1 ||
@@ -85,6 +71,8 @@ keys=$(grep -vc '^#' "$work/game.keys")
 frames=$(ls "$work/window-frames" | wc -l)
 polls=$(grep -c '{wait' "$work/game.keys")
 echo "recorded $keys lines ($polls with waits), compared $frames pictures"
+grep -q 'l{wait [0-9.]*}{ctrl+a}.*o{wait [0-9.]*}{ctrl+z}' "$work/game.keys" ||
+  { echo "FAIL: the recording does not name the Ctrl keys"; failures=$((failures + 1)); }
 grep -q 'BatHunt' "$work/window.trace" || { echo "FAIL: no bat hunt played"; failures=$((failures + 1)); }
 [ "$failures" = 0 ] && echo "PASS"
 exit "$failures"

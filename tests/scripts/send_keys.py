@@ -21,6 +21,7 @@ KEYSYMS = {
     "home": "Home", "end": "End", "pgup": "Prior", "pgdn": "Next", "ins": "Insert",
     "del": "Delete", "hash": "numbersign",
     **{f"f{n}": f"F{n}" for n in range(1, 13)},
+    **{f"ctrl+{c}": f"ctrl+{c}" for c in "abcdefghijklmnopqrstuvwxyz"},
 }
 
 

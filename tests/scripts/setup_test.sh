@@ -4,7 +4,7 @@
 #   bash setup_test.sh [path/to/kelmoro (unused)]
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-command -v dpkg-query > /dev/null || { echo "skipped: not a Debian system"; exit 0; }
+command -v dpkg-query > /dev/null || { echo "skipped: not a Debian system"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

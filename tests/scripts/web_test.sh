@@ -3,6 +3,7 @@
 # tests/web/web_test.mjs). Needs the page in build-web/web (scripts/test.sh
 # builds it), Chromium and tests/web's node modules.
 #   bash web_test.sh path/to/kelmoro
+# ctest labels: web
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 page=${KELMORO_WEB_DIR:-$root/build-web/web}

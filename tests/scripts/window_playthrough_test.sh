@@ -4,43 +4,28 @@
 # playthrough; the finale's screenshot (kept as window-finale.png beside the
 # program) shows the password, and the game ends with 0.
 #   bash window_playthrough_test.sh path/to/kelmoro
+# ctest labels: window
 set -u
-kelmoro=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 fixtures="$here/../fixtures"
-for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/test.sh installs it)"; exit 1; }
-done
 source "$here/xvfb.sh"
-start_xvfb "$work/xvfb.log" || exit 1
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+window_test "$1" import convert identify python3
 
 # Pauses run a hundred times faster; tunes keep their length.
-SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss --speed 0.01 \
-  --trace "$work/trace" > "$work/out" 2>&1 &
-game_pid=$!
-window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
+start_game -- --mute --no-pause-on-focus-loss --speed 0.01 --trace "$work/trace"
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 
 # All keys but the last: the finale drops keys typed ahead of it.
 grep -v '^x$' "$fixtures/playthrough_run_away.keys" > "$work/keys"
 python3 "$here/send_keys.py" "$window" "$work/keys" --trace "$work/trace"
-for _ in $(seq 1200); do
-  grep -q 'MIRZOLT' "$work/trace" 2> /dev/null && break
-  kill -0 "$game_pid" 2> /dev/null || { echo "FAIL: the game ended early"; tail "$work/trace"; exit 1; }
-  sleep 0.25
-done
-grep -q 'MIRZOLT' "$work/trace" || { echo "FAIL: no finale"; tail "$work/trace"; exit 1; }
-sleep 0.5
-import -window "$window" "$work/finale.png"
-cp "$work/finale.png" "$(dirname "$kelmoro")/window-finale.png"
-
+wait_lines "$work/trace" MIRZOLT 1 300 || { echo "FAIL: no finale"; tail "$work/trace"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# The finale's eleven cyan lines, found in the screenshot as bands of rows
-# with cyan in them; the last, the password, is as wide as its 7 letters
-# against the 25 of "Dann starte KELMORO2.EXE." above it.
-python3 - "$work/finale.png" << 'PY' || fail "the screenshot does not show the finale's password"
+# The finale's eleven cyan lines, found in a picture of the window as bands
+# of rows with cyan in them; the last, the password, is as wide as its 7
+# letters against the 25 of "Dann starte KELMORO2.EXE." above it.
+finale_shown() {
+  import -window "$window" "$work/finale.png" && python3 - "$work/finale.png" << 'PY'
 import subprocess, sys
 out = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgb:-"], capture_output=True,
                      check=True).stdout
@@ -66,16 +51,18 @@ print(f"finale: {len(bands)} lines of text, widths {widths}")
 ratio = widths[-1] / widths[-3] if len(bands) == 11 else 0
 sys.exit(0 if len(bands) == 11 and 0.22 < ratio < 0.34 else 1)
 PY
+}
+# Until the picture is on the screen (it may follow the trace's line a little).
+wait_until 10 eval 'finale_shown > "$work/finale.txt"' ||
+  fail "the window does not show the finale's password"
+cat "$work/finale.txt"
+cp "$work/finale.png" "$(dirname "$kelmoro")/window-finale.png"
 xdotool key x
-for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2> /dev/null; then
-  fail "the finale's key did not end the game"
-else
-  wait "$game_pid"
-  status=$?
+if wait_exit 10; then
   [ "$status" = 0 ] || fail "exit status $status"
+else
+  fail "the finale's key did not end the game"
 fi
-game_pid=
 rooms=$(cut -f2,3 "$work/trace" | sed -n 's/^room\t//p' | tr '\n' ' ')
 want="Intro EditorsRoom MusicRoom ClassmateScene MusicRoom EditorsRoom CorridorGuard ComputerRoom EditorsRoom MusicRoom ClassmateScene MusicRoom EditorsRoom CorridorGuard ComputerRoom SimulatedPc ComputerRoom TeachersDesk TeachersDesk ComputerRoom BackExit Schoolyard Finale "
 [ "$rooms" = "$want" ] || fail "rooms: $rooms"

@@ -1,15 +1,53 @@
-# Sourced by the window test and benchmark: a private Xvfb on a free display
-# number, and a cleanup that stops it, the game ($game_pid) and removes $work.
-#   start_xvfb LOGFILE   sets DISPLAY and xvfb_pid; fails if Xvfb did not come up
+# Sourced by the window tests and the window benchmark: a private Xvfb, the
+# game started in it, waits on conditions instead of fixed sleeps, checks
+# that count, and a cleanup on exit that stops the games and Xvfb and
+# removes $work.
+#   window_test PROGRAM TOOL... the usual start: $kelmoro, the tools besides Xvfb and
+#                               xdotool, a private Xvfb and a home of its own
+#   need_tools TOOL...          exits with 77 (skipped) naming a missing tool
+#   start_xvfb LOGFILE          sets DISPLAY and xvfb_pid; fails if Xvfb did not come up
+#   start_game [VAR=value...] -- [OPTION...]
+#                               the game ($kelmoro) in the background, its log in
+#                               $log, its output in $work/out; sets game_pid and window
+#   stop_game                   SIGTERM, and waits for it to end
+#   close_window WINDOW         the window manager's close request (the title bar's X)
+#   wait_until SECONDS COMMAND...   until COMMAND succeeds
+#   wait_lines FILE PATTERN N SECONDS   until FILE has N lines matching PATTERN
+#   wait_log PATTERN SECONDS    until $log has such a line
+#   wait_exit [SECONDS]         until the game has ended; its exit status in $status
+#   check WHAT COMMAND...       a named check; finish prints the sums and fails if one did
+#   geometry WINDOW, window_name WINDOW   its size (1008x768) and title
 work=$(mktemp -d)
+log=$work/log
 xvfb_pid=
 game_pid=
+games=()
 cleanup() {
-  [ -n "$game_pid" ] && kill -TERM "$game_pid" 2> /dev/null
+  local pid
+  for pid in "${games[@]}" $game_pid; do kill -TERM "$pid" 2> /dev/null; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null && continue
+    echo "skipped: $tool is not installed (scripts/test.sh installs it)"
+    exit 77
+  done
+}
+
+# No settings or screenshots of the player's.
+window_test() {
+  kelmoro=$(realpath "$1")
+  shift
+  need_tools Xvfb xdotool "$@"
+  start_xvfb "$work/xvfb.log" || exit 1
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  mkdir -p "$HOME"
+}
 
 start_xvfb() {
   # Xvfb picks a free display number itself and tells it on a pipe, so
@@ -21,10 +59,120 @@ start_xvfb() {
   read -r -t 20 -u "$fd" n || { echo "FAIL: Xvfb did not start"; cat "$1"; return 1; }
   exec {fd}<&-
   export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
+  wait_until 5 xdotool getdisplaygeometry && return 0
   echo "FAIL: Xvfb did not start"
   return 1
 }
+
+start_game() {
+  local envs=()
+  while [ "$1" != -- ]; do
+    envs+=("$1")
+    shift
+  done
+  shift
+  rm -f "$log"
+  # Background jobs of a script ignore SIGINT unless told otherwise; the
+  # game takes Ctrl+C as from a terminal.
+  env --default-signal=INT KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "${envs[@]}" "$kelmoro" \
+    "$@" > "$work/out" 2>&1 &
+  game_pid=$!
+  games+=("$game_pid")
+  window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
+}
+
+stop_game() {
+  [ -n "$game_pid" ] && kill -TERM "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+  game_pid=
+}
+
+close_window() {
+  python3 - "$1" << 'EOF'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+d = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+ev = ClientMessage(type=33, window=window, format=32)
+ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, window, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+}
+
+wait_until() {
+  local seconds=$1 i
+  shift
+  for i in $(seq $((seconds * 10))); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+has_lines() {  # file, pattern, n
+  [ "$(grep -c -- "$2" "$1" 2> /dev/null || true)" -ge "$3" ] 2> /dev/null
+}
+
+# Gives up early when the game it waits on has ended.
+wait_lines() {
+  local file=$1 pattern=$2 n=$3 i
+  for i in $(seq $(($4 * 10))); do
+    has_lines "$file" "$pattern" "$n" && return 0
+    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2> /dev/null; then
+      has_lines "$file" "$pattern" "$n" && return 0
+      echo "  (the game ended before '$pattern' in $file)"
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "  (waited $4 s for '$pattern' in $file)"
+  return 1
+}
+
+wait_log() { wait_lines "$log" "$1" 1 "$2"; }
+
+wait_exit() {
+  status=timeout
+  wait_until "${1:-5}" eval '! kill -0 "$game_pid"' || return 1
+  wait "$game_pid"
+  status=$?
+  game_pid=
+}
+
+failures=0
+passes=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  echo "$passes passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+window_name() { xdotool getwindowname "$1"; }

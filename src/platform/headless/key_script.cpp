@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "frame/key_names.h"
-#include "frame/text.h"
 
 namespace kel {
 
@@ -23,14 +23,6 @@ bool ParseSeconds(std::string_view s, double* out) {
   char* end = nullptr;
   *out = std::strtod(t.c_str(), &end);
   return end == t.c_str() + t.size() && std::isfinite(*out) && *out >= 0 && *out <= 1e7;
-}
-
-int Utf8Length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xF0) return 4;
-  if (b >= 0xE0) return 3;
-  if (b >= 0xC0) return 2;
-  return 0;
 }
 
 }  // namespace
@@ -76,30 +68,24 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           }
         }
         Key key;
-        long scan = 0;
-        if (name.substr(0, 5) == "scan ") {
-          // Any key without a character, by its scan code, as traces name it.
-          if (!ParseCount(name.substr(5), &scan) || scan < 1 || scan > 255) {
-            return fail("bad scan code: {" + std::string(inner) + "}");
-          }
-          key = Key{0, static_cast<std::uint8_t>(scan)};
-        } else if (!NamedKey(name, &key)) {
-          return fail("unknown key name: {" + std::string(inner) + "}");
-        }
+        if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }
-      const int len = Utf8Length(static_cast<unsigned char>(line[i]));
-      if (len == 0 || i + len > line.size()) return fail("bad UTF-8");
-      const std::string_view ch = line.substr(i, static_cast<std::size_t>(len));
-      const std::string cp = Cp437(ch);
-      if (cp.size() != 1 || (cp == "?" && ch != "?")) {
-        return fail("character not on the keyboard: " + std::string(ch));
+      const auto lead = static_cast<unsigned char>(line[i]);
+      if (lead == '\t') {
+        items->push_back({kTabKey});
+        ++i;
+        continue;
       }
-      const auto code = static_cast<unsigned char>(cp[0]);
-      if (code < 32 && code != 9) return fail("control character in script");
-      items->push_back({Key{code, 0}});
-      i += static_cast<std::size_t>(len);
+      if (lead < 0x20 || lead == 0x7F) return fail("control character in script");
+      const std::size_t len = Utf8Length(lead);
+      if (len == 0 || i + len > line.size()) return fail("bad UTF-8");
+      const std::string_view ch = line.substr(i, len);
+      const std::optional<Key> key = CharacterKey(ch);
+      if (!key) return fail("character not on the keyboard: " + std::string(ch));
+      items->push_back({*key});
+      i += len;
     }
   }
   return true;

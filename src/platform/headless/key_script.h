@@ -1,6 +1,7 @@
 // The key script of headless runs: every character a key as typed,
-// {name} and {name*N} for named keys, {wait S} for S seconds without a key,
-// {{ for a literal brace, # at the start of a line for a comment.
+// {name} and {name*N} for named keys ({enter}, {ctrl+a}, {code 28},
+// {scan 101}: see NamedKey), {wait S} for S seconds without a key, {{ for a
+// literal brace, # at the start of a line for a comment.
 #pragma once
 
 #include <string>

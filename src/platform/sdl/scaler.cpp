@@ -83,6 +83,8 @@ void PackPicture(const Screen& screen, bool blinkOff, std::vector<std::uint32_t>
   std::uint32_t packed[16];
   for (int c = 0; c < 16; ++c) packed[c] = pack(kPalette[c]);
   for (std::size_t i = 0; i < n; ++i) (*out)[i] = packed[screen.pixels[i] & 15];
+  screen.PaintCursor(blinkOff,
+                     [&](std::size_t i, std::uint8_t colour) { (*out)[i] = packed[colour]; });
 }
 
 void Scaler::Axis::Build(int newIn, int newOut, bool newSmooth) {

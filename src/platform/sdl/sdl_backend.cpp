@@ -10,13 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
-#include <limits>
 #include <thread>
 #include <vector>
 
 #include "frame/frame.h"
-#include "platform/sdl/pacer.h"
+#include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -25,8 +23,6 @@
 namespace kel {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kBlinkPhase = 0.267;    // seconds on, seconds off (about 1.9 Hz)
 constexpr double kNoteSeconds = 2.0;     // a note in the title stays this long
 constexpr double kNoSoundSeconds = 6.0;  // and the note that there is no sound
 constexpr double kSettleSeconds = 0.5;   // a new window size is kept once it settles
@@ -86,11 +82,11 @@ bool IsModifier(SDL_Keycode k) {
   }
 }
 
-class SdlBackend : public Backend {
+class SdlBackend : public RealtimeBackend {
  public:
   explicit SdlBackend(const WindowOptions& options)
-      : options_(options),
-        pacer_(SteadySeconds),
+      : RealtimeBackend(SteadySeconds),
+        options_(options),
         host_(*this),
         sound_(pacer_, audio_, host_, options.volume, options.mute),
         remembered_(options.remembered) {}
@@ -98,47 +94,41 @@ class SdlBackend : public Backend {
 
   bool Open(std::string* error);
 
-  double Now() override { return pacer_.Game(); }
-  double StartOfDay() override { return startOfDay_; }
   void Present(const Screen& screen, PresentReason why) override;
   void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
-  KeyResult WaitKey() override;
-  KeyResult PollKey() override;
   void DropPendingKeys() override;
   void Finish(int exitCode) override;
 
  private:
   enum class PauseCause { None, Key, Focus };
-  struct Pending {
-    double due;
-    Screen screen;
-  };
 
-  double Real() const { return pacer_.Real(); }
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Events, pictures that have come due, the blink, the title; holds here
-  // while the game is paused.
-  void Service();
+  // The real-time core's hooks.
+  void PumpEvents() override;
+  void Nap(double seconds) override;
+  void AwaitInput(double seconds) override;
+  void Show(const Screen& screen, bool blinkOff) override;
+  double FrameInterval() const override { return window_.FrameInterval(); }
+  bool Sounding() override { return sound_.Sounding(); }
+  // The title's note running out, a new window size settling.
+  double NextChore() const override;
+  void Chores() override;
+  // Lets the sound device go once it has been silent a while at a key wait
+  // (its thread would wake a hundred times a second); Play takes it back.
+  double IdleAtKeyWait() override { return sound_.Idle() / pacer_.Rate(); }
+  void OnWaiting() override { Log("waiting"); }
+  void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
+  void OnKey(const Key& k) override;
+
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
-  void Typed(const Key& k);
-  // Seconds until Service has something to do.
-  double NextService(double now) const;
-  // Sleeps up to `seconds`, waking for window events.
-  void Nap(double seconds);
-  void WaitUntil(double real);
-  void Draw(double now);
-  bool BlinkOff(double now) const { return std::fmod(now, 2 * kBlinkPhase) >= kBlinkPhase; }
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
-  void HoldWhilePaused();
   void ShowTitle();
-  // The title's note running out, a new window size settling.
-  void Chores();
   void Note(const std::string& text, double seconds = kNoteSeconds);
 
   // The sound path's view of the window: it serves events and pictures
@@ -148,9 +138,11 @@ class SdlBackend : public Backend {
     explicit Host(SdlBackend& window) : w_(window) {}
     bool Service() override {
       w_.Service();
-      return !w_.quit_ && !w_.finished_;
+      return !w_.Stopped();
     }
-    void Nap(double seconds) override { w_.Nap(std::min(seconds, w_.NextService(w_.Real()))); }
+    void Nap(double seconds) override {
+      w_.Nap(std::min(seconds / w_.pacer_.Rate(), w_.NextService()));
+    }
     void Log(const std::string& line) override { w_.Log("%s", line.c_str()); }
     void NoSound(const std::string& reason) override;
 
@@ -166,26 +158,11 @@ class SdlBackend : public Backend {
   WindowOptions options_;
   SdlWindow window_;
   SdlAudio audio_;
-  Pacer pacer_;
   Host host_;
   SoundPath sound_;
-  double startOfDay_ = 0;
   double started_ = 0;  // steady seconds at the start, for the log
-
-  // Pictures: the one on screen, the newest one to show, and those held
-  // back until the sound queued before them has been heard.
-  Screen shown_;
-  bool shownBlinks_ = false;
-  bool shownBlinkOff_ = false;
-  Screen latest_;
-  bool haveLatest_ = false;
-  std::deque<Pending> pending_;
-  bool redraw_ = false;
-  double lastDraw_ = -kInf;
-  bool drewOnce_ = false;
   bool pattern_ = false;
 
-  std::deque<Key> keys_;
   std::vector<Key> typed_;
   bool quit_ = false;
   bool finished_ = false;
@@ -239,129 +216,26 @@ void SdlBackend::Log(const char* format, ...) {
 
 // ---- the picture ----
 
-void SdlBackend::Present(const Screen& screen, PresentReason) {
-  if (quit_ || finished_) return;
-  const double now = Real();
-  if (!drewOnce_ && pending_.empty() && !haveLatest_) Log("first-present");
-  // A picture drawn after a tune is shown when the tune has been heard:
-  // at the real moment of the game's time.
-  const double due = pacer_.Due();
+void SdlBackend::Present(const Screen& screen, PresentReason why) {
+  if (Stopped()) return;
+  if (!DrewOnce() && NothingToShow()) Log("first-present");
   static const Screen kPattern = RowPattern();
-  const Screen& picture = pattern_ ? kPattern : screen;
-  if (due <= now + 0.001) {
-    pending_.clear();
-    latest_ = picture;
-    haveLatest_ = true;
-  } else {
-    // Shown when the sound before it has been heard. A burst of pictures
-    // within one tune keeps the newest few.
-    if (pending_.size() >= 16) pending_.pop_front();
-    pending_.push_back({due, picture});
-  }
-  Service();
+  RealtimeBackend::Present(pattern_ ? kPattern : screen, why);
 }
 
-void SdlBackend::Draw(double now) {
+void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
-  shownBlinkOff_ = shownBlinks_ && BlinkOff(now);
-  window_.Draw(shown_, shownBlinkOff_);
-  lastDraw_ = now;
-  redraw_ = false;
-  if (!drewOnce_) {
-    drewOnce_ = true;
-    Log("first-frame %.6f", WallSeconds());
-  }
+  window_.Draw(screen, blinkOff);
+  if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
 
-double SdlBackend::NextService(double now) const {
+double SdlBackend::NextChore() const {
+  const double now = SteadySeconds();
   double t = kInf;
-  if (!pending_.empty()) t = std::min(t, pending_.front().due - now);
-  if (haveLatest_ || redraw_) t = std::min(t, lastDraw_ + window_.FrameInterval() - now);
-  if (shownBlinks_) {
-    const double phase = std::fmod(now, kBlinkPhase);
-    t = std::min(t, kBlinkPhase - phase + 0.0005);
-  }
-  if (!note_.empty()) t = std::min(t, noteUntil_ - SteadySeconds());
-  if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - SteadySeconds());
-  return std::max(0.0, t);
-}
-
-void SdlBackend::Service() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
-  if (paused_ != PauseCause::None) HoldWhilePaused();
-  if (quit_ || finished_) return;
-  Chores();
-
-  const double now = Real();
-  const double frame = window_.FrameInterval();
-  bool changed = false;
-  while (!pending_.empty() && pending_.front().due <= now) {
-    latest_ = std::move(pending_.front().screen);
-    haveLatest_ = true;
-    pending_.pop_front();
-  }
-  // Pictures come faster than the display shows them only in bursts
-  // (short pauses); the newest one is drawn at the next display frame.
-  if (haveLatest_ && now - lastDraw_ >= frame - 0.001) {
-    haveLatest_ = false;
-    // Most waits present the picture that is already up.
-    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
-      std::swap(shown_, latest_);
-      shownBlinks_ = shown_.Blinks();
-      changed = true;
-    }
-  }
-  const bool blinkTurned = shownBlinks_ && BlinkOff(now) != shownBlinkOff_;
-  if (changed || blinkTurned || (redraw_ && now - lastDraw_ >= frame - 0.001)) Draw(now);
-}
-
-// ---- pause ----
-
-void SdlBackend::PauseGame(PauseCause why) {
-  if (paused_ != PauseCause::None || quit_ || finished_) return;
-  paused_ = why;
-  pacer_.Pause();
-  sound_.Hold(true);
-  ShowTitle();
-  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      sound_.QueuedBytes());
-}
-
-void SdlBackend::ResumeGame(const char* how) {
-  if (paused_ == PauseCause::None) return;
-  paused_ = PauseCause::None;
-  sound_.Hold(false);
-  pacer_.Resume();
-  ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
-}
-
-// The clock, the sound and the keys stand still; the window still answers.
-void SdlBackend::HoldWhilePaused() {
-  // The newest picture goes up before the game stands still.
-  if (haveLatest_) {
-    haveLatest_ = false;
-    if (!drewOnce_ || !shown_.SamePicture(latest_)) {
-      std::swap(shown_, latest_);
-      shownBlinks_ = shown_.Blinks();
-      Draw(Real());
-    }
-  }
-  while (paused_ != PauseCause::None && !quit_ && !finished_) {
-    if (redraw_ && drewOnce_) Draw(Real());
-    double wait = kLongestNap;
-    const double steady = SteadySeconds();
-    if (!note_.empty()) wait = std::min(wait, noteUntil_ - steady);
-    if (sizeChangedAt_ >= 0) wait = std::min(wait, sizeChangedAt_ + kSettleSeconds - steady);
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(wait * 1000))))) {
-      Handle(e);
-      while (SDL_PollEvent(&e)) Handle(e);
-    }
-    Chores();
-  }
+  if (!note_.empty()) t = std::min(t, noteUntil_ - now);
+  if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - now);
+  return t;
 }
 
 void SdlBackend::Chores() {
@@ -371,6 +245,25 @@ void SdlBackend::Chores() {
     ShowTitle();
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
+}
+
+// ---- pause ----
+
+void SdlBackend::PauseGame(PauseCause why) {
+  if (!Pause()) return;
+  paused_ = why;
+  sound_.Hold(true);
+  ShowTitle();
+  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
+      sound_.QueuedBytes());
+}
+
+void SdlBackend::ResumeGame(const char* how) {
+  if (!Resume()) return;
+  paused_ = PauseCause::None;
+  sound_.Hold(false);
+  ShowTitle();
+  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
 }
 
 void SdlBackend::ShowTitle() {
@@ -392,6 +285,20 @@ void SdlBackend::Note(const std::string& text, double seconds) {
 
 // ---- events and keys ----
 
+void SdlBackend::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void SdlBackend::AwaitInput(double seconds) {
+  SDL_Event e;
+  const int ms = int(std::ceil(std::min(seconds, kLongestNap) * 1000));
+  if (SDL_WaitEventTimeout(&e, std::max(1, ms))) {
+    Handle(e);
+    PumpEvents();
+  }
+}
+
 void SdlBackend::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -410,7 +317,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
-      if (paused_ != PauseCause::None) break;
+      if (Paused()) break;
       typed_.clear();
       KeysFromText(e.text.text, &typed_);
       for (const Key& k : typed_) Typed(k);
@@ -428,12 +335,12 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       RememberSize();
       window_.Invalidate();
-      redraw_ = drewOnce_;
+      Redraw();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
       window_.Invalidate();
-      redraw_ = drewOnce_;
+      Redraw();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
@@ -461,7 +368,7 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
-  if (paused_ != PauseCause::None) {
+  if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");
     // The key only ends the pause: its text goes too.
@@ -476,17 +383,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
   if (KeyFromKeysym(keysym, &k)) Typed(k);
 }
 
-void SdlBackend::Typed(const Key& k) {
-  // The PC's keyboard buffer holds 15 keys; a key held through a long tune
-  // does not pile up more.
-  if (keys_.size() >= 15) return;
-  keys_.push_back(k);
-  Log("typed %s", KeyName(k).c_str());
+void SdlBackend::OnKey(const Key& k) {
+  sound_.Wake();
+  Log("key %s", KeyName(k).c_str());
 }
 
 void SdlBackend::Quit() {
   if (quit_) return;
   quit_ = true;
+  Stop();
   Log("quit");
   sound_.Clear();
 }
@@ -494,7 +399,7 @@ void SdlBackend::Quit() {
 void SdlBackend::ToggleFullscreen() {
   const bool full = window_.ToggleFullscreen();
   window_.Invalidate();
-  redraw_ = drewOnce_;
+  Redraw();
   Log("fullscreen %s", full ? "on" : "off");
   remembered_.fullscreen = full;
   SaveSettings();
@@ -526,10 +431,10 @@ void SdlBackend::SaveSettings() {
 }
 
 void SdlBackend::Screenshot() {
-  if (!drewOnce_) return;
+  if (!DrewOnce()) return;
   if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
   std::string path, error;
-  if (SaveScreenshot(shown_, shownBlinkOff_, options_.look.aspect, screenshotFolder_, &path,
+  if (SaveScreenshot(Shown(), ShownBlinkOff(), options_.look.aspect, screenshotFolder_, &path,
                      &error)) {
     std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
     Log("screenshot %s", path.c_str());
@@ -541,42 +446,10 @@ void SdlBackend::Screenshot() {
   }
 }
 
-KeyResult SdlBackend::WaitKey() {
-  Service();
-  // A key typed ahead costs the game no time; one waited for does.
-  const bool typedAhead = !keys_.empty();
-  if (!typedAhead) Log("waiting");
-  for (;;) {
-    Service();
-    if (quit_ || finished_) return {KeyStatus::Quit};
-    if (!keys_.empty()) break;
-    const double wake = std::min(NextService(Real()), sound_.Idle());
-    SDL_Event e;
-    const int ms = int(std::ceil(std::min(wake, kLongestNap) * 1000));
-    if (SDL_WaitEventTimeout(&e, std::max(1, ms))) Handle(e);
-  }
-  sound_.Wake();
-  const Key k = keys_.front();
-  keys_.pop_front();
-  if (!typedAhead) pacer_.KeyTaken();
-  Log("key %s", KeyName(k).c_str());
-  return {KeyStatus::Key, k};
-}
-
-KeyResult SdlBackend::PollKey() {
-  Service();
-  if (quit_ || finished_) return {KeyStatus::Quit};
-  if (keys_.empty()) return {KeyStatus::None};
-  const Key k = keys_.front();
-  keys_.pop_front();
-  Log("key %s", KeyName(k).c_str());
-  return {KeyStatus::Key, k};
-}
-
 void SdlBackend::DropPendingKeys() {
   Service();  // collect what was typed up to now
-  if (!keys_.empty()) Log("dropped %zu typed-ahead keys", keys_.size());
-  keys_.clear();
+  if (KeysWaiting() > 0) Log("dropped %zu typed-ahead keys", KeysWaiting());
+  RealtimeBackend::DropPendingKeys();
 }
 
 // ---- time ----
@@ -593,30 +466,14 @@ void SdlBackend::Nap(double seconds) {
   }
 }
 
-void SdlBackend::WaitUntil(double real) {
-  if (pacer_.CatchUp(real) != real) {
-    Service();
-    return;
-  }
-  for (;;) {
-    Service();
-    if (quit_ || finished_) return;
-    const double now = Real();
-    if (now >= real) return;
-    Nap(std::min(real - now, NextService(now)));
-  }
-}
-
 void SdlBackend::Sleep(double seconds) {
-  // After a quit the game runs on to its next key without waiting, its
-  // clock still moving.
   // While the sound device is there the game wakes early enough for the
-  // next tune to be queued ahead of its start (the pacer's kLead early,
-  // and what more the device needs).
+  // next tune to be queued ahead of its start: the pacer's kLead early, and
+  // what more the device needs.
   const bool live = sound_.Live();
   double until = pacer_.Sleep(seconds, live);
+  if (Stopped()) return;
   if (live) until -= sound_.Lead() - Pacer::kLead;
-  if (quit_ || finished_) return;
   WaitUntil(until);
 }
 
@@ -625,6 +482,7 @@ void SdlBackend::Play(std::span<const ToneSegment> segments) { sound_.Play(segme
 void SdlBackend::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
+  Stop();
   if (sizeChangedAt_ >= 0) SaveSettings();
   sound_.Close();
   Log("end %d underruns %d reopened %d", exitCode, sound_.Underruns(), sound_.Reopened());

@@ -12,7 +12,7 @@
 
 #include "frame/backend.h"
 #include "platform/audio/synth.h"
-#include "platform/sdl/pacer.h"
+#include "platform/realtime/pacer.h"
 
 namespace kel {
 

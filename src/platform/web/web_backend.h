@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
-#include "frame/backend.h"
 #include "platform/audio/synth.h"
+#include "platform/realtime/realtime_backend.h"
 
 namespace kel {
 
@@ -16,19 +15,15 @@ struct WebOptions {
   double fast = 1;  // the clock runs this many times as fast, silently
 };
 
-class WebBackend : public Backend {
+class WebBackend : public RealtimeBackend {
  public:
   explicit WebBackend(const WebOptions& options);
   ~WebBackend() override;
 
-  double Now() override { return game_; }
-  double StartOfDay() override { return startOfDay_; }
   void Present(const Screen& screen, PresentReason why) override;
-  void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
-  void DropPendingKeys() override;
   void Finish(int exitCode) override;
 
   // A keydown on the page; true when the game takes it.
@@ -37,47 +32,25 @@ class WebBackend : public Backend {
  private:
   // Key: a key wait; Line: a line's first key; Typing: its further keys.
   enum class State { Busy, Key, Line, Typing, Poll, Over };
-  struct Pending {
-    double due;
-    Screen screen;
-  };
 
-  // The game's clock in seconds: the page's clock times options_.fast.
-  double Real() const;
-  // The page's own clock (drawing, blink), seconds.
+  // The page's own clock, seconds.
   static double Wall();
-  // Pictures that have come due, the blink.
-  void Service();
-  double NextService(double now) const;
-  void Draw(double now);
-  // Hands the browser its event loop for about this long (game seconds).
-  void Nap(double seconds);
-  void WaitUntil(double real);
+  // Hands the browser its event loop for about this long.
+  void Nap(double seconds) override;
+  void AwaitInput(double seconds) override;
+  bool CloseEnough(double left) override;
+  void Waited() override;
+  void Show(const Screen& screen, bool blinkOff) override;
+  bool Sounding() override;
+
   void SetState(State state);
-  bool Sounding() const;
   double AudioTime() const;
 
   WebOptions options_;
-  double start_ = 0;  // page clock at the start, seconds
-  double startOfDay_ = 0;
-  // game_ is the game's time; the real moment it stands for is
-  // game_ + offset_ on Real(). The sound keeps offset_ while music plays.
-  double game_ = 0;
-  double offset_ = 0;
   double lastYield_ = 0;  // page clock
-
-  Screen shown_;
-  bool shownBlinks_ = false;
-  bool shownBlinkOff_ = false;
-  bool drewOnce_ = false;
-  Screen latest_;
-  bool haveLatest_ = false;
-  std::deque<Pending> pending_;
-  double lastDraw_ = -1e9;
   std::vector<std::uint32_t> rgba_;
   PresentReason lastReason_ = PresentReason::Draw;
 
-  std::deque<Key> keys_;
   long keysTaken_ = 0;
   // The pictures a recording backend keeps (at key waits, a line's first
   // key and polled keys), so that tests can match the headless runner's.
@@ -88,8 +61,7 @@ class WebBackend : public Backend {
   SquareSynth synth_;
   std::vector<std::int16_t> samples_;
   bool audioLost_ = false;
-  double audioEnd_ = -1;     // audio clock when the queued sound ends
-  double lastPlayEnd_ = -1;  // game_ when the last tune ended
+  double audioEnd_ = -1;  // audio clock when the queued sound ends
   int underruns_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "frame/frame.h"
 #include "game/rooms.h"
+#include "options/options.h"
 #include "platform/web/web_backend.h"
 
 extern "C" {
@@ -51,7 +52,10 @@ int main() {
   kel::WebOptions web;
   if (const double fast = kelweb_option("fast"); fast >= 1 && fast <= 1000) web.fast = fast;
   kel::FrameOptions frame;
-  if (const double speed = kelweb_option("speed"); speed > 0 && speed <= 100) frame.speed = speed;
+  if (const double speed = kelweb_option("speed");
+      speed >= kel::kSpeedMin && speed <= kel::kSpeedMax) {
+    frame.speed = speed;
+  }
   PageTrace traceBuffer;
   std::ostream trace(&traceBuffer);
   if (kelweb_option("trace") != 0) frame.trace = &trace;

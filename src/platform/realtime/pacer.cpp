@@ -1,4 +1,4 @@
-#include "platform/sdl/pacer.h"
+#include "platform/realtime/pacer.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,10 +9,19 @@ namespace kel {
 Pacer::Pacer(Clock clock, double chunk)
     : clock_(std::move(clock)),
       chunk_(chunk),
-      start_(clock_()),
+      mark_(clock_()),
       lastPull_(-std::numeric_limits<double>::infinity()) {}
 
-double Pacer::Real() const { return (paused_ ? pausedAt_ : clock_()) - start_ - pausedTotal_; }
+double Pacer::Real() const { return paused_ ? real_ : real_ + (clock_() - mark_) * rate_; }
+
+void Pacer::SetRate(double rate) {
+  if (!(rate > 0) || rate == rate_) return;
+  if (!paused_) {
+    real_ = Real();
+    mark_ = clock_();
+  }
+  rate_ = rate;
+}
 
 double Pacer::Sleep(double seconds, bool sounding) {
   if (seconds > 0) game_ += seconds;
@@ -21,12 +30,18 @@ double Pacer::Sleep(double seconds, bool sounding) {
 
 double Pacer::CatchUp(double until) {
   const double now = Real();
-  if (now <= until + kMaxLag) return until;
+  if (now <= until + kMaxLag * rate_) return until;
   game_ = now - offset_;
   return now;
 }
 
 void Pacer::KeyTaken() { game_ = std::max(game_, Real() - offset_); }
+
+void Pacer::ContinueAt(double game) {
+  game_ = game;
+  offset_ = Real() - game;
+  lastTuneEnd_ = -1;
+}
 
 void Pacer::TuneQueued(double length, double heardAt) {
   game_ += length;
@@ -51,13 +66,13 @@ double Pacer::Ahead(std::uint32_t queuedBytes) {
 
 void Pacer::Pause() {
   if (paused_) return;
-  pausedAt_ = clock_();
+  real_ = Real();
   paused_ = true;
 }
 
 void Pacer::Resume() {
   if (!paused_) return;
-  pausedTotal_ += clock_() - pausedAt_;
+  mark_ = clock_();
   paused_ = false;
 }
 

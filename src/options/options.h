@@ -1,0 +1,91 @@
+// The command line: one table of options (name, value, range, help) that
+// the parser, --help and a recording's header all read.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kel {
+
+// --speed: 2 is half as fast.
+inline constexpr double kSpeedMin = 0.01, kSpeedMax = 100;
+
+// The command line, before any file is touched.
+struct Command {
+  bool headless = false;
+  std::optional<std::string> keys;
+  std::string frames, wav, trace, record;
+  double startOfDay = 12 * 3600;
+  double speed = 1;
+  bool skipIntro = false;
+  // Window options; unset ones come from the settings file.
+  std::optional<int> scale, volume;
+  std::optional<std::string> scaling;
+  bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
+  // The options given, by name: a recording's header does not change them.
+  std::set<std::string, std::less<>> given;
+};
+
+enum class ValueKind {
+  None,       // a switch
+  File,       // a path, not empty
+  Folder,     // a path, not empty
+  Whole,      // digits, lo to hi
+  Factor,     // a decimal, lo to hi
+  TimeOfDay,  // HH:MM:SS, the seconds with a fraction if need be
+  Choice,     // one of `choices`
+};
+
+// What the value of an option came to.
+struct OptionValue {
+  std::string text;
+  double number = 0;  // Whole, Factor, TimeOfDay (seconds of the day)
+};
+
+enum class Parsed { Run, Help, Version, Bad };
+
+struct OptionSpec {
+  std::string_view name;   // "--scale"
+  std::string_view alias;  // "-h", or empty
+  ValueKind kind = ValueKind::None;
+  std::string_view meta;     // the value as --help shows it: "N", "FILE"
+  double lo = 0, hi = 0;     // Whole and Factor
+  std::string_view choices;  // Choice: "sharp|nearest|integer"
+  std::string_view group;    // the heading it stands under in --help
+  // For --help; "{range}" stands for the range or the choices.
+  std::string_view help;
+  void (*set)(Command&, const OptionValue&) = nullptr;
+  // Options that end the parse at once (--help, --version).
+  Parsed ends = Parsed::Run;
+  // A recording's header names it (what changes what happens when).
+  bool recorded = false;
+};
+
+std::span<const OptionSpec> Options();
+
+struct ParseResult {
+  Parsed what = Parsed::Run;
+  std::string message;  // Bad: what is wrong, one line
+};
+
+// "--name value" and "--name=value" alike.
+ParseResult ParseCommand(const std::vector<std::string>& args, Command* c);
+
+// The words after a recording's "# kelmoro-options:" (only the options
+// marked recorded), where the command line did not give them.
+ParseResult ApplyRecordedOptions(std::string_view words, Command* c);
+
+// Usage, the game's keys and every option of the table, grouped.
+std::string HelpText();
+
+bool ParseTimeOfDay(std::string_view s, double* secondsOfDay);
+// To the microsecond; a time that rounds up to midnight is 00:00:00.
+std::string TimeOfDayText(double secondsOfDay);
+// The shortest decimal that reads back as the same number.
+std::string NumberText(double v);
+
+}  // namespace kel

@@ -1,0 +1,160 @@
+#include "platform/realtime/realtime_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kel {
+
+RealtimeBackend::RealtimeBackend(const Pacer::Clock& clock)
+    : pacer_(clock), clock_(clock), start_(clock()) {}
+
+// ---- the picture ----
+
+void RealtimeBackend::Present(const Screen& screen, PresentReason) {
+  if (stopped_) return;
+  // A picture drawn after a tune is shown when the tune has been heard: at
+  // the real moment of the game's time.
+  pictures_.Add(screen, pacer_.Due(), Real());
+  Service();
+}
+
+void RealtimeBackend::Draw(double t) {
+  shownBlinkOff_ = pictures_.ShownBlinks() && BlinkOff(t);
+  Show(pictures_.Shown(), shownBlinkOff_);
+  lastDraw_ = t;
+  redraw_ = false;
+  drewOnce_ = true;
+}
+
+void RealtimeBackend::Service() {
+  PumpEvents();
+  if (pacer_.Paused()) HoldWhilePaused();
+  if (stopped_) return;
+  Chores();
+
+  pictures_.Arrive(Real());
+  const double t = Clock();
+  const bool frameDue = t - lastDraw_ >= FrameInterval() - 0.001;
+  // Pictures come faster than the display shows them only in bursts (short
+  // pauses); the newest one is drawn at the next display frame.
+  const bool changed = pictures_.HaveNewest() && frameDue && pictures_.TakeNewest();
+  const bool blinkTurned = pictures_.ShownBlinks() && BlinkOff(t) != shownBlinkOff_;
+  if (changed || blinkTurned || (redraw_ && frameDue)) Draw(t);
+}
+
+double RealtimeBackend::NextService() const {
+  const double t = Clock();
+  double wait = kInf;
+  if (pictures_.HeldBack()) wait = (pictures_.NextDue() - Real()) / pacer_.Rate();
+  if (pictures_.HaveNewest() || redraw_) wait = std::min(wait, lastDraw_ + FrameInterval() - t);
+  if (pictures_.ShownBlinks()) {
+    wait = std::min(wait, kBlinkSeconds - std::fmod(t, kBlinkSeconds) + 0.0005);
+  }
+  return std::max(0.0, std::min(wait, NextChore()));
+}
+
+void RealtimeBackend::ShowLast() {
+  pictures_.ArriveAll();
+  if (!pictures_.TakeNewest()) return;
+  pictures_.StopBlinking();
+  Draw(Clock());
+}
+
+// ---- pause ----
+
+bool RealtimeBackend::Pause() {
+  if (pacer_.Paused() || stopped_) return false;
+  pacer_.Pause();
+  return true;
+}
+
+bool RealtimeBackend::Resume() {
+  if (!pacer_.Paused()) return false;
+  pacer_.Resume();
+  return true;
+}
+
+// The clock, the sound and the keys stand still; the window still answers.
+void RealtimeBackend::HoldWhilePaused() {
+  // The newest picture goes up before the game stands still.
+  if (pictures_.TakeNewest()) Draw(Clock());
+  while (pacer_.Paused() && !stopped_) {
+    if (redraw_) Draw(Clock());
+    AwaitInput(NextChore());
+    Chores();
+  }
+}
+
+// ---- keys ----
+
+void RealtimeBackend::Typed(const Key& key) {
+  if (keys_.size() >= kKeyBuffer) return;
+  keys_.push_back(key);
+  OnTyped(key);
+}
+
+KeyResult RealtimeBackend::WaitKey() {
+  Service();
+  // A key typed ahead costs the game no time; one waited for does.
+  const bool typedAhead = !keys_.empty();
+  if (!typedAhead) OnWaiting();
+  for (;;) {
+    Service();
+    if (stopped_) return {KeyStatus::Quit};
+    if (!keys_.empty()) break;
+    const double idle = IdleAtKeyWait();
+    AwaitInput(std::min(NextService(), idle));
+  }
+  const Key k = keys_.front();
+  keys_.pop_front();
+  if (!typedAhead) pacer_.KeyTaken();
+  OnKey(k);
+  return {KeyStatus::Key, k};
+}
+
+KeyResult RealtimeBackend::PollKey() {
+  Service();
+  if (stopped_) return {KeyStatus::Quit};
+  if (keys_.empty()) return {KeyStatus::None};
+  const Key k = keys_.front();
+  keys_.pop_front();
+  OnKey(k);
+  return {KeyStatus::Key, k};
+}
+
+void RealtimeBackend::DropPendingKeys() {
+  Service();  // collect what was typed up to now
+  keys_.clear();
+}
+
+// ---- time ----
+
+void RealtimeBackend::WaitUntil(double real) {
+  if (pacer_.CatchUp(real) != real) {
+    Service();
+    return;
+  }
+  for (;;) {
+    Service();
+    if (stopped_) return;
+    const double left = (real - Real()) / pacer_.Rate();
+    if (CloseEnough(left)) break;
+    Nap(std::min(left, NextService()));
+  }
+  Waited();
+}
+
+void RealtimeBackend::Sleep(double seconds) {
+  // After a stop the game runs on to its next key without waiting, its
+  // clock still moving.
+  const double until = pacer_.Sleep(seconds, Sounding());
+  if (stopped_) return;
+  WaitUntil(until);
+}
+
+void RealtimeBackend::PlayOnClock(double length) {
+  const double until = pacer_.TunePlayed(length);
+  if (!stopped_) WaitUntil(until);
+}
+
+}  // namespace kel

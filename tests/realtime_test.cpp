@@ -1,0 +1,227 @@
+// The window's and the page's shared core on a clock the test turns: a
+// fake platform whose naps move the clock and whose events come at given
+// moments.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/realtime/realtime_backend.h"
+
+namespace kel {
+namespace {
+
+// A text screen whose first cell tells the pictures apart.
+Screen Picture(int n, bool blinking = false) {
+  Screen s;
+  s.At(1, 1).ch = static_cast<std::uint8_t>(n);
+  if (blinking) s.At(1, 2).fg = 16 + 15;
+  return s;
+}
+
+struct Drawn {
+  double at;  // clock seconds
+  int picture;
+  bool blinkOff;
+};
+
+// The clock comes first: the core reads it as it is built.
+struct FakeClock {
+  double seconds_ = 500;
+};
+
+class FakePlatform : private FakeClock, public RealtimeBackend {
+ public:
+  FakePlatform() : RealtimeBackend([this] { return seconds_; }) {}
+
+  using RealtimeBackend::Pause;
+  using RealtimeBackend::Resume;
+
+  // At clock second `at`, the platform's event loop runs `what`.
+  void At(double at, std::function<void()> what) { events_.emplace(at, std::move(what)); }
+  void KeyAt(double at, std::uint8_t code) {
+    At(at, [this, code] { Typed(Key{code, 0}); });
+  }
+  // The game works this long without waiting (a slow drawing).
+  void Busy(double seconds) { seconds_ += seconds; }
+  // A tune the sound device takes at once and plays behind what is queued.
+  void Queue(double length) { pacer_.TuneQueued(length, pacer_.Due() + length); }
+
+  double clock() const { return seconds_; }
+  const std::vector<Drawn>& drawn() const { return drawn_; }
+
+  void Play(std::span<const ToneSegment> segments) override {
+    std::int64_t total = 0;
+    for (const ToneSegment& s : segments) total += s.samples;
+    PlayOnClock(double(total) / kSampleRate);
+  }
+  void Finish(int) override { Stop(); }
+
+ private:
+  void PumpEvents() override {
+    while (!events_.empty() && events_.begin()->first <= seconds_ + 1e-12) {
+      auto what = std::move(events_.begin()->second);
+      events_.erase(events_.begin());
+      what();
+    }
+  }
+  // A real nap of 0 still lets a little time pass.
+  void Nap(double seconds) override { seconds_ += std::max(seconds, 1e-4); }
+  void AwaitInput(double seconds) override {
+    if (events_.empty() && seconds == kInf) {
+      Stop();  // nothing more will come: the window closes
+      return;
+    }
+    const double next = events_.empty() ? kInf : events_.begin()->first;
+    seconds_ = std::min(seconds_ + std::max(seconds, 1e-4), std::max(next, seconds_));
+    PumpEvents();
+  }
+  void Show(const Screen& screen, bool blinkOff) override {
+    drawn_.push_back({seconds_, screen.At(1, 1).ch, blinkOff});
+  }
+
+  std::multimap<double, std::function<void()>> events_;
+  std::vector<Drawn> drawn_;
+};
+
+// Clock seconds from the fake's start (it starts at 500).
+constexpr double kStart = 500;
+
+TEST(Realtime, PicturesAfterTunesWaitForTheirMomentAndABurstKeepsTheNewest) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::Draw);
+  // Twenty short tunes queued at once, a picture after each: the pictures
+  // are due as their tunes end, and only the newest 16 are kept.
+  for (int n = 2; n <= 21; ++n) {
+    p.Queue(0.1);
+    p.Present(Picture(n), PresentReason::Music);
+  }
+  p.Sleep(0);  // until the last tune has been heard
+  ASSERT_EQ(p.drawn().size(), 17u);
+  EXPECT_EQ(p.drawn()[0].picture, 1);
+  EXPECT_NEAR(p.drawn()[0].at, kStart, 1e-9);
+  for (int i = 1; i <= 16; ++i) {
+    const Drawn& d = p.drawn()[std::size_t(i)];
+    EXPECT_EQ(d.picture, i + 5);
+    // Drawn at its moment, or a nap of the fake clock later.
+    EXPECT_GE(d.at - kStart, 0.1 * (i + 4) - 1e-9) << i;
+    EXPECT_LE(d.at - kStart, 0.1 * (i + 4) + 2e-4) << i;
+  }
+  EXPECT_NEAR(p.Now(), 2.0, 1e-9);
+}
+
+TEST(Realtime, PicturesFasterThanTheDisplayShowTheNewestOncePerFrame) {
+  FakePlatform p;
+  for (int n = 1; n <= 40; ++n) {
+    p.Present(Picture(n), PresentReason::Draw);
+    p.Sleep(0.001);
+  }
+  p.Sleep(0.05);
+  // 40 pictures over 40 ms at 60 frames a second: one per display frame,
+  // the newest at each, the last one in the end.
+  ASSERT_GE(p.drawn().size(), 3u);
+  EXPECT_LE(p.drawn().size(), 5u);
+  for (std::size_t i = 1; i < p.drawn().size(); ++i) {
+    EXPECT_GE(p.drawn()[i].at - p.drawn()[i - 1].at, kFrameSeconds - 0.001 - 1e-9);
+    EXPECT_GT(p.drawn()[i].picture, p.drawn()[i - 1].picture);
+  }
+  EXPECT_EQ(p.drawn().back().picture, 40);
+  // The same picture again is not drawn again.
+  const std::size_t before = p.drawn().size();
+  p.Present(Picture(40), PresentReason::WaitKey);
+  p.Sleep(0.1);
+  EXPECT_EQ(p.drawn().size(), before);
+}
+
+TEST(Realtime, BlinkingTextTurnsAtItsPaceWhileTheGameWaits) {
+  FakePlatform p;
+  p.KeyAt(kStart + 1.2, 'x');
+  p.Present(Picture(1, true), PresentReason::WaitKey);
+  ASSERT_EQ(p.WaitKey().key.code, 'x');
+  // On at the start, then off and on every 0.267 s: 0.267, 0.534, 0.801, 1.068.
+  ASSERT_EQ(p.drawn().size(), 5u);
+  for (std::size_t i = 0; i < p.drawn().size(); ++i) {
+    EXPECT_EQ(p.drawn()[i].blinkOff, i % 2 == 1) << i;
+    EXPECT_NEAR(p.drawn()[i].at - kStart, kBlinkSeconds * double(i), 0.002) << i;
+  }
+}
+
+TEST(Realtime, TheKeyBufferHoldsFifteenAndOnlyAKeyWaitedForCostsTime) {
+  FakePlatform p;
+  for (int n = 0; n < 20; ++n) p.KeyAt(kStart + 0.5, static_cast<std::uint8_t>('a' + n));
+  p.KeyAt(kStart + 4.0, 'Z');
+  p.Sleep(1.0);
+  p.Busy(0.05);
+  std::string got;
+  for (int n = 0; n < 15; ++n) got += char(p.WaitKey().key.code);
+  EXPECT_EQ(got, "abcdefghijklmno");
+  // Keys typed ahead: the game's time stood still.
+  EXPECT_NEAR(p.Now(), 1.0, 1e-9);
+  // The next was waited for: three seconds of the player's are the game's.
+  const KeyResult r = p.WaitKey();
+  EXPECT_EQ(r.key.code, 'Z');
+  EXPECT_NEAR(p.Now(), 4.0, 1e-3);
+  EXPECT_EQ(p.PollKey().status, KeyStatus::None);
+  EXPECT_EQ(p.WaitKey().status, KeyStatus::Quit);  // nothing more: the window closes
+}
+
+TEST(Realtime, DroppedKeysAreGoneAndPollingTakesThemInOrder) {
+  FakePlatform p;
+  p.KeyAt(kStart + 0.1, 'a');
+  p.KeyAt(kStart + 0.2, 'b');
+  p.KeyAt(kStart + 0.6, 'c');
+  p.Sleep(0.3);
+  p.DropPendingKeys();
+  p.Sleep(0.4);
+  EXPECT_EQ(p.PollKey().key.code, 'c');
+  EXPECT_EQ(p.PollKey().status, KeyStatus::None);
+}
+
+TEST(Realtime, APauseStopsTheClockAndShowsTheNewestPictureFirst) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::Draw);
+  p.Sleep(0.4);
+  p.Present(Picture(2), PresentReason::Draw);
+  p.Present(Picture(3), PresentReason::Draw);  // waits for the next display frame
+  EXPECT_TRUE(p.Pause());
+  EXPECT_FALSE(p.Pause());  // twice is once
+  p.At(p.clock() + 30, [&] { EXPECT_TRUE(p.Resume()); });
+  p.Sleep(0.6);
+  // Half a minute paused: the game's time did not move meanwhile.
+  EXPECT_NEAR(p.clock() - kStart, 31.0, 1e-3);
+  EXPECT_NEAR(p.Now(), 1.0, 1e-9);
+  ASSERT_EQ(p.drawn().size(), 3u);
+  EXPECT_EQ(p.drawn()[2].picture, 3);
+  EXPECT_NEAR(p.drawn()[2].at - kStart, 0.4, 1e-3);
+  EXPECT_FALSE(p.Resume());  // not paused: nothing
+}
+
+TEST(Realtime, AFasterRateShortensTheWaitsButNotTheGamesTime) {
+  FakePlatform p;
+  p.SetRate(8);
+  p.Sleep(0.8);
+  EXPECT_NEAR(p.clock() - kStart, 0.1, 1e-3);
+  p.SetRate(1);
+  p.Sleep(0.5);
+  EXPECT_NEAR(p.clock() - kStart, 0.6, 1e-3);
+  EXPECT_NEAR(p.Now(), 1.3, 1e-9);
+  // A tune without a device takes its length on the clock.
+  const ToneSegment tune[] = {{440, kSampleRate / 2}};
+  p.Play(tune);
+  EXPECT_NEAR(p.clock() - kStart, 1.1, 1e-3);
+  EXPECT_NEAR(p.Now(), 1.8, 1e-9);
+}
+
+TEST(Realtime, AContinuedGameGoesOnFromItsTime) {
+  FakePlatform p;
+  p.Sleep(0.2);
+  p.ContinueAt(360.0);
+  EXPECT_NEAR(p.Now(), 360.0, 1e-9);
+  p.Sleep(0.5);  // waits half a second, no catching up
+  EXPECT_NEAR(p.clock() - kStart, 0.7, 1e-3);
+  EXPECT_NEAR(p.Now(), 360.5, 1e-9);
+}
+
+}  // namespace
+}  // namespace kel

@@ -1,0 +1,28 @@
+#!/bin/bash
+# Keys typed into the window under Xvfb arrive as a DOS program reads them,
+# in the order typed; closing the window ends the game through its normal
+# end, with nothing printed.
+#   bash window_keys_test.sh path/to/kelmoro
+# ctest labels: window
+set -u
+source "$(dirname "$0")/xvfb.sh"
+window_test "$1" python3
+
+start_game --
+wait_log waiting 40 || exit 1  # the title
+xdotool windowfocus --sync "$window"
+xdotool key Up F1 F12 Return BackSpace Escape Tab Next Delete F11 KP_Enter
+xdotool type 'aä ß'
+expected='{up} {f1} {f12} {enter} {backspace} {esc} {tab} {pgdn} {del} {f11} {enter} a ä {space} ß'
+check "every key arrives" wait_log "typed ß" 5
+typed=$(sed -n 's/^[0-9.]* typed //p' "$log" | sed 's/^ $/{space}/' | tr '\n' ' ')
+check "the keys arrive as '$expected' (got '$typed')" test "$typed" = "$expected "
+check "the title takes the first key" wait_log "key {up}" 5
+
+close_window "$window"
+check "closing the window ends the game" wait_exit
+check "closing the window exits with 0 (got $status)" test "$status" = 0
+check "the game ends through its normal end" grep -q "end 0" "$log"
+check "nothing is printed but the sound notices (got '$(cat "$work/out")')" \
+  test -z "$(grep -v 'audio' "$work/out")"
+finish

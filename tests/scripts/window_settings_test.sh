@@ -1,0 +1,40 @@
+#!/bin/bash
+# Remembered settings in the window under Xvfb: the remembered size, options
+# that win for one run without being remembered, Alt+Enter's fullscreen kept
+# for the next run, and a broken settings file named and left alone.
+#   bash window_settings_test.sh path/to/kelmoro
+# ctest labels: window
+set -u
+source "$(dirname "$0")/xvfb.sh"
+window_test "$1"
+settings=$XDG_CONFIG_HOME/kelmoro/settings.ini
+mkdir -p "${settings%/*}"
+printf 'window = 1200x600\n' > "$settings"
+
+start_game -- --scale 2
+check "--scale wins over the remembered size" test "$(geometry "$window")" = 672x512
+stop_game
+check "options on the command line are not remembered" grep -q "^window = 1200x600$" "$settings"
+start_game --
+check "the next run opens at the remembered size" test "$(geometry "$window")" = 1200x600
+wait_log first-frame 5 > /dev/null
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+check "Alt+Enter is remembered" wait_log "settings saved" 3
+check "the settings file says fullscreen" grep -q "^fullscreen = yes$" "$settings"
+stop_game
+start_game -- --mute
+check "the next run starts in fullscreen" wait_log "window fullscreen" 5
+stop_game
+
+printf 'volume = loud\n' > "$settings"
+start_game -- --mute
+wait_log first-frame 5 > /dev/null
+check "a broken settings file still opens the window" test -n "$window"
+check "a broken settings file gives one line naming it (got '$(cat "$work/out")')" \
+  test "$(wc -l < "$work/out")" -eq 1 -a -n "$(grep "$settings: line 1" "$work/out")"
+check "and the defaults: the largest whole scale, not fullscreen" \
+  test "$(geometry "$window")" = 1008x768 -a -n "$(grep "window windowed" "$log")"
+stop_game
+check "a broken settings file is left as it is" test "$(cat "$settings")" = "volume = loud"
+finish
