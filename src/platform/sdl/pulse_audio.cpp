@@ -12,6 +12,8 @@ namespace {
 // buffered: the sound's delay, and how often the thread wakes.
 constexpr double kRequest = 0.015;
 constexpr double kBuffered = 0.030;
+// A server that does not answer within this is none.
+constexpr pa_usec_t kPatience = 3 * PA_USEC_PER_SEC;
 
 }  // namespace
 
@@ -22,6 +24,12 @@ std::string PulseAudio::Error(const char* what) const {
 
 void PulseAudio::OnContext(pa_context*, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseAudio*>(self)->loop_, 0);
+}
+
+void PulseAudio::OnTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  auto* me = static_cast<PulseAudio*>(self);
+  me->timedOut_ = true;
+  pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
 void PulseAudio::OnStream(pa_stream*, void* self) {
@@ -59,11 +67,14 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Kelmoro");
   pa_context_set_state_callback(context_, OnContext, this);
   pa_threaded_mainloop_lock(loop_);
+  timedOut_ = false;
+  pa_time_event* deadline =
+      pa_context_rttime_new(context_, pa_rtclock_now() + kPatience, OnTimeout, this);
   bool ok = pa_threaded_mainloop_start(loop_) == 0 &&
             pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(context_);
-    if (!ok || state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
+    if (!ok || timedOut_ || state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
       ok = ok && state == PA_CONTEXT_READY;
       break;
     }
@@ -88,23 +99,29 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
     ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0;
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
-      if (!ok || state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state)) {
+      if (!ok || timedOut_ || state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state)) {
         ok = ok && state == PA_STREAM_READY;
         break;
       }
       pa_threaded_mainloop_wait(loop_);
     }
   }
+  // The first timing, so the delay is known from the first tune on.
+  if (ok) {
+    if (pa_operation* op = pa_stream_update_timing_info(stream_, OnDone, this)) {
+      while (!timedOut_ && pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+        pa_threaded_mainloop_wait(loop_);
+      }
+      pa_operation_unref(op);
+    }
+    ok = !timedOut_;
+  }
+  if (deadline) pa_threaded_mainloop_get_api(loop_)->time_free(deadline);
   if (!ok) {
-    *error = Error("PulseAudio");
+    *error = timedOut_ ? "PulseAudio: the server does not answer" : Error("PulseAudio");
     pa_threaded_mainloop_unlock(loop_);
     Close();
     return false;
-  }
-  // The first timing, so the delay is known from the first tune on.
-  if (pa_operation* op = pa_stream_update_timing_info(stream_, OnDone, this)) {
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
-    pa_operation_unref(op);
   }
   const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
   const double request = got ? double(got->minreq) / 2 / kSampleRate : kRequest;

@@ -25,11 +25,15 @@ class PulseAudio : public SoundDevice {
   void Queue(std::span<const std::int16_t> samples) override;
   void Clear() override;
   void Hold(bool held) override;
+  // The last Open found a server that did not answer in time.
+  bool TimedOut() const { return timedOut_; }
   // The server's own buffer, as it tells (and interpolates), and our queue.
   bool Delay(double* seconds) const override;
 
  private:
   static void OnContext(pa_context* context, void* self);
+  static void OnTimeout(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                        void* self);
   static void OnStream(pa_stream* stream, void* self);
   static void OnDone(pa_stream* stream, int success, void* self);
   static void OnWrite(pa_stream* stream, std::size_t bytes, void* self);
@@ -39,6 +43,7 @@ class PulseAudio : public SoundDevice {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  bool timedOut_ = false;
   // Written from the front by the server's thread, under the loop's lock.
   std::vector<std::int16_t> queue_;
   std::size_t front_ = 0;

@@ -46,6 +46,11 @@ bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
     std::string why;
     onServer_ = server_.Open(&why, chunk, about);
     if (onServer_) return true;
+    // SDL would wait for such a server for ever.
+    if (server_.TimedOut()) {
+      *error = why;
+      return false;
+    }
   }
   QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
