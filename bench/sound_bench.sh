@@ -9,9 +9,10 @@
 #     after a key among them): median and worst, and the drift over the run;
 #   - stretches of a tune missing in the recording (underruns heard);
 #   - CPU of the game while the title's long tune plays;
-#   - starts out of N (back to back, each against a fresh server whose sink
-#     has just woken) in which sound went missing: the title's long tune not
-#     heard in full.
+#   - starts out of N (back to back, each against a freshly started server
+#     whose idle sink takes up to 2 s to wake: the recorder connects only
+#     after the game) in which sound went missing: the title's long tune not
+#     heard in full; and in how many the device was slow to start.
 # Rows for PulseAudio and, when it can be started here, PipeWire with its
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
@@ -48,13 +49,6 @@ stop_server() {
     wait "${server_pids[i]}" 2> /dev/null
   done
   server_pids=()
-}
-stop_game() {
-  if [ -n "$game_pid" ]; then
-    kill -TERM "$game_pid" 2> /dev/null
-    wait "$game_pid" 2> /dev/null
-    game_pid=
-  fi
 }
 bench_cleanup() {
   stop_game
@@ -132,24 +126,31 @@ start_pipewire() {
   server_pids=($!)
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
   for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/bus" ] && break; sleep 0.05; done
-  pipewire >> "$work/server.log" 2>&1 &
+  # What WirePlumber remembers stays with this server.
+  local state=$XDG_RUNTIME_DIR/state
+  env XDG_STATE_HOME="$state" pipewire >> "$work/server.log" 2>&1 &
   server_pids+=($!)
-  wireplumber >> "$work/server.log" 2>&1 &
+  env XDG_STATE_HOME="$state" wireplumber >> "$work/server.log" 2>&1 &
   server_pids+=($!)
-  pipewire-pulse >> "$work/server.log" 2>&1 &
+  env XDG_STATE_HOME="$state" pipewire-pulse >> "$work/server.log" 2>&1 &
   server_pids+=($!)
   server_up || return 1
-  pactl load-module module-null-sink sink_name=bench rate=48000 channels=1 channel_map=mono \
-    > /dev/null || return 1
-  pactl set-default-sink bench
+  # The session manager may not be ready for a new sink at once.
+  local i
+  for i in $(seq 20); do
+    pactl load-module module-null-sink sink_name=bench rate=48000 channels=1 channel_map=mono \
+      > /dev/null 2>&1 && break
+    sleep 0.1
+  done
   for _ in $(seq 50); do
-    pactl list short sinks 2> /dev/null | grep -q bench && return 0
+    pactl list short sinks 2> /dev/null | grep -q bench && break
     sleep 0.05
   done
-  return 1
+  pactl set-default-sink bench 2> /dev/null
+  pactl info 2> /dev/null | grep -q '^Default Sink: bench$'
 }
 
-wait_log() {  # file, pattern, seconds
+wait_file() {  # file, pattern, seconds
   local i
   for i in $(seq $(($3 * 20))); do
     grep -q -- "$2" "$1" 2> /dev/null && return 0
@@ -194,7 +195,7 @@ row() {  # label, start function
   local log=$work/intro.log
   game "$log"
   local c0 c1 cpu=-1
-  if wait_log "$log" first-frame 10; then
+  if wait_file "$log" first-frame 10; then
     # The title's long tune plays from about 3.2 s to 14.2 s.
     sleep 4
     c0=$(cpu_ns)
@@ -202,7 +203,7 @@ row() {  # label, start function
     c1=$(cpu_ns)
     cpu=$(awk -v a="$c0" -v b="$c1" 'BEGIN {printf "%.2f", (b - a) / 1e9 / 8 * 100}')
   fi
-  if wait_log "$log" waiting 30; then
+  if wait_file "$log" waiting 30; then
     local window
     window=$(xdotool search --pid "$game_pid" | head -1)
     python3 "$root/tests/scripts/send_keys.py" "$window" "$work/intro.keys"
@@ -237,26 +238,35 @@ row() {  # label, start function
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
 
   # Starts back to back, each against a freshly started server.
-  local missing=0 late=() i done=0
+  local missing=0 late=() i done=0 slow=0
   for i in $(seq "$starts"); do
     stop_server
     $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
     rm -f "$work"/s.*
-    start_recorder "$work/s.raw" "$work/s.arrivals"
     game "$work/s.log"
-    wait_log "$work/s.log" waiting 30
+    start_recorder "$work/s.raw" "$work/s.arrivals"
+    wait_file "$work/s.log" waiting 30
     stop_game
     stop_recorder
     "$onsets" "$work/s.raw" "$work/s.arrivals" "$work/s.log" "$work/ref.wav" "$work/ref.trace" \
       > "$work/s.figures"
     local heard
+    if [ ! -s "$work/s.raw" ]; then
+      echo "$label: start $i: nothing recorded"
+      continue
+    fi
     heard=$(value tune2_heard "$work/s.figures")
     awk -v h="${heard:-0}" 'BEGIN {exit !(h < 0.95)}' && missing=$((missing + 1))
-    late+=("$(value first_tune_after_picture_ms "$work/s.figures")")
+    # The first tune is found from its opening only when that was heard.
+    local first
+    first=$(value first_tune_after_picture_ms "$work/s.figures")
+    awk -v f="${first:--1}" 'BEGIN {exit !(f >= 0)}' && late+=("$first")
+    [ "$(value log_stalls "$work/s.figures")" != 0 ] && slow=$((slow + 1))
     done=$((done + 1))
   done
-  echo "$label: starts in which sound went missing: $missing of $done (goal 0); first tune" \
-    "after the first picture against a sink that just woke: median" \
+  echo "$label: starts in which sound went missing: $missing of $done (goal 0); the device" \
+    "slow to start (waited for on the system clock) in $slow; first tune after the first" \
+    "picture, in the ${#late[@]} starts that heard its opening: median" \
     "$(printf '%s\n' "${late[@]}" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')" \
     "ms, worst $(printf '%s\n' "${late[@]}" | sort -n | tail -1) ms"
   stop_server
