@@ -170,8 +170,7 @@ double SoundPath::Idle() {
 
 bool SoundPath::HearOnDevice() {
   // Back to the game when only the lead is left to hear, so the next tune
-  // joins without a gap. The last stretch is watched closely: the device
-  // takes its buffers in steps.
+  // joins without a gap.
   for (;;) {
     if (!host_.Service()) return true;
     if (!open_) return false;
