@@ -9,10 +9,13 @@
 #     after a key among them): median and worst, and the drift over the run;
 #   - stretches of a tune missing in the recording (underruns heard);
 #   - CPU of the game while the title's long tune plays;
-#   - starts out of N (back to back, each against a freshly started server
-#     whose idle sink takes up to 2 s to wake: the recorder connects only
-#     after the game) in which sound went missing: the title's long tune not
-#     heard in full; and in how many the device was slow to start.
+#   - starts out of N (back to back, each against a freshly started server)
+#     in which sound went missing: the title's long tune not heard in full;
+#     and in how many the device was slow to start. On PulseAudio the
+#     recorder joins after the game, so the game meets a null sink still
+#     asleep (it wakes only at the end of its 2 s idle block); on PipeWire
+#     it joins before, since one joining while the game plays makes the
+#     recording (or the playing: not told apart here) skip about 0.3 s.
 # Rows for PulseAudio and, when it can be started here, PipeWire with its
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
@@ -143,11 +146,11 @@ start_pipewire() {
     sleep 0.1
   done
   for _ in $(seq 50); do
-    pactl list short sinks 2> /dev/null | grep -q bench && break
-    sleep 0.05
+    pactl set-default-sink bench 2> /dev/null &&
+      pactl info 2> /dev/null | grep -q '^Default Sink: bench$' && return 0
+    sleep 0.1
   done
-  pactl set-default-sink bench 2> /dev/null
-  pactl info 2> /dev/null | grep -q '^Default Sink: bench$'
+  return 1
 }
 
 wait_file() {  # file, pattern, seconds
@@ -179,9 +182,15 @@ game() {  # log, options...
 }
 
 value() { sed -n "s/^$1 //p" "$2"; }
+# "median M, worst W" of numbers, or "-" for none.
+spread() {
+  [ $# -gt 0 ] || { echo "-"; return; }
+  printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {
+    printf "median %s, worst %s", v[int((NR + 1) / 2)], v[NR]}'
+}
 
-row() {  # label, start function
-  local label=$1 start=$2
+row() {  # label, start function, the starts' recorder: after or before the game
+  local label=$1 start=$2 order=$3
   echo "== $label"
   if ! $start; then
     echo "$label: the server did not start ($(tail -n 1 "$work/server.log"))"
@@ -238,13 +247,14 @@ row() {  # label, start function
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
 
   # Starts back to back, each against a freshly started server.
-  local missing=0 late=() i done=0 slow=0
+  local missing=0 late=() back=() i done=0 slow=0
   for i in $(seq "$starts"); do
     stop_server
     $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
     rm -f "$work"/s.*
+    [ "$order" = before ] && start_recorder "$work/s.raw" "$work/s.arrivals"
     game "$work/s.log"
-    start_recorder "$work/s.raw" "$work/s.arrivals"
+    [ "$order" = after ] && start_recorder "$work/s.raw" "$work/s.arrivals"
     wait_file "$work/s.log" waiting 30
     stop_game
     stop_recorder
@@ -261,21 +271,25 @@ row() {  # label, start function
     local first
     first=$(value first_tune_after_picture_ms "$work/s.figures")
     awk -v f="${first:--1}" 'BEGIN {exit !(f >= 0)}' && late+=("$first")
-    [ "$(value log_stalls "$work/s.figures")" != 0 ] && slow=$((slow + 1))
+    if [ "$(value log_stalls "$work/s.figures")" != 0 ]; then
+      slow=$((slow + 1))
+      back+=("$(awk '$2 == "first-frame" {f = $1} $2 == "audio" && $3 == "back" {
+        printf "%.0f", ($1 - f) * 1000; exit}' "$work/s.log")")
+    fi
     done=$((done + 1))
   done
-  echo "$label: starts in which sound went missing: $missing of $done (goal 0); the device" \
-    "slow to start (waited for on the system clock) in $slow; first tune after the first" \
-    "picture, in the ${#late[@]} starts that heard its opening: median" \
-    "$(printf '%s\n' "${late[@]}" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')" \
-    "ms, worst $(printf '%s\n' "${late[@]}" | sort -n | tail -1) ms"
+  echo "$label: starts in which sound went missing: $missing of $done (goal 0)"
+  echo "$label: the device slow to start (waited for on the system clock) in $slow of them," \
+    "taking sound $(spread "${back[@]}") ms after the first picture"
+  echo "$label: first tune after the first picture, in the ${#late[@]} starts that heard its" \
+    "opening: $(spread "${late[@]}") ms"
   stop_server
 }
 
 echo "kelmoro's sound at the sink, Xvfb $DISPLAY, $(nproc) CPUs, $starts starts"
 for r in ${SOUND_BENCH_ROWS:-PulseAudio PipeWire}; do
   case $r in
-    PulseAudio) row PulseAudio start_pulseaudio ;;
-    PipeWire) row PipeWire start_pipewire ;;
+    PulseAudio) row PulseAudio start_pulseaudio after ;;
+    PipeWire) row PipeWire start_pipewire before ;;
   esac
 done
