@@ -34,27 +34,38 @@ cpu_ns() {
 
 echo "kelmoro window under Xvfb ($DISPLAY, 1280x1024), $(nproc) CPUs"
 
+# Start to the first frame, five times: "ms ms ms ms ms (median M ms".
+first_frames() {  # options...
+  local times=()
+  for _ in 1 2 3 4 5; do
+    rm -f "$log"
+    local t0 t1
+    t0=$(date +%s.%N)
+    SDL_AUDIODRIVER=dummy KELMORO_SDL_LOG="$log" "$kelmoro" "$@" > /dev/null 2>&1 &
+    game_pid=$!
+    wait_log first-frame 10
+    t1=$(sed -n 's/^[0-9.]* first-frame //p' "$log")
+    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
+    stop_game
+  done
+  echo "$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')ms" \
+    "(median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
+}
+
 # ---- start to the first frame ----
-times=()
-for _ in 1 2 3 4 5; do
-  rm -f "$log"
-  t0=$(date +%s.%N)
-  SDL_AUDIODRIVER=dummy KELMORO_SDL_LOG="$log" "$kelmoro" > /dev/null 2>&1 &
-  game_pid=$!
-  wait_log first-frame 10
-  t1=$(sed -n 's/^[0-9.]* first-frame //p' "$log")
-  times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
-  stop_game
-done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-echo "start to first frame: ${sorted}ms (median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms; goal <= 50 ms)"
+echo "start to first frame: $(first_frames --new-game); goal <= 50 ms)"
+
+# ---- continuing the detours playthrough before its last key ----
+head -c -2 "$root/tests/fixtures/playthrough_detours.keys" > "$work/almost.keys"
+echo "continuing 357 s of game to its finale's picture:" \
+  "$(first_frames --no-autosave --continue "$work/almost.keys"); goal <= 200 ms)"
 
 # Runs in the background with its own log; prints its figures at the end.
 series() {  # label, options...
   local label=$1
   shift
   log=$work/log-${label// /-}
-  KELMORO_SDL_LOG="$log" "$kelmoro" --no-pause-on-focus-loss "$@" > /dev/null 2>&1 &
+  KELMORO_SDL_LOG="$log" "$kelmoro" --new-game --no-pause-on-focus-loss "$@" > /dev/null 2>&1 &
   game_pid=$!
   local c0 c1
   # The maker label's tune plays from about 3.4 s to 14.4 s over a still

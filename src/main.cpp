@@ -1,12 +1,10 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,10 +13,17 @@
 
 #include "frame/frame.h"
 #include "game/offstage.h"
-#include "game/rooms.h"
+#include "game/resume.h"
+#include "game/run_game.h"
+#include "launch/window_start.h"
 #include "options/options.h"
+#include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/messages.h"
+#include "platform/replay/autosave.h"
+#include "platform/replay/recording.h"
+#include "platform/replay/replay_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -34,8 +39,8 @@ int Unusable(const std::string& message) {
   return 2;
 }
 
-// The header line of a recording that names the options it was played with.
-constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+// More is no key script a game needs (a recording of hours is a few MiB).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // What the frame and the room table take from the command line.
 struct Run {
@@ -46,83 +51,224 @@ struct Run {
 Run RunOf(const kel::Command& c) {
   Run run;
   run.frame.speed = c.speed;
+  run.frame.oldSpeed = c.oldSpeed;
   run.start.skipIntro = c.skipIntro;
   return run;
 }
 
+std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
+  return kel::RecordingHead(KELMORO_VERSION, startOfDay, c, &run.frame.recordedStartOfDay);
+}
+
+// Write errors during the run: each file's first is said at once; the
+// window plays on and shows it in its title, a headless run ends with 1.
+struct Trouble {
+  kel::Backend* window = nullptr;
+  bool any = false;
+  void Report(const std::string& problem) {
+    std::cerr << "kelmoro: " << problem << std::endl;
+    any = true;
+    if (window) window->Warn(problem);
+  }
+  kel::OutputFile::ProblemHandler Handler() {
+    return [this](const std::string& problem) { Report(problem); };
+  }
+};
+
 // The files a run writes besides its sound: the trace, the recording and
 // the pictures, all opened before the run starts.
 struct RunFiles {
-  std::ofstream trace, record;
+  kel::OutputFile trace, record;
   std::unique_ptr<kel::FrameWriter> frames;
 };
 
 // Opens them for a run on `backend`; the status to stop with, or 0.
-int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, RunFiles* f) {
+int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble& trouble,
+                 RunFiles* f) {
   if (!c.trace.empty()) {
-    f->trace.open(c.trace, std::ios::trunc);
-    if (!f->trace) return Unusable("cannot write " + c.trace + ": " + std::strerror(errno));
-    run.frame.trace = &f->trace;
+    if (!f->trace.Open(c.trace, true)) return Unusable(f->trace.Problem());
+    f->trace.OnProblem(trouble.Handler());
+    run.frame.trace = &f->trace.Stream();
   }
   if (!c.record.empty()) {
-    f->record.open(c.record, std::ios::trunc);
-    if (!f->record) return Unusable("cannot write " + c.record + ": " + std::strerror(errno));
-    // What the replay needs to play the same game: the clock it started at,
-    // and the options that change what happens when.
-    const std::string clock = kel::TimeOfDayText(backend.StartOfDay());
-    kel::ParseTimeOfDay(clock, &run.frame.recordedStartOfDay);
-    f->record << "# kelmoro " << KELMORO_VERSION
-              << ": a recorded game. Replay: kelmoro --headless --keys FILE\n"
-              << kRecordedOptions << " --clock " << clock;
-    if (c.speed != 1) f->record << " --speed " << kel::NumberText(c.speed);
-    if (c.skipIntro) f->record << " --skip-intro";
-    f->record << "\n";
-    f->record.flush();
-    run.frame.record = &f->record;
+    if (!f->record.Open(c.record, true)) return Unusable(f->record.Problem());
+    f->record.OnProblem(trouble.Handler());
+    std::ostream& out = f->record.Stream();
+    out << RecordingHead(c, run, backend.StartOfDay());
+    out.flush();
+    run.frame.record = &out;
   }
   if (!c.frames.empty()) {
     f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
     if (!f->frames->Problem().empty()) return Unusable(f->frames->Problem());
+    f->frames->OnProblem(trouble.Handler());
   }
   return 0;
 }
 
-// A recording's header line of options: taken where the command line does
-// not give them.
-int ApplyRecordedOptions(const std::string& script, kel::Command* c) {
-  std::istringstream lines(script);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(kRecordedOptions)) continue;
-    const kel::ParseResult r =
-        kel::ApplyRecordedOptions(std::string_view(line).substr(kRecordedOptions.size()), c);
-    if (r.what == kel::Parsed::Bad) return Bad(r.message);
-  }
-  return 0;
+// Closes them; false when a write or a close failed (said already).
+bool CloseRunFiles(RunFiles& f) {
+  const bool trace = f.trace.Close(), record = f.record.Close();
+  return trace && record && (!f.frames || f.frames->Problem().empty());
 }
 
-int RunWindow(const kel::Command& c) {
-  if (c.keys || !c.wav.empty()) return Bad("--keys and --wav go with --headless");
-  kel::WindowOptions window;
-  window.settingsPath = kel::SettingsPath();
+// Two of the files a run reads and writes that are one file (by its
+// device and inode where it exists, so links count): a message, or "".
+std::string SameFiles(const kel::Command& c) {
+  namespace fs = std::filesystem;
+  struct Named {
+    const char* option;
+    std::string path;
+  };
+  std::vector<Named> files;
+  if (c.keys) files.push_back({"--keys", *c.keys});
+  for (const Named& n :
+       {Named{"--trace", c.trace}, Named{"--record", c.record}, Named{"--wav", c.wav}}) {
+    if (!n.path.empty()) files.push_back(n);
+  }
+  auto identity = [](const std::string& path, struct stat* st) {
+    return path == "-" ? fstat(0, st) == 0 : stat(path.c_str(), st) == 0;
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      struct stat a {
+      }, b{};
+      const std::string& p = files[i].path;
+      const std::string& q = files[j].path;
+      bool same = false;
+      if (identity(p, &a) && identity(q, &b)) {
+        same = a.st_dev == b.st_dev && a.st_ino == b.st_ino && !S_ISCHR(a.st_mode);
+      } else if (p != "-" && q != "-") {
+        std::error_code ec1, ec2;
+        same = fs::weakly_canonical(p, ec1) == fs::weakly_canonical(q, ec2) && !ec1 && !ec2;
+      }
+      if (same) {
+        return std::string(files[j].option) + " names the same file as " + files[i].option + ": " +
+               q;
+      }
+    }
+  }
+  return {};
+}
+
+// A recording's head: its options where the command line does not give them.
+int ApplyHead(std::string_view script, kel::Command* c) {
+  const kel::ParseResult r = kel::ApplyRecordingHead(script, c);
+  return r.what == kel::Parsed::Bad ? Bad(r.message) : 0;
+}
+
+// A recording to continue, read and checked; false with *why.
+bool ReadSource(const std::string& path, kel::Recording* rec, std::string* why) {
+  std::string text, error;
+  if (!kel::ReadWholeFile(path, kMaxScriptBytes, &text, &error)) {
+    *why = "cannot read it: " + error;
+    return false;
+  }
+  return kel::ReadRecording(text, KELMORO_VERSION, rec, why) == kel::RecordingCheck::Fine;
+}
+
+// The recording of a continued game: the same file goes on, another one
+// starts as a copy of what was replayed.
+std::unique_ptr<kel::AppendFile> OpenContinued(const std::string& target, const std::string& source,
+                                               const kel::Recording& rec,
+                                               kel::AppendFile::Problem onProblem) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(target, source, ec)) {
+    return kel::AppendFile::Open(target, "", static_cast<long long>(rec.text.size()),
+                                 std::move(onProblem));
+  }
+  return kel::AppendFile::Open(target, rec.text, -1, std::move(onProblem));
+}
+
+// One game in the window: continued from `source` (watched when `watch`),
+// or new when `source` is empty. Writes `target` as it goes (nowhere when
+// empty). The replay's ReplayBackend says how it went.
+struct WindowGame {
+  int code = 0;
+  bool failed = false, quit = false, finished = false;
+  bool unusable = false;  // a file of --trace or --frames: code says why
+  std::unique_ptr<kel::AppendFile> record;
+};
+
+WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
+                        const kel::Recording& rec, bool watch, const std::string& target,
+                        const kel::AutosavePaths& saves, Trouble& trouble) {
+  WindowGame game;
+  const bool continuing = !rec.items.empty();
+  c.record.clear();  // written below, a key at a time
+  Run setup = RunOf(c);
+  RunFiles files;
+  if (const int status = OpenRunFiles(c, setup, window, trouble, &files)) {
+    game.code = status;
+    game.unusable = true;
+    return game;
+  }
+  kel::Backend& live = files.frames ? *files.frames : window;
+  bool said = false;
+  auto onProblem = [&window, &said](const std::string& problem) {
+    if (said) return;
+    said = true;
+    std::cerr << "kelmoro: " << problem << "; the game is not saved\n";
+    window.Note("Spielstand wird nicht gespeichert");
+  };
+  // A new autosave begins where the game before it is kept one step back.
+  auto keepOneBack = [&] {
+    std::error_code ec;
+    if (target.empty() || target != saves.current ||
+        std::filesystem::equivalent(source, target, ec))
+      return;
+    std::string error;
+    if (!kel::KeepOneBack(saves, &error)) std::cerr << "kelmoro: " << error << "\n";
+  };
+  kel::ReplayOptions replay;
+  replay.watch = watch;
+  if (continuing) {
+    replay.startOfDay = c.startOfDay;
+    replay.endsInLine = rec.endsInLine;
+    setup.frame.recordedStartOfDay = c.startOfDay;
+    replay.onLive = [&](const kel::VirtualClock& clock) {
+      if (target.empty()) return;
+      keepOneBack();
+      game.record = OpenContinued(target, source, rec, onProblem);
+      kel::ContinueRecording(&game.record->Stream(), clock);
+    };
+  } else if (!target.empty()) {
+    keepOneBack();
+    game.record =
+        kel::AppendFile::Open(target, RecordingHead(c, setup, window.StartOfDay()), -1, onProblem);
+    setup.frame.record = &game.record->Stream();
+  }
+  kel::ReplayBackend run(live, rec.items, replay);
+  game.code = kel::RunGame(run, setup.frame, nullptr, setup.start);
+  game.failed = run.Failed();
+  game.quit = run.Quit();
+  // Only the finale's last key ends a game for good; "E" costs nothing.
+  game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
+                  kel::CurrentRoomName() == "Finale";
+  const bool autosave = !target.empty() && target == saves.current;
+  if (autosave && game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
+    game.record->CutTo(game.record->LastWriteAt());
+  }
+  if (game.record) game.record->Sync();
+  CloseRunFiles(files);
+  return game;
+}
+
+int RunWindow(kel::Command c) {
+  if (!c.wav.empty()) return Bad("--wav goes with --headless");
+  if (c.continueFrom && c.newGame) return Bad("--continue and --new-game exclude each other");
+  if (c.continueFrom && c.keys) return Bad("--continue and --keys go together with --headless");
+  const std::string settingsPath = kel::SettingsPath();
+  kel::Settings remembered;
   std::string warning;
-  const kel::SettingsFile file =
-      kel::LoadSettings(window.settingsPath, &window.remembered, &warning);
+  const kel::SettingsFile file = kel::LoadSettings(settingsPath, &remembered, &warning);
+  kel::WindowOptions window = kel::WindowStart(c, remembered);
+  window.settingsPath = settingsPath;
+  if (!warning.empty()) std::cerr << "kelmoro: " << warning << "\n";
   if (file == kel::SettingsFile::Broken) {
-    std::cerr << "kelmoro: " << warning << "\n";
     window.settingsPath.clear();  // not written over
+    window.notice = kel::Message(kel::Say::SettingsBroken, settingsPath);
   }
-  const kel::Settings& s = window.remembered;
-  window.look.aspect = c.aspect;
-  window.look.fullscreen = c.fullscreen || s.fullscreen;
-  window.look.scale = c.scale.value_or(0);
-  window.look.width = s.width;
-  window.look.height = s.height;
-  window.look.scaling = s.scaling;
-  if (c.scaling) kel::ParseScaling(*c.scaling, &window.look.scaling);
-  window.volume = c.volume.value_or(s.volume);
-  // A volume on the command line means sound, whatever the file says.
-  window.mute = c.mute || (s.mute && !c.volume);
-  window.pauseOnFocusLoss = c.pauseOnFocusLoss;
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
 
@@ -132,54 +278,144 @@ int RunWindow(const kel::Command& c) {
     std::cerr << "kelmoro: " << error << "\n";
     return 1;
   }
-  Run run = RunOf(c);
-  RunFiles files;
-  if (const int status = OpenRunFiles(c, run, *backend, &files)) return status;
-  kel::Backend& to = files.frames ? *files.frames : *backend;
-  const int code = kel::RunGame(to, run.frame, nullptr, run.start);
-  if (files.frames && !files.frames->Problem().empty()) {
-    std::cerr << "kelmoro: " << files.frames->Problem() << "\n";
+  Trouble trouble;
+  trouble.window = backend.get();
+  // --record FILE takes the autosave's place.
+  const kel::AutosavePaths saves =
+      c.autosave && c.record.empty() ? kel::DefaultAutosave() : kel::AutosavePaths{};
+  const std::string target = c.record.empty() ? saves.current : c.record;
+  std::error_code ec;
+  const bool saved = !saves.current.empty() && std::filesystem::exists(saves.current, ec);
+
+  std::string source;
+  bool watch = false;
+  if (c.keys) {
+    source = *c.keys;
+    watch = true;
+  } else if (c.continueFrom) {
+    source = c.continueFrom->empty() ? kel::DefaultAutosave().current : *c.continueFrom;
+    if (c.continueFrom->empty() && !std::filesystem::exists(source, ec)) {
+      std::cerr << "kelmoro: no game to continue in " << source << "; a new game\n";
+      source.clear();
+    }
+  } else if (saved && !c.newGame) {
+    switch (kel::AskToContinue(*backend)) {
+      case kel::ResumeAnswer::Continue:
+        source = saves.current;
+        break;
+      case kel::ResumeAnswer::NewGame:
+        break;
+      case kel::ResumeAnswer::Quit:
+        backend->Finish(0);
+        return 0;
+    }
   }
-  return code;
+
+  const kel::Command asGiven = c;
+  kel::Recording rec;
+  std::string why;
+  bool unfit = false;
+  if (!source.empty()) {
+    if (!ReadSource(source, &rec, &why) || ApplyHead(rec.text, &c) != 0) {
+      std::cerr << "kelmoro: " << source << ": " << why << "\n";
+      unfit = true;
+    }
+  }
+  WindowGame game;
+  if (!unfit && !source.empty()) {
+    game = PlayInWindow(c, *backend, source, rec, watch, target, saves, trouble);
+    if (game.unusable) return game.code;
+    if (game.failed) {
+      std::cerr << "kelmoro: " << source << " does not play as recorded\n";
+      unfit = true;
+    }
+  }
+  if (unfit) {
+    if (!kel::SayRecordingUnfit(*backend)) {
+      backend->Finish(0);
+      return 0;
+    }
+    c = asGiven;
+    rec = {};
+  }
+  if (unfit || source.empty())
+    game = PlayInWindow(c, *backend, {}, rec, false, target, saves, trouble);
+  if (game.finished && game.record && target == saves.current && !target.empty() &&
+      !kel::MarkFinished(saves, &error)) {
+    std::cerr << "kelmoro: " << error << "\n";
+  }
+  return game.code;
 }
 
 int RunHeadless(kel::Command c) {
-  if (!c.keys) return Bad("--headless needs --keys FILE");
-  std::string text;
-  if (*c.keys == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(*c.keys, std::ios::binary);
-    if (!in) return Unusable("cannot read key script " + *c.keys + ": " + std::strerror(errno));
-    text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!c.keys && !c.continueFrom) return Bad("--headless needs --keys FILE");
+  if (c.continueFrom && c.continueFrom->empty()) return Bad("--continue needs a file here");
+  kel::Recording rec;
+  if (c.continueFrom) {
+    std::string why;
+    if (!ReadSource(*c.continueFrom, &rec, &why)) {
+      return Unusable("cannot continue " + *c.continueFrom + ": " + why);
+    }
+    if (const int status = ApplyHead(rec.text, &c)) return status;
   }
   std::vector<kel::ScriptItem> items;
-  kel::ScriptError err;
-  if (!kel::ParseKeyScript(text, &items, &err)) {
-    std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
-    return 2;
+  if (c.keys) {
+    std::string text, why;
+    if (!kel::ReadWholeFile(*c.keys, kMaxScriptBytes, &text, &why)) {
+      return Unusable("cannot read key script " +
+                      (*c.keys == "-" ? std::string("from standard input") : *c.keys) + ": " + why);
+    }
+    kel::ScriptError err;
+    if (!kel::ParseKeyScript(text, &items, &err)) {
+      std::cerr << "kelmoro: " << *c.keys << ":" << err.line << ": " << err.message << "\n";
+      return 2;
+    }
+    if (!c.continueFrom) {
+      if (const int status = ApplyHead(text, &c)) return status;
+    }
   }
-  if (const int status = ApplyRecordedOptions(text, &c)) return status;
+  const bool continuing = !rec.items.empty();
   // Every file the run writes is opened before it starts.
+  Trouble trouble;
   kel::HeadlessOptions options;
   options.wavPath = c.wav;
   options.startOfDay = c.startOfDay;
+  options.onProblem = trouble.Handler();
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
-  Run run = RunOf(c);
+  const std::string recordPath = continuing ? c.record : std::string();
+  if (continuing) c.record.clear();
+  Run setup = RunOf(c);
   RunFiles files;
-  if (const int status = OpenRunFiles(c, run, backend, &files)) return status;
-  kel::Backend& to = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
-  std::string message;
-  const int code = kel::RunGame(to, run.frame, &message, run.start);
-  if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
-  for (const std::string& problem :
-       {backend.Problem(), files.frames ? files.frames->Problem() : std::string()}) {
-    if (problem.empty()) continue;
-    std::cerr << "kelmoro: " << problem << "\n";
-    return code == 0 ? 1 : code;
+  if (const int status = OpenRunFiles(c, setup, backend, trouble, &files)) return status;
+  kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
+  std::unique_ptr<kel::AppendFile> record;
+  kel::ReplayOptions replay;
+  if (continuing) {
+    replay.startOfDay = c.startOfDay;
+    replay.endsInLine = rec.endsInLine;
+    setup.frame.recordedStartOfDay = c.startOfDay;
+    replay.onLive = [&](const kel::VirtualClock& clock) {
+      backend.ContinueClock(clock);
+      if (recordPath.empty()) return;
+      record = OpenContinued(recordPath, *c.continueFrom, rec, trouble.Handler());
+      kel::ContinueRecording(&record->Stream(), clock);
+    };
   }
-  return code;
+  kel::ReplayBackend run(live, rec.items, replay);
+  std::string message;
+  const int code = kel::RunGame(run, setup.frame, &message, setup.start);
+  if (run.Failed()) {
+    std::cerr << "kelmoro: " << *c.continueFrom
+              << " does not play as recorded (another version of the game?)\n";
+    return 2;
+  }
+  if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
+  const bool recordBroken = record && record->Broken();
+  record.reset();
+  const bool closed = CloseRunFiles(files);
+  // A file that could not be written wins over how the game ended.
+  return closed && !recordBroken && backend.Problem().empty() && !trouble.any ? code : 1;
 }
 
 }  // namespace
@@ -199,5 +435,9 @@ int main(int argc, char** argv) {
     case kel::Parsed::Run:
       break;
   }
-  return command.headless ? RunHeadless(std::move(command)) : RunWindow(command);
+  if (const std::string same = SameFiles(command); !same.empty()) return Unusable(same);
+  // A file-size limit fails the write (and is said) instead of ending the
+  // program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
 }

@@ -115,23 +115,21 @@ TEST(BatHunt, IntroductionThenTheKeyChoosesTheMode) {
     const test::Run run = RunRoutine(BatHunt, c.key, OnTextScreen());
     EXPECT_EQ(run.exitCode, 3);  // waiting for the number
     const Screen& s = run.screen;
-    EXPECT_EQ(RowText(s, 1, 1, Length(Cp437(kRights))), kRights);
+    EXPECT_EQ(RowText(s, 1, 1, Length(kRights)), Utf8(kRights));
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(RowText(s, 2 + i, 1, Length(Cp437(kIntroduction[i]))), kIntroduction[i]);
+      EXPECT_EQ(RowText(s, 2 + i, 1, Length(kIntroduction[i])), Utf8(kIntroduction[i]));
     }
-    EXPECT_EQ(RowText(s, 5, 1, Length(Cp437(kQuestion))), kQuestion);
+    EXPECT_EQ(RowText(s, 5, 1, Length(kQuestion)), Utf8(kQuestion));
     EXPECT_EQ(RowText(s, 6), std::string(80, ' '));  // no echo of the key
     EXPECT_EQ(RowText(s, 7, 1, 14), "Die Steuerung:");
-    EXPECT_EQ(RowText(s, 8, 1, Length(Cp437(c.controls))), c.controls);
+    EXPECT_EQ(RowText(s, 8, 1, Length(c.controls)), Utf8(c.controls));
   }
 }
 
 TEST(BatHunt, OwnTextsFitTheirLines) {
-  EXPECT_EQ(Length(Cp437(kCredit)), 18);
+  EXPECT_EQ(Length(kCredit), 18);
   for (std::string_view line : {kRights, kIntroduction[0], kIntroduction[1], kIntroduction[2]}) {
-    const std::string cp = Cp437(line);
-    EXPECT_LE(Length(cp), 79) << line;
-    EXPECT_EQ(cp.find('?'), std::string::npos) << line;
+    EXPECT_LE(Length(line), 79) << Utf8(line);
   }
 }
 
@@ -341,7 +339,7 @@ TEST(BatMode, ShotRowsOverAWholeWave) {
                   21 - 3 * (k % 7), 24 - 4 * (k % 6), 20 - 5 * (k % 4)};
     for (std::size_t i = 0; i < 8; ++i) {
       EXPECT_EQ(shots[i].row, rows[i]) << "shot " << i + 1;
-      EXPECT_EQ(shots[i].text, kShots[i].glyph);
+      EXPECT_EQ(shots[i].text, Utf8(kShots[i].glyph));
       EXPECT_GE(shots[i].column, 1);
       EXPECT_LE(shots[i].column, 77);
       if (p > 1 && p < 25) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/door_code.h"
 #include "speech_checks.h"
@@ -81,7 +81,7 @@ TEST(ClassmateScene, MaskLetters) {
   struct Case {
     std::string_view in, out;
   } cases[] = {
-      {"Äpfel, ßüÖ!", "Xxxxx, xxX!"},
+      {"Äpfel, ßüÖ!"_t, "Xxxxx, xxX!"},
       {"a1 B-c?", "x1 X-x?"},
       {"", ""},
   };
@@ -179,8 +179,8 @@ TEST(ClassmateScene, Cover) {
   EXPECT_EQ(RowText(s, 15, 3, 10), "Mathematik");
   // The prompt covers the start of the sticker's text.
   EXPECT_EQ(RowText(s, 23, 1, 36), "ZWISCHENSEQUENZ. TASTE DRÜCKEN! BAND");
-  EXPECT_EQ(RowText(s, 3, 2, 38), Utf8(Cp437(kReadingByKeys[0].text)) +
-                                      std::string(38 - Length(Cp437(kReadingByKeys[0].text)), ' '));
+  EXPECT_EQ(RowText(s, 3, 2, 38),
+            Utf8(kReadingByKeys[0].text) + std::string(38 - Length(kReadingByKeys[0].text), ' '));
   EXPECT_EQ(PixelAt(s, 120, 100), 4);  // the red circle's left edge
   EXPECT_EQ(PixelAt(s, 210, 25), 4);   // its top, on row 4 below the reading
   EXPECT_EQ(PixelAt(s, 55, 82), 10);   // top edge of the page
@@ -253,7 +253,7 @@ TEST(ClassmateScene, ThroughTheGroundFloor) {
   }
   rooms.pop_back();  // the game ends in the music centre
   EXPECT_EQ(run.Events("room"), rooms);
-  EXPECT_TRUE(run.Has(test::TextLine(3, 10, 3, "Hallo, Wumbli! Ich habe die ")));
+  EXPECT_TRUE(run.Has(test::TextLine(3, 10, 3, "Wumbli, ich habe Tobrink    ")));
   EXPECT_EQ(run.Tunes().size(), 5 + 11 + 3 + 5u);
 }
 

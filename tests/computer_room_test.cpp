@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/services.h"
 #include "speech_checks.h"
 #include "test_support.h"

@@ -158,12 +158,13 @@ TEST(Draw, RemembersTheLastPoint) {
 // the speed option, so pause-free sweeps take visible time on every backend.
 TEST(Draw, DrawingCallsCostTheirPaceOnTheClock) {
   struct Case {
-    double pace, speed, seconds;
-  } cases[] = {{150e-6, 1, 0.15}, {150e-6, 2, 0.3}, {0, 1, 0}};
+    double pace, speed, oldSpeed, seconds;
+  } cases[] = {{150e-6, 1, 1, 0.15}, {150e-6, 2, 1, 0.075}, {150e-6, 1, 2, 0.3}, {0, 1, 1, 0}};
   for (const Case& c : cases) {
     test::RunSetup setup;
     setup.frame.drawPace = c.pace;
     setup.frame.speed = c.speed;
+    setup.frame.oldSpeed = c.oldSpeed;
     auto run = RunRoutine(
         [] {
           for (int i = 0; i < 1000; ++i) DrawLine(0, 0, 10, 10);
@@ -171,7 +172,8 @@ TEST(Draw, DrawingCallsCostTheirPaceOnTheClock) {
           return Room::End;
         },
         "", setup);
-    EXPECT_NEAR(run.seconds, c.seconds, 1e-6) << c.pace << " x" << c.speed;
+    EXPECT_NEAR(run.seconds, c.seconds, 1e-6)
+        << c.pace << " x" << c.speed << " old x" << c.oldSpeed;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/text.h"
 #include "rooms/editors_room_texts.h"
 #include "speech_checks.h"
@@ -30,8 +30,8 @@ test::Run Enter(std::string_view keys, const RunSetup& setup) {
   return RunRoutine(EditorsRoom, keys, setup);
 }
 
-std::string Padded(std::string_view utf8, int width) {
-  return std::string(utf8) + std::string(width - Length(Cp437(utf8)), ' ');
+std::string Utf8Padded(std::string_view text, int width) {
+  return Utf8(text) + std::string(width - Length(text), ' ');
 }
 
 int MenusShown(const test::Run& run) {
@@ -142,7 +142,7 @@ std::string TalkKeys(const Variant& v) {
 bool Shown(const test::Run& run, const Variant& v) {
   const SpeechStep& first = *Boxes(v.steps).front();
   for (const std::string& t : run.TextsAt(3, first.who.column)) {
-    if (t == Padded(first.line1, first.width)) return true;
+    if (t == Utf8Padded(first.line1, first.width)) return true;
   }
   return false;
 }
@@ -190,7 +190,7 @@ TEST(EditorsRoom, RedMessageOverTheHerosLastLine) {
   EXPECT_EQ(game.hasMagazine, 1);
   const SpeechStep& last = *Boxes(kFirstMeetingTalk).back();
   const std::string message(kGotMagazine);
-  const std::string hero = Cp437(Padded(last.line1, last.width));
+  const std::string hero = Cp437(Utf8Padded(last.line1, last.width));
   const std::size_t covered = message.size() + 1 - last.who.column;
   EXPECT_EQ(RowText(run.screen, 3, 1, 10 + last.width - 1), message + Utf8(hero.substr(covered)));
   EXPECT_TRUE(run.Has(test::TextLine(3, 1, 4, message)));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "test_support.h"

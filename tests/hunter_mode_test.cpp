@@ -145,7 +145,7 @@ TEST(HunterMode, OnlyAShotUnderTheBatHitsAndCountsOnce) {
     const test::Run run = HunterPasses(g, "-xx", 3);
     const auto passes = Passes(run);
     ASSERT_GE(passes.size(), 3u);
-    const std::vector<Printed> marks = Find(passes[0], kDart);
+    const std::vector<Printed> marks = Find(passes[0], Utf8(kDart));
     ASSERT_EQ(static_cast<int>(marks.size()), c.marks);
     for (std::size_t i = 0; i < marks.size(); ++i) {
       EXPECT_EQ(marks[i].row, 20 - static_cast<int>(i));
@@ -198,7 +198,7 @@ TEST(HunterMode, KeysAndWrapping) {
     const std::vector<Printed> bat = Find(passes[0], "<X>");
     ASSERT_EQ(bat.size(), 1u);
     EXPECT_EQ(std::make_pair(bat[0].row, bat[0].column), c.batSeen);
-    EXPECT_TRUE(Find(passes[0], kDart).empty());
+    EXPECT_TRUE(Find(passes[0], Utf8(kDart)).empty());
     if (c.next != Room::End) {
       EXPECT_EQ(std::ranges::count(run.trace, "pause\t1000"), 0);
       continue;

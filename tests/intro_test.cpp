@@ -30,19 +30,16 @@ test::RunSetup FromText() {
   return setup;
 }
 
-std::string Utf8Padded(std::string_view utf8, int width) {
-  return Utf8(Cp437(utf8) + Spaces(width - Length(Cp437(utf8))));
+std::string Utf8Padded(std::string_view text, int width) {
+  return Utf8(std::string(text) + Spaces(width - Length(text)));
 }
 
 TEST(IntroTexts, EveryLineFitsItsBox) {
   auto check = [](const SpeechStep& step) {
-    EXPECT_TRUE(step.who.column == 2 || step.who.column == 10) << step.line1;
-    EXPECT_LE(step.who.column + step.width - 1, 40) << step.line1;
+    EXPECT_TRUE(step.who.column == 2 || step.who.column == 10) << Utf8(step.line1);
+    EXPECT_LE(step.who.column + step.width - 1, 40) << Utf8(step.line1);
     for (std::string_view line : {step.line1, step.line2}) {
-      const std::string cp = Cp437(line);
-      EXPECT_LE(Length(cp), step.width) << line;
-      EXPECT_EQ(cp.find('?') != std::string::npos, line.find('?') != std::string_view::npos)
-          << "a character outside the code page: " << line;
+      EXPECT_LE(Length(line), step.width) << Utf8(line);
     }
   };
   for (auto talk : intro::kTalks) {
@@ -51,9 +48,9 @@ TEST(IntroTexts, EveryLineFitsItsBox) {
   for (auto talk : intro::kPacedTalks) {
     for (const intro::PacedBox& paced : talk) check(paced.box);
   }
-  for (const intro::PlacedLine& line : intro::kPlacedLines) {
-    EXPECT_LE(Length(Cp437(line.text)), line.width) << line.text;
-    EXPECT_LE(line.column + line.width - 1, 40) << line.text;
+  for (const PlacedLine& line : intro::kPlacedLines) {
+    EXPECT_LE(Length(line.text), line.width) << Utf8(line.text);
+    EXPECT_LE(line.column + line.width - 1, 40) << Utf8(line.text);
   }
 }
 

@@ -50,6 +50,14 @@ TEST(Keys, CharactersAsTheKeysThatTypeThem) {
   }
 }
 
+SDL_Keysym Keysym(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod) {
+  SDL_Keysym k{};
+  k.scancode = scancode;
+  k.sym = sym;
+  k.mod = mod;
+  return k;
+}
+
 TEST(Keys, SdlKeyPressesAsDosKeys) {
   struct Case {
     SDL_Scancode scancode;
@@ -83,16 +91,38 @@ TEST(Keys, SdlKeyPressesAsDosKeys) {
       {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
   };
   for (const Case& c : cases) {
-    SDL_Keysym keysym{};
-    keysym.scancode = c.scancode;
-    keysym.sym = c.sym;
-    keysym.mod = c.mod;
     Key k;
-    const bool got = KeyFromKeysym(keysym, &k);
+    const bool got = KeyFromKeysym(Keysym(c.scancode, c.sym, c.mod), &k);
     ASSERT_EQ(got, c.want.has_value()) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
     if (got) {
       EXPECT_EQ(k, *c.want) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
     }
+  }
+}
+
+// The keys the window keeps for itself: they never reach the game.
+TEST(Keys, SdlControlsAreTheWindowsOwn) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    Uint16 mod;
+    Control want;
+  } cases[] = {
+      {SDL_SCANCODE_TAB, SDLK_TAB, 0, Control::Hurry},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, Control::Hurry},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT, Control::None},  // the desktop's
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, Control::Pause},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, Control::Mute},
+      {SDL_SCANCODE_F11, SDLK_F11, KMOD_RCTRL, Control::Quieter},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL, Control::Louder},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL | KMOD_LSHIFT, Control::None},
+      {SDL_SCANCODE_F10, SDLK_F10, 0, Control::None},
+      // Ctrl with a letter is the game's control code.
+      {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, Control::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ControlOf(Keysym(c.scancode, c.sym, c.mod)), c.want)
+        << SDL_GetScancodeName(c.scancode) << " " << c.mod;
   }
 }
 

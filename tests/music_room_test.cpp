@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "rooms/music_room_texts.h"
 #include "speech_checks.h"
 #include "test_support.h"
@@ -140,8 +140,8 @@ TEST(MusicRoom, TvTalkWithTheNewspaper) {
   for (const SpeechStep* box : boxes) {
     const std::vector<std::string> texts = run.TextsAt(3, box->who.column);
     EXPECT_TRUE(std::ranges::any_of(texts, [&](const std::string& t) {
-      return t.starts_with(box->line1);
-    })) << box->line1;
+      return t.starts_with(Utf8(box->line1));
+    })) << Utf8(box->line1);
   }
   EXPECT_EQ(run.Events("flag"), std::vector<std::string>{"hasMagazine 1"});
   EXPECT_EQ(RoomStarts(run), 2);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
 
 namespace kel {

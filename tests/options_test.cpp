@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,25 @@ TEST(OptionTable, ValuesAsTheNextWordOrAfterAnEqualsSign) {
   EXPECT_TRUE(c.mute);
   EXPECT_EQ(c.speed, 0.5);
   EXPECT_EQ(c.keys, "-");
+  // --continue takes a file only when one follows it.
+  struct Continue {
+    std::vector<std::string> args;
+    std::optional<std::string> from;
+    bool mute;
+  } continues[] = {
+      {{"--continue"}, "", false},
+      {{"--continue", "--mute"}, "", true},
+      {{"--continue", "friend.keys", "--mute"}, "friend.keys", true},
+      {{"--continue=-odd.keys"}, "-odd.keys", false},
+      {{"--mute"}, std::nullopt, true},
+  };
+  for (const Continue& k : continues) {
+    Command cc;
+    ASSERT_EQ(Parse(k.args, &cc).what, Parsed::Run) << k.args[0];
+    EXPECT_EQ(cc.continueFrom, k.from) << k.args[0];
+    EXPECT_EQ(cc.mute, k.mute) << k.args[0];
+  }
+  EXPECT_EQ(Parse({"--continue="}).what, Parsed::Bad);
   // --help ends the parse wherever it stands, after what came before it.
   EXPECT_EQ(Parse({"--mute", "-h", "--frobnicate"}).what, Parsed::Help);
   EXPECT_EQ(Parse({"--frobnicate", "--help"}).what, Parsed::Bad);
@@ -204,10 +224,65 @@ TEST_F(OptionRuns, ARecordingsHeaderReadsBackAsItsReplaysOptions) {
   EXPECT_EQ(err_.find("recorded"), std::string::npos) << err_;
 }
 
+TEST(OptionTable, ARecordingsHeadSaysWhichWaySpeedGoes) {
+  const std::string head = "# kelmoro-options: --clock 12:00:00.000000 --speed 2\n";
+  const std::string sense = "# kelmoro-speed: 2 is twice as fast\n";
+  struct Case {
+    const char* what;
+    std::string recording;
+    std::vector<std::string> args;
+    double speed, oldSpeed;
+  } cases[] = {
+      {"a head from before: half as fast", head, {}, 1, 2},
+      {"a head that says so: twice as fast", head + sense, {}, 2, 1},
+      {"the command line wins", head, {"--speed", "4"}, 4, 1},
+      {"no speed in the head", "# kelmoro-options: --skip-intro\n", {}, 1, 1},
+  };
+  for (const Case& k : cases) {
+    Command c;
+    ASSERT_EQ(ParseCommand(k.args, &c).what, Parsed::Run);
+    ASSERT_EQ(ApplyRecordingHead(k.recording, &c).what, Parsed::Run) << k.what;
+    EXPECT_EQ(c.speed, k.speed) << k.what;
+    EXPECT_EQ(c.oldSpeed, k.oldSpeed) << k.what;
+    // Written again, the head reads back the same way.
+    double start = 0;
+    Command back;
+    ASSERT_EQ(ApplyRecordingHead(RecordingHead("1", 0, c, &start), &back).what, Parsed::Run);
+    EXPECT_EQ(back.speed, c.speed) << k.what;
+    EXPECT_EQ(back.oldSpeed, c.oldSpeed) << k.what;
+  }
+}
+
+// A recording made when --speed 2 meant half as fast (its trace kept from
+// that time) replays as it was made; one made now at --speed 2 runs twice
+// as fast, tunes too, and replays as made.
+TEST_F(OptionRuns, RecordingsOfEitherSpeedReplayAsMade) {
+  const std::string old = std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/old_speed";
+  ASSERT_EQ(Kelmoro("--headless --keys " + old + ".keys --trace " + Path("old.trace")), 3) << err_;
+  std::ifstream in(old + ".trace", std::ios::binary);
+  EXPECT_EQ(Read("old.trace"), std::string(std::istreambuf_iterator<char>(in), {}));
+
+  Write("keys.txt", "{space*3}{wait 1.5}{space*3}\n");
+  ASSERT_EQ(Kelmoro(Headless("--skip-intro --speed 2 --record " + Path("new.keys") + " --trace " +
+                             Path("new.trace"))),
+            3);
+  ASSERT_EQ(Kelmoro("--headless --keys " + Path("new.keys") + " --trace " + Path("again.trace")),
+            3);
+  EXPECT_EQ(Read("again.trace"), Read("new.trace"));
+  // The held picture (10000 steps) and the first tune, against 2 s and
+  // 5.625 s before.
+  EXPECT_NE(Read("new.trace")
+                .find("0.002025\tpause\t10000\n0.502025\tkey\t{space}\n0.502025\tmusic\t"
+                      "\"l4mnd<a>mll8del4mnfl2el4d<a>mll8del4mnfl2e\" 2.812500\n"),
+            std::string::npos)
+      << Read("new.trace");
+}
+
 TEST_F(OptionRuns, HelpNamesTheKeysInTheGame) {
   EXPECT_EQ(Kelmoro("--help"), 0);
-  for (const char* key : {"hot-key letters", "digit", "Enter", "Pause", "Alt+Enter", "Ctrl+F5",
-                          "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
+  for (const char* key :
+       {"hot-key letters", "digit", "Enter", "Pause", "Tab held", "Ctrl+F10", "Ctrl+F12",
+        "Alt+Enter", "Ctrl+F5", "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
     EXPECT_NE(out_.find(key), std::string::npos) << key;
   }
 }
@@ -231,6 +306,95 @@ TEST_F(OptionRuns, UnwritablePathsStopTheRunBeforeItStarts) {
                 err_.find("File exists") != std::string::npos)
         << "and the reason: " << err_;
     EXPECT_EQ(err_.find("used up"), std::string::npos) << "the game did not start: " << err_;
+  }
+}
+
+// Files the run cannot read, cannot write, or must not write over: each
+// answered with one line that names the file and why, and an exit status;
+// the key script is left as it was.
+TEST_F(OptionRuns, FilesItCannotUse) {
+  const std::string script = "{space*3}\n";
+  Write("game.keys", script);
+  Write("big.keys", [] {
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "{space*1000000}";
+    return many;
+  }());
+  Write("bom.keys",
+        "\xEF\xBB\xBF"
+        "{space*3}\n");
+  Write("hex.keys", "{wait 0x10}\n");
+  Write("day.keys", "{wait 86401}\n");
+  fs::create_directories(dir_ / "folder");
+  const std::string keys = "--headless --keys " + Path("game.keys");
+  struct Case {
+    std::string args;
+    int exit;
+    std::string says;  // the message's first words
+  } cases[] = {
+      // Cannot read.
+      {"--headless --keys " + Path("folder"), 2,
+       "cannot read key script " + Path("folder") + ": Is a directory"},
+      {"--headless --keys /proc/self/mem", 2, "cannot read key script /proc/self/mem: "},
+      {"--headless --keys - <" + Path("folder"), 2,
+       "cannot read key script from standard input: Is a directory"},
+      {"--headless --keys " + Path("big.keys"), 2, Path("big.keys") + ":1: more than 1000000"},
+      {"--headless --keys " + Path("hex.keys"), 2, Path("hex.keys") + ":1: bad wait"},
+      {"--headless --keys " + Path("day.keys"), 2,
+       Path("day.keys") + ":1: a wait is at most 24 hours"},
+      // A byte-order mark is skipped: the script runs out as without it.
+      {"--headless --keys " + Path("bom.keys"), 3, "the key script is used up"},
+      // Cannot write: said as it happens; the run ends with 1.
+      {keys + " --trace /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {keys + " --record /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {keys + " --wav /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      // Would write over the script, or two outputs over each other.
+      {keys + " --trace " + Path("game.keys"), 2,
+       "--trace names the same file as --keys: " + Path("game.keys")},
+      {keys + " --wav " + Path("folder/../game.keys"), 2, "--wav names the same file as --keys"},
+      {keys + " --record " + Path("out") + " --trace " + Path("./out"), 2,
+       "--record names the same file as --trace"},
+      {"--headless --keys - --record " + Path("game.keys") + " <" + Path("game.keys"), 2,
+       "--record names the same file as --keys"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Kelmoro(c.args), c.exit) << c.args << ": " << err_;
+    EXPECT_EQ(err_.find("kelmoro: " + c.says), 0u) << c.args << " says: " << err_;
+    EXPECT_EQ(Read("game.keys"), script) << c.args;
+  }
+  // Hard links are one file too.
+  fs::create_hard_link(dir_ / "game.keys", dir_ / "link.keys");
+  EXPECT_EQ(Kelmoro(keys + " --record " + Path("link.keys")), 2) << err_;
+  EXPECT_EQ(Read("game.keys"), script);
+}
+
+// With a file-size limit the recording and trace stop at a whole line and
+// the pictures at a whole picture, said at once; a full game's recording
+// is larger than the limit.
+TEST_F(OptionRuns, AFileSizeLimitLeavesWholeLines) {
+  const std::string game =
+      std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/playthrough_detours.keys";
+  const std::string limited = "sh -c 'ulimit -f 4 && exec " + std::string(KELMORO_BINARY) +
+                              " --headless --keys " + game + " --record " + Path("game.keys") +
+                              " --trace " + Path("trace") + " --frames " + Path("frames") +
+                              "' >/dev/null 2>" + Path("err");
+  const int status = std::system(limited.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = Read("err");
+  for (const std::string& file : {Path("game.keys"), Path("trace")}) {
+    EXPECT_NE(err.find("kelmoro: cannot write " + file + ": File too large\n"), std::string::npos)
+        << err;
+    const std::string text = Read(fs::path(file).filename());
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_LE(text.size(), 2048u) << file;
+    EXPECT_EQ(text.back(), '\n') << file;
+  }
+  // Pictures larger than the limit: the cut one is removed.
+  EXPECT_NE(err.find("kelmoro: cannot write " + Path("frames/")), std::string::npos) << err;
+  for (const auto& f : fs::directory_iterator(dir_ / "frames")) {
+    const std::string png = Read("frames/" + f.path().filename().string());
+    EXPECT_NE(png.find("IEND"), std::string::npos) << f.path();
   }
 }
 

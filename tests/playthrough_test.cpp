@@ -141,7 +141,7 @@ TEST(Playthrough, TheWholeGameWithItsDetours) {
       {music_room::kTvWonder[0].line1, 1},
       {music_room::kTvTalk[0].line1, 1},
       {corridor_guard::kAnswer2[0].line1, 1},
-      {"Ich rühre keine fremden Dinge", 1},
+      {"Ich rühre keine fremden Dinge"_t, 1},
       {teachers_desk::kRemark[0].line1, 2},  // the mix-up follows it
       {teachers_desk::kMixUp[1].line1, 1},
       {"Das sind:", 1},
@@ -162,9 +162,44 @@ TEST(Playthrough, TheWholeGameWithItsDetours) {
   };
   for (const Seen& s : seen) {
     ASSERT_FALSE(s.text.empty());
-    EXPECT_EQ(Shown(run, s.text), s.times) << s.text;
+    EXPECT_EQ(Shown(run, Utf8(s.text)), s.times) << Utf8(s.text);
   }
   ExpectFinale(run);
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// --speed 2 plays the same game in half the time: pauses, drawing and tunes
+// (whose tempo doubles; their notes stay) and the bell. The speed of
+// recordings from before doubles pauses and drawing only.
+TEST(Playthrough, SpeedTwoPlaysTheSameGameInHalfTheTime) {
+  const std::string keys = test::Fixture("playthrough_run_away.keys");
+  auto at = [&](double speed, double oldSpeed) {
+    test::RunSetup setup;
+    setup.frame.speed = speed;
+    setup.frame.oldSpeed = oldSpeed;
+    return test::RunFrom(Room::Intro, keys, setup);
+  };
+  const test::Run one = at(1, 1), two = at(2, 1), old = at(1, 2);
+  // Everything but the tunes' lengths, in the same order.
+  auto events = [](const test::Run& r) {
+    std::vector<std::string> out;
+    for (const std::string& line : r.trace) out.push_back(line.substr(0, line.rfind("\" ")));
+    return out;
+  };
+  EXPECT_EQ(two.exitCode, 0);
+  EXPECT_EQ(events(two), events(one));
+  EXPECT_EQ(events(old), events(one));
+  double tunes = 0;
+  for (const std::string& m : one.Events("music")) tunes += std::stod(m.substr(m.rfind(' ')));
+  tunes += 0.25 * double(one.Events("beep").size());  // the bell keeps its length too
+  ASSERT_GT(tunes, 100);
+  EXPECT_NEAR(two.seconds / one.seconds, 0.5, 1e-3) << one.seconds << " s against " << two.seconds;
+  EXPECT_NEAR(old.seconds, 2 * (one.seconds - tunes) + tunes, 0.1);
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <vector>
 
+#include "frame/frame.h"
+#include "frame/services.h"
 #include "platform/realtime/realtime_backend.h"
+#include "test_support.h"
 
 namespace kel {
 namespace {
@@ -24,6 +28,7 @@ struct Drawn {
   double at;  // clock seconds
   int picture;
   bool blinkOff;
+  std::vector<Banner> banners;
 };
 
 // The clock comes first: the core reads it as it is built.
@@ -35,8 +40,14 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
  public:
   FakePlatform() : RealtimeBackend([this] { return seconds_; }) {}
 
+  using RealtimeBackend::Banners;
+  using RealtimeBackend::Hurry;
+  using RealtimeBackend::Level;
   using RealtimeBackend::Pause;
+  using RealtimeBackend::Quiet;
   using RealtimeBackend::Resume;
+  using RealtimeBackend::SetSoundLevel;
+  using RealtimeBackend::SoundControl;
 
   // At clock second `at`, the platform's event loop runs `what`.
   void At(double at, std::function<void()> what) { events_.emplace(at, std::move(what)); }
@@ -50,6 +61,8 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
 
   double clock() const { return seconds_; }
   const std::vector<Drawn>& drawn() const { return drawn_; }
+  int silenced = 0;
+  std::vector<SoundLevel> levels;  // as the platform was told them
 
   void Play(std::span<const ToneSegment> segments) override {
     std::int64_t total = 0;
@@ -66,8 +79,11 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
       what();
     }
   }
-  // A real nap of 0 still lets a little time pass.
-  void Nap(double seconds) override { seconds_ += std::max(seconds, 1e-4); }
+  // A real nap of 0 still lets a little time pass; an event ends it.
+  void Nap(double seconds) override {
+    const double next = events_.empty() ? kInf : events_.begin()->first;
+    seconds_ = std::min(seconds_ + std::max(seconds, 1e-4), std::max(next, seconds_));
+  }
   void AwaitInput(double seconds) override {
     if (events_.empty() && seconds == kInf) {
       Stop();  // nothing more will come: the window closes
@@ -77,8 +93,10 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
     seconds_ = std::min(seconds_ + std::max(seconds, 1e-4), std::max(next, seconds_));
     PumpEvents();
   }
+  void Silence() override { ++silenced; }
+  void OnSoundLevel(const SoundLevel& level) override { levels.push_back(level); }
   void Show(const Screen& screen, bool blinkOff) override {
-    drawn_.push_back({seconds_, screen.At(1, 1).ch, blinkOff});
+    drawn_.push_back({seconds_, screen.At(1, 1).ch, blinkOff, Banners()});
   }
 
   std::multimap<double, std::function<void()>> events_;
@@ -184,16 +202,22 @@ TEST(Realtime, APauseStopsTheClockAndShowsTheNewestPictureFirst) {
   p.Sleep(0.4);
   p.Present(Picture(2), PresentReason::Draw);
   p.Present(Picture(3), PresentReason::Draw);  // waits for the next display frame
-  EXPECT_TRUE(p.Pause());
+  EXPECT_TRUE(p.Pause("eine Taste: weiter"));
   EXPECT_FALSE(p.Pause());  // twice is once
   p.At(p.clock() + 30, [&] { EXPECT_TRUE(p.Resume()); });
   p.Sleep(0.6);
   // Half a minute paused: the game's time did not move meanwhile.
   EXPECT_NEAR(p.clock() - kStart, 31.0, 1e-3);
   EXPECT_NEAR(p.Now(), 1.0, 1e-9);
-  ASSERT_EQ(p.drawn().size(), 3u);
+  // The newest picture with the banner over it, then without once it goes on.
+  ASSERT_EQ(p.drawn().size(), 4u);
   EXPECT_EQ(p.drawn()[2].picture, 3);
   EXPECT_NEAR(p.drawn()[2].at - kStart, 0.4, 1e-3);
+  const std::vector<Banner> pause = {{{"PAUSE", "eine Taste: weiter"}, true}};
+  EXPECT_EQ(p.drawn()[2].banners, pause);
+  EXPECT_EQ(p.drawn()[3].picture, 3);
+  EXPECT_NEAR(p.drawn()[3].at - kStart, 30.4, 0.02);
+  EXPECT_TRUE(p.drawn()[3].banners.empty());
   EXPECT_FALSE(p.Resume());  // not paused: nothing
 }
 
@@ -221,6 +245,107 @@ TEST(Realtime, AContinuedGameGoesOnFromItsTime) {
   p.Sleep(0.5);  // waits half a second, no catching up
   EXPECT_NEAR(p.clock() - kStart, 0.7, 1e-3);
   EXPECT_NEAR(p.Now(), 360.5, 1e-9);
+}
+
+TEST(Realtime, TheHurryKeyRunsPausesAndTunesEightTimesAsFastAndTheGamesTimeTheSame) {
+  FakePlatform p;
+  p.At(kStart + 0.5, [&] { p.Hurry(true); });
+  p.Sleep(1.0);  // half of it at its pace, the rest at eight times
+  EXPECT_NEAR(p.clock() - kStart, 0.5 + 0.5 / 8, 1e-3);
+  EXPECT_TRUE(p.Quiet());
+  EXPECT_EQ(p.silenced, 1);  // the sound queued went
+  const ToneSegment tune[] = {{440, kSampleRate * 4 / 5}};
+  p.Play(tune);
+  EXPECT_NEAR(p.clock() - kStart, 0.5625 + 0.1, 1e-3);
+  p.Hurry(false);
+  EXPECT_FALSE(p.Quiet());
+  p.Sleep(0.5);
+  EXPECT_NEAR(p.clock() - kStart, 1.1625, 1e-3);
+  EXPECT_NEAR(p.Now(), 1.0 + 0.8 + 0.5, 1e-9);
+}
+
+// The game on the fake window, recorded while the hurry key is held for a
+// stretch (over a tune, a pause, a key wait and polls), replays headless
+// with the same events at the same moments of the game's time.
+TEST(Realtime, ARecordingMadeWhileHurryingReplaysExactly) {
+  auto scene = [] {
+    PlayMusic("t200l8cdefgab>c");
+    Pause(10000);
+    WaitKey();
+    for (int pass = 0; PollKey().empty(); ++pass) {
+      Pause(300);
+      if (pass % 10 == 0) {
+        Randomize(Seconds());
+        PrintNumber(Random());
+      }
+    }
+    PlayMusic("l16edc");
+    ReadLine();
+    PrintNumber(Seconds());
+    return Room::End;
+  };
+  FakePlatform p;
+  p.At(kStart + 0.3, [&] { p.Hurry(true); });
+  p.KeyAt(kStart + 1.0, 'a');
+  p.KeyAt(kStart + 1.4, 'b');
+  p.At(kStart + 1.6, [&] { p.Hurry(false); });
+  for (std::uint8_t c : {'x', 'y', '\r'}) p.KeyAt(kStart + 2.5, c);
+  std::ostringstream trace, recording;
+  FrameOptions options;
+  options.record = &recording;
+  options.recordedStartOfDay = 12 * 3600;
+  BeginFrame(p, options);
+  SetScreenMode(VgaGraphics);  // as the replay starts
+  SetTrace(&trace);
+  scene();
+  EndFrame();
+  // Hurried: less time on the clock than the game's.
+  EXPECT_LT(p.clock() - kStart, p.Now() - 2);
+  std::vector<std::string> played;
+  std::istringstream lines(trace.str());
+  for (std::string line; std::getline(lines, line);) played.push_back(line);
+
+  const test::Run replayed = test::RunRoutine(scene, recording.str());
+  EXPECT_EQ(replayed.timedTrace, played) << recording.str();
+  EXPECT_GT(replayed.Events("text").size(), 2u);
+}
+
+TEST(Realtime, SoundKeysChangeTheLevelAndSayItOverThePictureForAWhile) {
+  struct Case {
+    SoundLevel before;
+    Control key;
+    SoundLevel after;
+    const char* says;
+  } cases[] = {
+      {{70, false}, Control::Louder, {80, false}, "Lautstärke 80 %"},
+      {{100, false}, Control::Louder, {100, false}, "Lautstärke 100 %"},
+      {{10, false}, Control::Quieter, {0, false}, "Lautstärke 0 %"},
+      {{0, false}, Control::Quieter, {0, false}, "Lautstärke 0 %"},
+      {{70, false}, Control::Mute, {70, true}, "Ton aus"},
+      {{70, true}, Control::Mute, {70, false}, "Ton an, Lautstärke 70 %"},
+      {{70, true}, Control::Quieter, {60, false}, "Ton an, Lautstärke 60 %"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform p;
+    p.SetSoundLevel(c.before);
+    EXPECT_TRUE(p.SoundControl(c.key));
+    EXPECT_EQ(p.Level(), c.after) << c.says;
+    // The platform hears of a change only.
+    EXPECT_EQ(p.levels.size(), c.after == c.before ? 0u : 1u) << c.says;
+    const std::vector<Banner> note = {{{c.says}, false}};
+    EXPECT_EQ(p.Banners(), note);
+  }
+  // Drawn over the picture, and drawn away once its time is up.
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::WaitKey);
+  p.Sleep(0.1);
+  p.SoundControl(Control::Mute);
+  p.Sleep(RealtimeBackend::kNoticeSeconds + 0.5);
+  ASSERT_EQ(p.drawn().size(), 3u);
+  EXPECT_EQ(p.drawn()[1].banners.size(), 1u);
+  EXPECT_TRUE(p.drawn()[2].banners.empty());
+  EXPECT_NEAR(p.drawn()[2].at - p.drawn()[1].at, RealtimeBackend::kNoticeSeconds, 0.02);
+  EXPECT_FALSE(p.SoundControl(Control::Hurry));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(Schoolyard, UnderTheSunThenARedSkyWithABlackOutline) {
 TEST(Schoolyard, LinesFitTheRow) {
   using namespace schoolyard;
   for (std::string_view line : {kOutside, kLookUp}) {
-    EXPECT_LE(Length(Cp437(line)), kLineWidth) << line;
+    EXPECT_LE(Length(line), kLineWidth) << line;
   }
 }
 

@@ -2,9 +2,11 @@
 // file, screenshots, the volume.
 #include "platform/sdl/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +57,6 @@ TEST(Settings, BrokenLinesAreNamed) {
       {"window = 1200", "line 1: window takes WIDTHxHEIGHT, not '1200'"},
       {"window = 0x600", "line 1: window takes WIDTHxHEIGHT, not '0x600'"},
       {"scaling = blurry", "line 1: scaling takes sharp, nearest or integer, not 'blurry'"},
-      {"colour = red", "line 1: unknown setting 'colour'"},
       {"volume 50", "line 1: not a 'key = value' line"},
   };
   for (const Case& c : cases) {
@@ -66,6 +67,44 @@ TEST(Settings, BrokenLinesAreNamed) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(s.volume, 12) << "a broken file changes nothing: " << c.text;
   }
+}
+
+// A save rewrites only what changed: the player's comments, unknown keys,
+// layout and line ends stay; settings the file did not name are added
+// only where they differ from what it meant.
+TEST(Settings, ASaveKeepsThePlayersLines) {
+  Settings s;
+  s.volume = 40;
+  s.width = 800;
+  s.height = 600;
+  const std::string old =
+      "\xEF\xBB\xBF# mine\r\n; also mine\r\nvolume = 70\r\n  colour=red\r\nmute=off\r\n\r\n";
+  EXPECT_EQ(MergeSettings(old, s),
+            "\xEF\xBB\xBF# mine\r\n; also mine\r\nvolume = 40\r\n  colour=red\r\nmute=off\r\n\r\n"
+            "window = 800x600\n");
+  // Nothing changed: the same bytes; no newline at the end stays so.
+  s = Settings{};
+  s.volume = 70;
+  EXPECT_EQ(MergeSettings("volume=70", s), "volume=70");
+  s.mute = true;
+  EXPECT_EQ(MergeSettings("volume=70", s), "volume=70\nmute = yes\n");
+  // A value in another spelling that means the same is left as it is.
+  s.fullscreen = true;
+  EXPECT_EQ(MergeSettings("fullscreen = on\nmute = 1\n", s), "fullscreen = on\nmute = 1\n");
+  // A new file gets them all, with the header.
+  EXPECT_EQ(MergeSettings("", s), FormatSettings(s));
+}
+
+TEST(Settings, UnknownKeysAndAByteOrderMarkAreNoError) {
+  Settings s;
+  std::string error, note;
+  ASSERT_TRUE(
+      ParseSettings("\xEF\xBB\xBF"
+                    "colour = red\nvolume = 5\nsize = big\n",
+                    &s, &error, &note))
+      << error;
+  EXPECT_EQ(s.volume, 5);
+  EXPECT_EQ(note, "line 1: unknown setting 'colour'");
 }
 
 TEST_F(Files, LoadAndSave) {
@@ -91,6 +130,20 @@ TEST_F(Files, LoadAndSave) {
   EXPECT_EQ(LoadSettings(Path("new/kelmoro/settings.ini"), &back, &warning), SettingsFile::Read);
   EXPECT_EQ(back, s);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "new/kelmoro"), {}), 1);
+
+  // A folder where the file should be: a warning, not an abort.
+  fs::create_directories(dir_ / "folder/settings.ini");
+  EXPECT_EQ(LoadSettings(Path("folder/settings.ini"), &s, &warning), SettingsFile::Broken);
+  EXPECT_EQ(warning, Path("folder/settings.ini") +
+                         ": Is a directory; using the defaults and leaving the file as it is");
+  EXPECT_FALSE(SaveSettings(Path("folder/settings.ini"), s, &error));
+
+  // A save over a file keeps its comments.
+  Write("kept/settings.ini", "# my volume\nvolume = 5\n");
+  s = Settings{};
+  s.volume = 6;
+  ASSERT_TRUE(SaveSettings(Path("kept/settings.ini"), s, &error)) << error;
+  EXPECT_EQ(Read("kept/settings.ini"), "# my volume\nvolume = 6\n");
 
   // A file where the folder should be.
   Write("file", "");
@@ -129,19 +182,24 @@ TEST_F(Files, ScreenshotsAreAspectCorrectAndNeverOverwritten) {
   screen.width = 320;
   screen.height = 200;
   screen.pixels.assign(320 * 200, 4);
-  std::string first, second, error;
-  ASSERT_TRUE(SaveScreenshot(screen, false, true, Path("shots"), &first, &error)) << error;
-  ASSERT_TRUE(SaveScreenshot(screen, false, false, Path("shots"), &second, &error)) << error;
+  std::string first, second;
+  FileTrouble trouble;
+  ASSERT_TRUE(SaveScreenshot(screen, false, true, Path("shots"), &first, &trouble))
+      << English(trouble);
+  ASSERT_TRUE(SaveScreenshot(screen, false, false, Path("shots"), &second, &trouble))
+      << English(trouble);
   EXPECT_NE(first, second);
   EXPECT_EQ(fs::path(first).parent_path(), dir_ / "shots");
   EXPECT_EQ(fs::path(first).filename().string().rfind("kelmoro-", 0), 0u) << first;
   EXPECT_EQ(PngSize(ReadFile(first)), std::pair(1280, 960));
   EXPECT_EQ(PngSize(ReadFile(second)), std::pair(1280, 800)) << "square pixels";
 
+  // A file where the folder should be: said in English and in German.
   Write("file", "");
-  EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &error));
-  EXPECT_NE(error.find(Path("file/shots")), std::string::npos) << error;
-  EXPECT_NE(error.find(": "), std::string::npos) << "with the reason: " << error;
+  EXPECT_FALSE(SaveScreenshot(screen, false, true, Path("file/shots"), &first, &trouble));
+  EXPECT_EQ(English(trouble), "cannot create " + Path("file/shots") + ": Not a directory");
+  EXPECT_EQ(Why(trouble), "Ordner " + Path("file/shots") +
+                              " läßt sich nicht anlegen (ein Teil des Wegs ist kein Ordner)");
 }
 
 TEST_F(Files, ScreenshotFolder) {
@@ -154,6 +212,28 @@ TEST_F(Files, ScreenshotFolder) {
   }
   Write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   EXPECT_EQ(ScreenshotFolder(), Path("home/Bilder/kelmoro"));
+}
+
+// The helper sees none of the game's open files, and one that hangs is
+// given up on.
+TEST_F(Files, TheScreenshotFolderHelperInheritsNothingAndMayNotHang) {
+  setenv("HOME", Path("home").c_str(), 1);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (Path("bin") + ":" + path).c_str(), 1);
+  Write("bin/xdg-user-dir",
+        "#!/bin/sh\necho " + Path("pictures") + "\nexec ls /proc/self/fd >" + Path("fds") + "\n");
+  fs::permissions(dir_ / "bin/xdg-user-dir", fs::perms::owner_all);
+  // A file the game has open (as the trace or a recording would be).
+  const int open = ::open(Path("held").c_str(), O_WRONLY | O_CREAT, 0644);
+  EXPECT_EQ(ScreenshotFolder(), Path("pictures/kelmoro"));
+  ::close(open);
+  EXPECT_EQ(Read("fds"), "0\n1\n2\n3\n") << "only stdin, stdout, stderr and ls's own";
+
+  Write("bin/xdg-user-dir", "#!/bin/sh\nexec sleep 30\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ScreenshotFolder(0.2), Path("home/Pictures/kelmoro"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  setenv("PATH", path.c_str(), 1);
 }
 
 TEST(Volume, TheDefaultIsGentlerOnTheEar) {

@@ -16,15 +16,12 @@
 
 namespace kel::test {
 
-// Every line is code page 437 through and through and fits its width.
+// Every line fits its width.
 inline void ExpectLinesFit(std::string_view talk, std::span<const SpeechStep> steps) {
   for (const SpeechStep& s : steps) {
     if (s.kind != SpeechStep::Kind::Box) continue;
     for (std::string_view line : {s.line1, s.line2}) {
-      const std::string cp = Cp437(line);
-      EXPECT_LE(Length(cp), s.width) << talk << ": " << line;
-      EXPECT_EQ(std::count(cp.begin(), cp.end(), '?'), std::count(line.begin(), line.end(), '?'))
-          << talk << ": a character outside the code page in " << line;
+      EXPECT_LE(Length(line), s.width) << talk << ": " << Utf8(line);
     }
   }
 }
@@ -49,11 +46,12 @@ inline void ExpectOnlyBox(const Screen& screen, const SpeechStep& box, int from,
       const int i = col - box.who.column;
       const std::string cell = RowText(screen, row, col, 1);
       if (printed && i >= 0 && i < box.width) {
-        const std::string want = Utf8(Mid(Cp437(line), i + 1, 1));
+        const std::string want = Utf8(Mid(line, i + 1, 1));
         EXPECT_EQ(cell, want.empty() ? " " : want) << "row " << row << " col " << col;
       } else {
         EXPECT_NE(ignore.find(cell), std::string::npos)
-            << "left over at row " << row << " col " << col << " during \"" << box.line1 << "\"";
+            << "left over at row " << row << " col " << col << " during \"" << Utf8(box.line1)
+            << "\"";
       }
     }
   }

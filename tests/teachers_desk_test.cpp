@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/text.h"
 #include "rooms/door_code.h"
 #include "rooms/teachers_desk_texts.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "frame/services.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 

@@ -12,11 +12,11 @@
 
 #include "bathunt/bat_hunt.h"
 #include "frame/frame.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/screen.h"
 #include "intro/intro.h"
 #include "pc/simulated_pc.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel::test {
 

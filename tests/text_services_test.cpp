@@ -11,8 +11,9 @@ using test::RowText;
 using test::RunRoutine;
 
 TEST(Text, Cp437RoundTrip) {
-  const std::string s = "Grüße, Bär! ÄÖÜ äöü ß ─│█"_t;
-  EXPECT_EQ(s[2], '\x81');  // ü
+  const std::string s(Cp437("Grüße, Bär! ÄÖÜ äöü ß ─│█"));
+  EXPECT_EQ(s, "Grüße, Bär! ÄÖÜ äöü ß ─│█"_t);  // at compile time the same
+  EXPECT_EQ(s[2], '\x81');                      // ü
   EXPECT_EQ(Length("ß"_t), 1);
   EXPECT_EQ(Utf8(s), "Grüße, Bär! ÄÖÜ äöü ß ─│█");
   EXPECT_EQ(Cp437("€"), "?");

@@ -70,7 +70,7 @@ TEST(WumbliWord, WhichNamesAreFound) {
     ASSERT_EQ(run.exitCode, -1);
     const std::vector<std::string> after = TextsAfterLastInput(run);
     ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after[0], c.answer);
+    EXPECT_EQ(after[0], Utf8(c.answer));
     int refused = 0;
     for (const test::Printed& p : run.Texts()) {
       refused += p.colour == 15 && p.text == "Korrigieren Sie die Eingabe";
@@ -139,12 +139,12 @@ TEST(WumbliWord, TheSecretKeepsItsHeadingOnScreenAtThePageBreak) {
     ASSERT_EQ(run.shots.size(), 1u);  // the page break's key
     const Screen& page1 = run.shots[0].screen;
     for (int row = 1; row <= 23; ++row) {
-      EXPECT_EQ(Row(page1, row), pc::kSecret[row - 1]) << "row " << row;
+      EXPECT_EQ(Row(page1, row), Utf8(pc::kSecret[row - 1])) << "row " << row;
     }
     EXPECT_EQ(Row(page1, 24), readOn);
     // Page 2 starts on a line of its own and fills the window in turn.
     for (int row = 1; row <= 23; ++row) {
-      EXPECT_EQ(Row(run.screen, row), pc::kSecret[row + 22]) << "row " << row;
+      EXPECT_EQ(Row(run.screen, row), Utf8(pc::kSecret[row + 22])) << "row " << row;
     }
     EXPECT_EQ(Row(run.screen, 24), "");
     EXPECT_EQ(run.cursorRow, 24);
@@ -152,12 +152,8 @@ TEST(WumbliWord, TheSecretKeepsItsHeadingOnScreenAtThePageBreak) {
   }
 }
 
-TEST(WumbliWord, TheSecretsLinesFitAndStayInTheCodePage) {
-  for (std::string_view line : pc::kSecret) {
-    const std::string cp = Cp437(line);
-    EXPECT_LE(Length(cp), 77) << line;
-    EXPECT_EQ(Utf8(cp), line) << "a character outside the code page";
-  }
+TEST(WumbliWord, TheSecretsLinesFit) {
+  for (std::string_view line : pc::kSecret) EXPECT_LE(Length(line), 77) << Utf8(line);
   EXPECT_EQ(pc::kSecret[42], "");
 }
 

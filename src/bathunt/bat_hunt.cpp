@@ -7,7 +7,7 @@
 
 #include "bathunt/bat_hunt_game.h"
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kHundredthsPerDay = 24 * 3600 * 100;
 constexpr int kStatusColour = 4;
-
-void PrintLine(std::string_view utf8) { PrintText(Cp437(utf8)); }
 
 }  // namespace
 
@@ -43,16 +41,16 @@ float Wrap(float value, int last) {
 void StatusLine(int row, float elapsed, std::string_view label, float count) {
   SetColor(kStatusColour);
   Locate(row, 1);
-  PrintInline(Cp437(kTime));
+  PrintInline(kTime);
   PrintNumberInline(elapsed);
-  PrintInline(Cp437(label));
+  PrintInline(label);
   PrintNumber(count);
 }
 
 Room GameOver(int background) {
   Locate(14, 38);
   SetColor(16);
-  PrintLine(kGameOver);
+  PrintText(kGameOver);
   for (int border = 0; border <= 7; ++border) {
     SetColor(0, background, border);
     Pause(2000);
@@ -76,37 +74,35 @@ void ShowTitle() {
   DrawBox(110, 70, 190, 120);
   DrawLine(0, 0, 320, 200, 3, 0xFF00);
   Locate(13, 32);
-  PrintLine(kCredit);
+  PrintText(kCredit);
   PlayMusic(kTitleTune);
   Locate(14, 31);
-  PrintLine(kSubtitle);
+  PrintText(kSubtitle);
 
-  const std::string bat = Cp437(kBat);
   for (int i = 1; i <= 77; ++i) {
     Locate(15, i);
-    PrintText(bat);
+    PrintText(kBat);
     Pause(300);
     Locate(15, i);
     PrintText(Spaces(3));
   }
   // Over the credit line, leaving the motto behind, the piece for column i
   // first; the last piece is two long, so the ">" stays in column 50.
-  const std::string motto = Cp437(kMotto);
   for (int i = 32; i <= 48; ++i) {
     Locate(13, i);
-    PrintText(bat);
+    PrintText(kBat);
     Pause(300);
     Locate(13, i);
-    PrintText(Mid(motto, i - 31, i - 28));
+    PrintText(Mid(kMotto, i - 31, i - 28));
   }
 }
 
 Room ChooseMode() {
   SetScreenMode(Text80);
   ClearScreen();
-  PrintLine(kRights);
-  for (std::string_view line : kIntroduction) PrintLine(line);
-  PrintLine(kQuestion);
+  PrintText(kRights);
+  for (std::string_view line : kIntroduction) PrintText(line);
+  PrintText(kQuestion);
   // Keys pressed during the title do not answer the question.
   FlushKeys();
   const std::string key = WaitOneKey();

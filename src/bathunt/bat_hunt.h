@@ -1,7 +1,7 @@
 // The bat hunt, started from the simulated PC's shell.
 #pragma once
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel {
 

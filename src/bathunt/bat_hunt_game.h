@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
+#include "frame/text.h"
 
 namespace kel::bathunt {
 
@@ -52,9 +53,9 @@ struct ShotKind {
 // Shots 1-4 rise together and come back only with a new wave; shots 5-8
 // start again as soon as they have left the top.
 inline constexpr std::array<ShotKind, 8> kShots{{
-    {"Ω", 24, 1, Refill::WithWave},
-    {"┼", 24, 1, Refill::WithWave},
-    {"╬", 24, 1, Refill::WithWave},
+    {"Ω"_t, 24, 1, Refill::WithWave},
+    {"┼"_t, 24, 1, Refill::WithWave},
+    {"╬"_t, 24, 1, Refill::WithWave},
     {"@", 24, 1, Refill::WithWave},
     {kDart, 23, 2, Refill::WhenSpent},
     {kDart, 21, 3, Refill::WhenSpent},

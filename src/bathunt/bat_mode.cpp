@@ -4,7 +4,7 @@
 
 #include "bathunt/bat_hunt_game.h"
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/services.h"
 
 namespace kel::bathunt {
@@ -53,14 +53,14 @@ std::optional<Room> BatPass(BatGame& g) {
   SetColor(kShotColour);
   for (std::size_t i = 0; i < kShots.size(); ++i) {
     Locate(static_cast<int>(g.row[i]), static_cast<int>(g.column[i]));
-    PrintText(Cp437(kShots[i].glyph));
+    PrintText(kShots[i].glyph);
   }
   for (std::size_t i = 0; i < kShots.size(); ++i) {
     if (HitsBat(g, i)) g.lives -= 1;
   }
   SetColor(kBatColour);
   Locate(1, static_cast<int>(g.batColumn));
-  PrintText(Cp437(kBat));
+  PrintText(kBat);
 
   const std::string key = PollKey();
   if (key == "6") {
@@ -81,9 +81,9 @@ std::optional<Room> BatPass(BatGame& g) {
 }
 
 Room BatMode() {
-  for (std::string_view line : kBatControls) PrintText(Cp437(line));
+  for (std::string_view line : kBatControls) PrintText(line);
   BatGame g;
-  g.lives = static_cast<float>(InputNumber(Cp437(kLivesPrompt)));
+  g.lives = static_cast<float>(InputNumber(kLivesPrompt));
   Pause(2000);
   g.batColumn = 1;
   g.speed = 1;

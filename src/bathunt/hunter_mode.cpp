@@ -5,7 +5,7 @@
 
 #include "bathunt/bat_hunt_game.h"
 #include "bathunt/bat_hunt_texts.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/services.h"
 
 namespace kel::bathunt {
@@ -59,11 +59,11 @@ std::optional<Room> HunterPass(HunterGame& g) {
   SetColor(kHunterColour);
   for (std::size_t i = 0; i < kHunter.size(); ++i) {
     Locate(kHunterTopRow + static_cast<int>(i), static_cast<int>(g.hunterColumn));
-    PrintText(Cp437(kHunter[i]));
+    PrintText(kHunter[i]);
   }
   SetColor(kBatColour);
   Locate(static_cast<int>(g.batRow), static_cast<int>(g.batColumn));
-  PrintText(Cp437(kBat));
+  PrintText(kBat);
 
   const std::string key = PollKey();
   if (key == "5") {
@@ -74,10 +74,9 @@ std::optional<Room> HunterPass(HunterGame& g) {
     return ToShell();
   } else if (key == "-" && UnderBat(g)) {
     SetColor(kShotColour);
-    const std::string dart = Cp437(kDart);
     for (int r = kShotBottomRow; r >= g.batRow; --r) {
       Locate(r, static_cast<int>(g.hunterColumn));
-      PrintText(dart);
+      PrintText(kDart);
     }
     g.hitThisPass = true;
   }
@@ -93,9 +92,9 @@ std::optional<Room> HunterPass(HunterGame& g) {
 }
 
 Room HunterMode() {
-  for (std::string_view line : kHunterControls) PrintText(Cp437(line));
+  for (std::string_view line : kHunterControls) PrintText(line);
   HunterGame g;
-  g.timeLimit = static_cast<float>(InputNumber(Cp437(kTimePrompt)));
+  g.timeLimit = static_cast<float>(InputNumber(kTimePrompt));
   g.hunterColumn = 1;
   g.startTime = Seconds();
   ClearScreen();

@@ -67,6 +67,13 @@ class Backend {
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
 
+  // A short message for the player beside the picture (a window's title).
+  virtual void Note(const std::string& text) { (void)text; }
+
+  // A file of the run cannot be written (said on stderr already): a window
+  // shows it while the game plays on.
+  virtual void Warn(const std::string&) {}
+
   // The game is over: silence, flush recordings.
   virtual void Finish(int exitCode) = 0;
 };

@@ -37,7 +37,7 @@ void DrawCall() {
   FrameState& st = S();
   ++st.drawingCalls;
   if (st.options.drawPace <= 0) return;
-  st.paceDebt += st.options.drawPace * st.options.speed;
+  st.paceDebt += st.options.drawPace * st.options.oldSpeed / st.options.speed;
   if (st.paceDebt >= kFrameSeconds) {
     B().Present(st.screen, PresentReason::Draw);
     PayPace();
@@ -75,7 +75,7 @@ void Pause(int steps) {
   PayPace();
   TraceEvent("pause", std::to_string(steps));
   B().Present(st.screen, PresentReason::Pause);
-  Sleep(std::max(0, steps) * st.options.pauseStep * st.options.speed);
+  Sleep(std::max(0, steps) * st.options.pauseStep * st.options.oldSpeed / st.options.speed);
 }
 
 void EndProgram() {

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "frame/frame_state.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/key_names.h"
 #include "frame/text.h"
 
@@ -42,6 +42,7 @@ void BeginFrame(Backend& backend, const FrameOptions& options) {
   st = FrameState{};
   st.backend = &backend;
   st.options = options;
+  st.music.speed = options.speed;
   ResetScreen(Text80);
   game.Reset();
 }
@@ -49,6 +50,11 @@ void BeginFrame(Backend& backend, const FrameOptions& options) {
 void EndFrame() { S().backend = nullptr; }
 
 void SetTrace(std::ostream* trace) { S().options.trace = trace; }
+
+void ContinueRecording(std::ostream* record, const VirtualClock& clock) {
+  S().options.record = record;
+  S().replayClock = clock;
+}
 
 void RestoreSystemScreen() {
   FrameState& st = S();
@@ -67,12 +73,44 @@ int ForegroundColour() { return S().fg; }
 long DrawingCalls() { return S().drawingCalls; }
 double NowSeconds() { return S().backend ? B().Now() : 0; }
 
-void TraceEvent(std::string_view kind, std::string_view details) {
-  std::ostream* out = S().options.trace;
-  if (!out || !S().backend) return;
+namespace {
+
+// Seconds of polls without a key that the trace gives in full.
+constexpr double kFullPollTrace = 60;
+
+void WriteEvent(std::string_view kind, std::string_view details) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.6f", B().Now());
-  *out << stamp << '\t' << kind << '\t' << details << '\n';
+  *S().options.trace << stamp << '\t' << kind << '\t' << details << '\n';
+}
+
+}  // namespace
+
+void detail::EndPollStretch() {
+  FrameState& st = S();
+  if (st.textsLeftOut > 0 && st.options.trace && st.backend) {
+    WriteEvent("polls", std::to_string(st.emptyPolls) + " without a key, " +
+                            std::to_string(st.textsLeftOut) + " repeated texts left out");
+  }
+  st.pollStretchFrom = st.pollStretchLast = -1;
+  st.emptyPolls = st.textsLeftOut = 0;
+  st.stretchTexts.clear();
+}
+
+void TraceEvent(std::string_view kind, std::string_view details) {
+  FrameState& st = S();
+  if (!st.options.trace || !st.backend) return;
+  if (st.pollStretchFrom >= 0) {
+    // A room that redraws while it polls for long: after its first minute
+    // the trace has each text once.
+    if (kind == "text" && GameNow() - st.pollStretchFrom > kFullPollTrace &&
+        !st.stretchTexts.emplace(details).second) {
+      ++st.textsLeftOut;
+      return;
+    }
+    if (kind == "end") EndPollStretch();
+  }
+  WriteEvent(kind, details);
 }
 
 void SetCurrentRoomName(std::string_view name) { S().roomName = name; }

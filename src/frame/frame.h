@@ -11,13 +11,20 @@
 #include "frame/key_names.h"
 #include "frame/music.h"
 #include "frame/screen.h"
+#include "frame/virtual_clock.h"
 
 namespace kel {
 
 struct FrameOptions {
   double pauseStep = 100e-6;  // seconds per Pause step
-  double speed = 1.0;         // --speed: scales pauses and the drawing pace
-  double drawPace = 150e-6;   // seconds of period drawing time per drawing call
+  // --speed: pauses, the drawing pace and tunes (their tempo, not their
+  // pitch) take 1/speed of their time.
+  double speed = 1.0;
+  // The speed of a recording made when --speed meant the other way round:
+  // pauses and the drawing pace take this many times their time, tunes
+  // their own.
+  double oldSpeed = 1.0;
+  double drawPace = 150e-6;  // seconds of period drawing time per drawing call
   std::ostream* trace = nullptr;
   // Every key as the game reads it, written as a key script that replays
   // the run (see record.cpp); nothing is written without it.
@@ -39,6 +46,9 @@ struct ProgramEnd {
 void BeginFrame(Backend& backend, const FrameOptions& options);
 void EndFrame();
 void SetTrace(std::ostream* trace);
+// A game continued from a recording records on from where its replay
+// handed over, on the replay's clock.
+void ContinueRecording(std::ostream* record, const VirtualClock& clock);
 // Back to the text screen the system had, as the program ends (not traced).
 void RestoreSystemScreen();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ struct FrameState {
   // Recording: the first empty poll of the polls since the last key, and
   // the latest of them (both -1 when there are none).
   double pollStretchFrom = -1, pollStretchLast = -1;
+  // The trace of those polls past their first minute: each text once, the
+  // repeats only counted.
+  long emptyPolls = 0, textsLeftOut = 0;
+  std::set<std::string, std::less<>> stretchTexts;
   VirtualClock replayClock;  // recording: the time its replay will have
   int pendingScan = -1;      // second half of a key without a character
   // The last line entered in each input, for F3 and up.
@@ -75,5 +80,8 @@ void RecordKey(const Key& key, double waited, bool inLine, bool polled);
 void RecordEmptyPoll(double at);
 void RecordPollsEnded(double now);
 double PolledFor(double keyAt);
+// The polls since the last key are over: one trace line for what of them
+// was left out (frame.cpp).
+void EndPollStretch();
 
 }  // namespace kel::detail

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/key_names.h"
 #include "frame/services.h"
 
 namespace kel {
@@ -109,15 +110,16 @@ std::string PollKey() {
   st.lastPollAt = GameNow();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, PolledFor(asked), false, true);
-  st.pollStretchFrom = st.pollStretchLast = -1;
+  EndPollStretch();
   if (r.key.code == 0) return std::string{'\0', static_cast<char>(r.key.scan)};
   return std::string(1, static_cast<char>(r.key.code));
 }
 
 namespace {
 
-constexpr Key kUp{0, 72}, kF3{0, 61};
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr Key kUp = KeyOf(EditKey::Up), kF3 = FunctionKey(3);
+constexpr std::uint8_t kBackspace = kBackspaceKey.code, kEnter = kEnterKey.code,
+                       kEsc = kEscKey.code;
 
 // A line being typed at the cursor, with its echo on the screen.
 class LineEditor {

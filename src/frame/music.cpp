@@ -85,7 +85,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
     }
   };
   auto note = [&](double freq, int length, double dots) {
-    const double whole = 240.0 / (state.tempo * length) * dots;
+    const double whole = 240.0 / (state.tempo * length) * dots / speed;
     r.seconds += whole;
     double on = whole;
     if (state.articulation == Articulation::Normal) on = whole * 7 / 8;
@@ -94,7 +94,7 @@ MusicPlayer::Result MusicPlayer::Parse(std::string_view mml) {
     emit(0, whole - on);
   };
   auto rest = [&](int length, double dots) {
-    const double whole = 240.0 / (state.tempo * length) * dots;
+    const double whole = 240.0 / (state.tempo * length) * dots / speed;
     r.seconds += whole;
     emit(0, whole);
   };

@@ -27,7 +27,7 @@ class MusicPlayer {
  public:
   struct Result {
     std::vector<ToneSegment> segments;
-    double seconds = 0;    // nominal length by the formula
+    double seconds = 0;    // length by the formula, at the speed
     bool complete = true;  // false: stopped at a bad command
     std::size_t stop = 0;  // where it stopped: the bad command, or the end
   };
@@ -36,6 +36,8 @@ class MusicPlayer {
 
   MusicState state;
   double carry = 0;  // nominal samples not yet given out (may be negative)
+  // Tunes play this many times as fast (their tempo, not their pitch).
+  double speed = 1;
 };
 
 // Frequency in Hz of a semitone 0-11 (C = 0) in octave 0-6.

@@ -6,8 +6,8 @@
 
 namespace kel {
 
-std::string Padded(std::string_view utf8, int width) {
-  std::string s = Cp437(utf8);
+std::string Padded(std::string_view text, int width) {
+  std::string s(text);
   if (Length(s) < width) s += Spaces(width - Length(s));
   return s;
 }
@@ -16,12 +16,12 @@ void ShowMenu(std::span<const MenuEntry> entries) {
   Locate(23, 1);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SetColor(14);
-    PrintInline(Cp437(entries[i].key));
+    PrintInline(entries[i].key);
     SetColor(4);
     if (i + 1 < entries.size()) {
-      PrintInline(Cp437(entries[i].rest));
+      PrintInline(entries[i].rest);
     } else {
-      PrintText(Cp437(entries[i].rest));
+      PrintText(entries[i].rest);
     }
   }
 }
@@ -29,7 +29,7 @@ void ShowMenu(std::span<const MenuEntry> entries) {
 std::string MenuChoice(std::span<const MenuEntry> entries, std::string_view key) {
   const std::string k = ToUpper(key);
   for (const MenuEntry& e : entries) {
-    if (k != Cp437(e.key)) continue;
+    if (k != e.key) continue;
     if (e.key == "E" && e.rest == "NDE") EndProgram();
     return k;
   }
@@ -57,17 +57,19 @@ std::string AskDigit(std::string_view digits, const std::function<void()>& ask) 
   }
 }
 
-void Narrate(std::string_view utf8) {
+void Narrate(std::string_view text) {
   SetColor(4);
   Locate(3, 1);
-  PrintText(Cp437(utf8));
+  PrintText(text);
   WaitOneKey();
 }
 
-void PrintAt(int row, int column, std::string_view utf8, int width) {
+void PrintAt(int row, int column, std::string_view text, int width) {
   Locate(row, column);
-  PrintText(Padded(utf8, width));
+  PrintText(Padded(text, width));
 }
+
+void PrintAt(const PlacedLine& line) { PrintAt(line.row, line.column, line.text, line.width); }
 
 void PrintBox(const SpeechStep& box) {
   if (box.kind == SpeechStep::Kind::Wipe) {
@@ -91,9 +93,9 @@ void Say(std::span<const SpeechStep> steps) {
 void ShowCutScenePrompt(const CutScenePrompt& how) {
   SetColor(4);
   Locate(how.row, 1);
-  PrintText(
-      Padded(how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!" : "ZWISCHENSEQUENZ. Taste drücken!",
-             how.padTo));
+  PrintText(Padded(
+      how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"_t : "ZWISCHENSEQUENZ. Taste drücken!"_t,
+      how.padTo));
 }
 
 void ShowChoicePrompt() {

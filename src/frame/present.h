@@ -1,6 +1,6 @@
 // The presentation forms all rooms share: the hot-key menu, speech boxes
-// and wipes, the cut-scene prompt and the choice prompt. Texts in these
-// tables are UTF-8 literals; they are converted when drawn.
+// and wipes, the cut-scene prompt and the choice prompt. Texts are code page
+// 437 (see text.h).
 #pragma once
 
 #include <functional>
@@ -85,13 +85,22 @@ inline void Say(std::initializer_list<SpeechStep> steps) {
 // Prints one box without waiting.
 void PrintBox(const SpeechStep& box);
 
-// A UTF-8 line as code page 437, padded with blanks to `width`.
-std::string Padded(std::string_view utf8, int width);
-// Prints a UTF-8 line padded with blanks to width at (row, column).
-void PrintAt(int row, int column, std::string_view utf8, int width = 0);
+// The line padded with blanks to `width`.
+std::string Padded(std::string_view text, int width);
+// Prints the line padded with blanks to width at (row, column).
+void PrintAt(int row, int column, std::string_view text, int width = 0);
+
+// A line placed at (row, column), padded with blanks to width.
+struct PlacedLine {
+  int row;
+  int column;
+  std::string_view text;
+  int width;
+};
+void PrintAt(const PlacedLine& line);
 
 // A narration line: colour 4 at (3, 1), then one key.
-void Narrate(std::string_view utf8);
+void Narrate(std::string_view text);
 
 // ---- Prompts ----
 struct CutScenePrompt {

@@ -55,6 +55,7 @@ void RecordEmptyPoll(double at) {
   FrameState& st = S();
   if (st.pollStretchFrom < 0) st.pollStretchFrom = at;
   st.pollStretchLast = at;
+  ++st.emptyPolls;
 }
 
 void RecordPollsEnded(double now) {
@@ -66,7 +67,7 @@ void RecordPollsEnded(double now) {
   if (st.options.record) {
     Write(Wait(WaitSeconds((st.pollStretchLast + now) / 2 - st.pollStretchFrom)), false);
   }
-  st.pollStretchFrom = st.pollStretchLast = -1;
+  EndPollStretch();
 }
 
 double PolledFor(double keyAt) {

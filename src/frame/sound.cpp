@@ -1,4 +1,5 @@
 // The speaker: tunes and the bell.
+#include <cmath>
 #include <cstdio>
 #include <span>
 
@@ -29,7 +30,7 @@ void Beep() {
   PayPace();
   TraceEvent("beep", "");  // kind with empty details: three fields on every line
   B().Present(S().screen, PresentReason::Music);
-  const ToneSegment tone{800, kSampleRate / 4};
+  const ToneSegment tone{800, std::llround(kSampleRate / 4 / S().options.speed)};
   Play(std::span<const ToneSegment>(&tone, 1));
 }
 

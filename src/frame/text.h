@@ -1,22 +1,125 @@
-// Texts inside the game are std::string of code page 437 bytes. Source files
-// write them as UTF-8 literals; this is the one place that converts.
+// Texts inside the game are code page 437 bytes. Source files write them as
+// UTF-8 literals: "..."_t converts one at compile time (a character the code
+// page lacks does not compile), Cp437 converts at run time; both go through
+// ToCp437 below, the one place that converts.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace kel {
 
-// UTF-8 to code page 437. Characters the code page lacks become '?'.
+namespace text_detail {
+
+// Unicode of each code page 437 byte; 0x00-0x1F and 0x7F as their graphic
+// characters (as the display shows them).
+inline constexpr std::array<char32_t, 256> kCodePage = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
+    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
+    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The byte of a character beyond ASCII, or -1 where the code page lacks it.
+constexpr int FromUnicode(char32_t c) {
+  if (c == kCodePage[127]) return 127;
+  for (int i = 1; i < 32; ++i) {
+    if (c == kCodePage[i]) return i;
+  }
+  for (int i = 128; i < 256; ++i) {
+    if (c == kCodePage[i]) return i;
+  }
+  return -1;
+}
+
+// Writes `utf8` as code page 437 to `out` (room for utf8.size() bytes) and
+// returns the bytes written. A character the code page lacks, or a broken
+// sequence, becomes '?' and is counted in `missing`.
+constexpr std::size_t ToCp437(std::string_view utf8, char* out, int& missing) {
+  std::size_t n = 0, i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out[n++] = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    bool ok = extra > 0 && i + static_cast<std::size_t>(extra) < utf8.size();
+    char32_t c = ok ? b & (0x3F >> extra) : 0;
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const int byte = ok ? FromUnicode(c) : -1;
+    if (byte < 0) ++missing;
+    out[n++] = byte < 0 ? '?' : static_cast<char>(byte);
+    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+  }
+  return n;
+}
+
+// A string literal as a template argument.
+template <std::size_t N>
+struct Utf8Literal {
+  char chars[N]{};
+  consteval Utf8Literal(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
+  }
+};
+
+template <std::size_t N>
+struct Cp437Chars {
+  char chars[N]{};
+  std::size_t size = 0;
+  int missing = 0;
+};
+
+// One converted literal, with static storage.
+template <Utf8Literal S>
+inline constexpr auto kConverted = [] {
+  Cp437Chars<sizeof S.chars> out;
+  out.size = ToCp437({S.chars, sizeof S.chars - 1}, out.chars, out.missing);
+  return out;
+}();
+
+}  // namespace text_detail
+
+// A UTF-8 literal as code page 437, converted at compile time.
+template <text_detail::Utf8Literal S>
+consteval std::string_view operator""_t() {
+  static_assert(text_detail::kConverted<S>.missing == 0,
+                "a character the code page lacks (or broken UTF-8)");
+  return {text_detail::kConverted<S>.chars, text_detail::kConverted<S>.size};
+}
+
+// UTF-8 to code page 437 at run time. Characters the code page lacks become '?'.
 std::string Cp437(std::string_view utf8);
 // Code page 437 to UTF-8 (for traces and messages).
 std::string Utf8(std::string_view cp437);
 // The UTF-8 encoding of one code page 437 byte.
 std::string Utf8Char(unsigned char cp437);
-
-inline std::string operator""_t(const char* s, std::size_t n) {
-  return Cp437(std::string_view(s, n));
-}
 
 // Text operations on code page 437 texts.
 std::string ToUpper(std::string_view s);  // a-z only

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/music.h"
 #include "frame/screen.h"
 
@@ -26,5 +27,8 @@ bool IntroEndState(IntroEnd* out);
 // The hero's line figure as a square icon of size x size ARGB pixels: the
 // figure's own pixels, 4:3 as on screen, white on a rounded black square.
 std::vector<std::uint32_t> HeroIcon(int size);
+
+// The same icon as a scalable picture: the figure's pixels as rectangles.
+std::string HeroIconSvg();
 
 }  // namespace kel

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/text.h"
@@ -15,11 +15,6 @@ namespace kel {
 namespace {
 
 using namespace intro;
-
-void Print(const PlacedLine& line) {
-  Locate(line.row, line.column);
-  PrintText(Padded(line.text, line.width));
-}
 
 // Each box stays up while its tunes play; no keys.
 void SayPaced(std::span<const PacedBox> boxes) {
@@ -36,7 +31,7 @@ void MakerLabel() {
   PlayMusic(kStartTune);
   PlayEffect(3);
   SetColor(15);
-  for (const PlacedLine& line : kMakerLabel) Print(line);
+  for (const PlacedLine& line : kMakerLabel) PrintAt(line);
   PlayMusic(kLabelTune);
   Pause(10000);
 }
@@ -46,13 +41,13 @@ void Title() {
   PlayEffect(10);
   SetColor(4);
   Locate(2, 20);
-  PrintInline(Cp437(kTitleName));
+  PrintInline(kTitleName);
   SetColor(14);
-  PrintText(Cp437(kTitleIn));
+  PrintText(kTitleIn);
   SetColor(15);
-  Print(kTitleWorld);
+  PrintAt(kTitleWorld);
   SetColor(3);
-  Print(kRightsNotice);
+  PrintAt(kRightsNotice);
   Pause(10000);
   WaitOneKey();
 }
@@ -135,7 +130,7 @@ std::string Choice() {
   return AskDigit("12", [] {
     ShowChoicePrompt();
     SetColor(3);
-    Print(kChoiceQuestion);
+    PrintAt(kChoiceQuestion);
     Locate(kChoiceOffer.row, kChoiceOffer.column);
     PrintInline(Padded(kChoiceOffer.text, kChoiceOffer.width));
   });

@@ -1,7 +1,7 @@
 // The program's entry: the title and the intro story.
 #pragma once
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel {
 

@@ -1,5 +1,5 @@
-// The intro's texts and tunes, in the order they come. Texts are UTF-8; the
-// speech boxes are padded to their width when shown.
+// The intro's texts and tunes, in the order they come. The speech boxes are
+// padded to their width when shown.
 #pragma once
 
 #include <array>
@@ -7,16 +7,11 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
+#include "rooms/classmate_scene_texts.h"
+#include "rooms/tunes.h"
 
 namespace kel::intro {
-
-// A line placed at (row, column), padded with blanks to width.
-struct PlacedLine {
-  int row;
-  int column;
-  std::string_view text;
-  int width;
-};
 
 // A box shown without waiting for a key: the tunes after it set the pace.
 struct PacedBox {
@@ -50,30 +45,22 @@ inline constexpr PlacedLine kRightsNotice = {18, 8, "Copyright (C) Wumbli Superg
 // Staccato steps, a fast run, then ten falling scales; the octave bottoms
 // out at 0 after the first scale and stays there.
 inline constexpr std::string_view kHerdTune =
-    "t255l8<<msbababa"
-    "l64gfedc<"
-    "ba#ag#gf#fed#dc#c<"
-    "bba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<";
+    kJoined<classmate_scene::kStaccatoSteps, classmate_scene::kFallingRun>;
 
 inline constexpr std::string_view kHerdScales = "ba#ag#gf#fed#dc#c<ba#ag#gf#fed#dc#c";
 
-// The four tunes the prologue is built from, and the theme that joins
-// the second to the end of the third.
-inline constexpr std::string_view kTuneA = "mnl8agf#a>cl4el8dc<a>l2d";
+// The four tunes the prologue is built from, and the theme; the theme, the
+// first and the held second are the tunes of Tobrink's reading, joined.
+inline constexpr std::string_view kTuneA =
+    kJoined<classmate_scene::kBellTune, classmate_scene::kBreakOverTune>;
 inline constexpr std::string_view kTuneB = "<t128l8dd#el4c<l8e>l4c<l8e>mlcl2c";
-inline constexpr std::string_view kTuneBHeld = "<t128l8dd#el4c<l8e>l4c<l8e>mlcl2c.";
+inline constexpr std::string_view kTuneBHeld =
+    kJoined<classmate_scene::kIReadTune, classmate_scene::kHeadlineTune,
+            classmate_scene::kBylineTune>;
 inline constexpr std::string_view kTuneC = "msp8l8>cdd#mnecdl4el8<b>l4dl2cp4";
 inline constexpr std::string_view kTuneD = "l8cdecdl4el8dcdecdl4el8cdcecdl4el8<b>l4d";
 inline constexpr std::string_view kTheme =
-    "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8msl8eff#mng>cdl4el8<b>l4dl2c";
+    kJoined<classmate_scene::kAmazedTune, classmate_scene::kNewIssueTune>;
 
 // The hero alone: where did the others go?
 inline constexpr PacedBox kHeroWonders[] = {
@@ -88,7 +75,7 @@ inline constexpr PacedBox kMachine[] = {
     {Line3(kHeroLeft, 17, "Was ist denn das?"), {kTuneD, "l2c.<"}},
     {Box(kHeroLeft, 34, "Meine Freunde zieht es alle zu", "diesem komischen runden Ding hin."),
      {kTheme, kTuneBHeld}},
-    {Box(kHeroLeft, 34, "Es sieht ja interessant aus.", "Wohin es wohl führen mag?"),
+    {Box(kHeroLeft, 34, "Es sieht ja interessant aus.", "Wohin es wohl führen mag?"_t),
      {kTuneA, kTuneB, kTuneC, kTuneD}},
     {Box(kHeroLeft, 34, "Da gehe ich auch hinein!"), {"l2cp8msl8eff#"}},
 };
@@ -175,60 +162,60 @@ inline constexpr std::string_view kTimeTravelTune[] = {
 inline constexpr SpeechStep kArrival[] = {
     Box(kHeroRight, 31, "Wo bin ich denn hier gelandet?"),
     Box(kHeroRight, 31, "Hier sieht ja alles ganz", "anders aus als bei uns daheim."),
-    Box(kHeroRight, 31, "Aber eigentlich ist es hier", "gar nicht so übel."),
-    Box(kHeroRight, 31, "Wir Dinosaurier haben dafür", "ein ganz besonderes Wort:"),
+    Box(kHeroRight, 31, "Aber eigentlich ist es hier", "gar nicht so übel."_t),
+    Box(kHeroRight, 31, "Wir Dinosaurier haben dafür"_t, "ein ganz besonderes Wort:"),
     Box(kHeroRight, 31, "           'FLONKAR'"),
-    Box(kHeroRight, 31, "So heißt übrigens auch eine", "Schülerzeitung."),
-    Box(kHeroRight, 31, "Die Schüler einer Schule", "schreiben sie selbst und"),
-    Box(kHeroRight, 31, "bringen sie regelmäßig heraus."),
-    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß", "wir Dinos alles, was gut ist,"),
-    Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."),
-    Box(kHeroRight, 31, "Nun zurück zur Geschichte!"),
+    Box(kHeroRight, 31, "So heißt übrigens auch eine"_t, "Schülerzeitung."_t),
+    Box(kHeroRight, 31, "Die Schüler einer Schule"_t, "schreiben sie selbst und"),
+    Box(kHeroRight, 31, "bringen sie regelmäßig heraus."_t),
+    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß"_t, "wir Dinos alles, was gut ist,"),
+    Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."_t),
+    Box(kHeroRight, 31, "Nun zurück zum Abenteuer!"_t),
 };
 
 // The villain, at the left.
 inline constexpr SpeechStep kVillainPlan[] = {
-    Box(kOtherLeft, 34, "Hä, hä, hä, hä!"),
+    Box(kOtherLeft, 34, "Hä, hä, hä, hä!"_t),
     Box(kOtherLeft, 34, "Jetzt habe ich euch dumme", "Dinosaurier endlich gefangen!"),
-    Box(kOtherLeft, 34, "Ihr kommt alle in meine", "Forschungslabors,"),
-    Box(kOtherLeft, 34, "und die Zeitmaschine auch.", "Dort verändere ich eure Gene"),
-    Box(kOtherLeft, 34, "und mache aus euch eine Armee", "von starken, bösen Monstern,"),
-    Box(kOtherLeft, 34, "die nur mir gehorchen!", "Hä, hä, hä!"),
+    Box(kOtherLeft, 34, "Ihr kommt alle", "in meine Forschungslabors,"),
+    Box(kOtherLeft, 34, "und die Zeitmaschine auch.", "Dort verändere ich eure Gene"_t),
+    Box(kOtherLeft, 34, "und mache aus euch eine Armee", "von starken, bösen Monstern,"_t),
+    Box(kOtherLeft, 34, "die nur mir gehorchen!", "Hä, hä, hä!"_t),
 };
 
 // The hero thinks it over, up to the choice.
 inline constexpr SpeechStep kHeroThinks[] = {
     Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 31, "Der Mann spricht ja sogar", "unsere Dinosauriersprache!"),
-    Box(kHeroRight, 31, "Nach seinem Gerede ist er aber", "wohl nicht unser Freund."),
+    Box(kHeroRight, 31, "Seinem Gerede nach ist er aber", "wohl nicht unser Freund."),
     Box(kHeroRight, 31, "Er will die ganze Welt", "beherrschen!"),
-    Box(kHeroRight, 31, "Was soll ich jetzt nur tun?", "Soll ich wegrennen ..."),
+    Box(kHeroRight, 31, "Was soll ich jetzt nur tun?", "Soll ich wegrennen..."),
 };
 
 // ---- The choice ----
 
-inline constexpr PlacedLine kChoiceQuestion = {3, 10, "... oder dem Mann die Meinung", 31};
+inline constexpr PlacedLine kChoiceQuestion = {3, 10, "...oder dem Mann die Meinung", 31};
 inline constexpr PlacedLine kChoiceOffer = {4, 10, "sagen?    1=Wegrennen, 2=Sagen!", 31};
 
 // Key "2": the hero speaks up.
 inline constexpr SpeechStep kSpeakUp[] = {
-    Box(kHeroRight, 31, "Sie sind ein alter *PIEP*!", "(Zensiert: nicht für Kinder!)"),
-    Box(kHeroRight, 31, "Lesen Sie lieber FLONKAR, dann", "wüßten Sie, was gut ist!"),
+    Box(kHeroRight, 31, "Sie sind ein alter *PIEP*!", "(Zensiert: nicht für Kinder!)"_t),
+    Box(kHeroRight, 31, "Lesen Sie lieber FLONKAR, dann", "wüßten Sie, was gut ist!"_t),
     Wipe(10, 31, Rows::Both, 14),
-    Box(kOtherLeft, 31, "Na und? Ich will aber böse", "bleiben! Hä, hä!"),
+    Box(kOtherLeft, 31, "Na und? Ich will aber böse"_t, "bleiben! Hä, hä!"_t),
     Wipe(2, 31),
-    Box(kHeroRight, 30, "Passen Sie auf! Ein berühmter", "Mann wird Sie verfluchen!"),
+    Box(kHeroRight, 30, "Passen Sie auf! Ein berühmter"_t, "Mann wird Sie verfluchen!"),
     Wipe(10, 30),
     Box(kOtherLeft, 31, "Das gab es schon einmal. Den", "habe ich damals fertiggemacht!"),
     Box(kOtherLeft, 31, "Genauso mache ich es mit dir,", "du vorsintflutliches Untier!"),
-    Box(kOtherLeft, 31, "Hä, hä, hä, hä, hä!"),
+    Box(kOtherLeft, 31, "Hä, hä, hä, hä, hä!"_t),
     Wipe(2, 31, Rows::Both, 3),
     Box(kHeroRight, 30, "Oh, oh! Da mache ich mich", "lieber schnell aus dem Staub!"),
 };
 
 // After the hero has run off.
 inline constexpr SpeechStep kVillainMissed[] = {
-    Box(kOtherLeft, 31, "Mist! Schon wieder ist mir ein", "Feind entwischt!"),
+    Box(kOtherLeft, 31, "Mist! Schon wieder ist mir", "ein Feind entwischt!"),
     Box(kOtherLeft, 31, "Mami, lerne ich es denn nie?"),
 };
 

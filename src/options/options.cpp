@@ -13,7 +13,8 @@ namespace {
 
 using K = ValueKind;
 
-constexpr std::string_view kWindow = "Window", kBoth = "Window and headless",
+constexpr std::string_view kWindow = "Window", kContinuing = "Continuing",
+                           kBoth = "Window and headless",
                            kHeadless = "Headless (no window, no sound device, a virtual clock)",
                            kOther = "";
 
@@ -26,6 +27,9 @@ constexpr Group kGroups[] = {
     {kWindow,
      "Fullscreen, the window's size, volume, mute and scaling are remembered in "
      "$XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run."},
+    {kContinuing,
+     "The window keeps every game as it is played in $XDG_STATE_HOME/kelmoro/autosave.keys "
+     "and asks on the next start whether to go on."},
     {kBoth, ""},
     {kHeadless, ""},
     {kOther, ""},
@@ -39,6 +43,10 @@ const OptionSpec kOptions[] = {
      .group = kWindow,
      .help = "start in fullscreen",
      .set = [](Command& c, const OptionValue&) { c.fullscreen = true; }},
+    {.name = "--windowed",
+     .group = kWindow,
+     .help = "start in a window, whatever the settings file says",
+     .set = [](Command& c, const OptionValue&) { c.windowed = true; }},
     {.name = "--scale",
      .kind = K::Whole,
      .meta = "N",
@@ -79,6 +87,21 @@ const OptionSpec kOptions[] = {
      .help = "play on while another window has the focus",
      .set = [](Command& c, const OptionValue&) { c.pauseOnFocusLoss = false; }},
 
+    {.name = "--continue",
+     .kind = K::MaybeFile,
+     .meta = "[FILE]",
+     .group = kContinuing,
+     .help = "go on from the autosave, or from any recording, without asking",
+     .set = [](Command& c, const OptionValue& v) { c.continueFrom = v.text; }},
+    {.name = "--new-game",
+     .group = kContinuing,
+     .help = "start anew without asking (the old game is kept as autosave.prev.keys)",
+     .set = [](Command& c, const OptionValue&) { c.newGame = true; }},
+    {.name = "--no-autosave",
+     .group = kContinuing,
+     .help = "neither offer nor write the autosave",
+     .set = [](Command& c, const OptionValue&) { c.autosave = false; }},
+
     {.name = "--skip-intro",
      .group = kBoth,
      .help = "start in the editor's room, as after the intro",
@@ -90,7 +113,7 @@ const OptionSpec kOptions[] = {
      .lo = kSpeedMin,
      .hi = kSpeedMax,
      .group = kBoth,
-     .help = "pauses and drawing pace, {range} (2: half as fast)",
+     .help = "pauses, drawing pace and tunes, {range} (2: twice as fast; tempo, not pitch)",
      .set = [](Command& c, const OptionValue& v) { c.speed = v.number; },
      .recorded = true},
     {.name = "--record",
@@ -119,8 +142,9 @@ const OptionSpec kOptions[] = {
     {.name = "--keys",
      .kind = K::File,
      .meta = "FILE",
-     .group = kHeadless,
-     .help = "the key script, '-' for standard input",
+     .group = kBoth,
+     .help = "headless: the key script, '-' for standard input; in the window: a recording "
+             "played at its own pace, then the player goes on",
      .set = [](Command& c, const OptionValue& v) { c.keys = v.text; }},
     {.name = "--wav",
      .kind = K::File,
@@ -173,6 +197,7 @@ std::string Wants(const OptionSpec& o) {
     case K::None:
       return "takes no value";
     case K::File:
+    case K::MaybeFile:
       return "needs a file";
     case K::Folder:
       return "needs a folder";
@@ -194,6 +219,7 @@ bool ReadValue(const OptionSpec& o, const std::string& text, OptionValue* v) {
     case K::None:
       return false;
     case K::File:
+    case K::MaybeFile:
     case K::Folder:
       return !text.empty();
     case K::Whole: {
@@ -241,6 +267,9 @@ ParseResult Parse(const std::vector<std::string>& args, Command* c, bool recorde
     OptionValue v;
     if (o->kind == K::None) {
       if (inlineValue) return bad(std::string(o->name) + " takes no value");
+    } else if (o->kind == K::MaybeFile && !inlineValue &&
+               (i + 1 >= args.size() || args[i + 1].starts_with("-"))) {
+      // No value: v.text stays empty.
     } else {
       if (!inlineValue && i + 1 >= args.size()) return bad(std::string(o->name) + " " + Wants(*o));
       const std::string text = inlineValue ? *inlineValue : args[++i];
@@ -286,6 +315,8 @@ constexpr std::string_view kPlaying =
     "  In talks any key shows the next box; at a numbered choice press the digit.\n"
     "  In the school's PC type commands and press Enter.\n"
     "  Pause pauses the game (so does leaving the window); any key goes on.\n"
+    "  Tab held hurries the game on: eight times as fast, without sound.\n"
+    "  Ctrl+F10 mutes, Ctrl+F11 and Ctrl+F12 turn the sound down and up.\n"
     "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
     "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
     "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n";
@@ -305,11 +336,56 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
   return Parse(args, c, true);
 }
 
+namespace {
+
+constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
+// Heads with a speed that is the new way round say so.
+constexpr std::string_view kSpeedSense = "# kelmoro-speed:";
+
+}  // namespace
+
+std::string RecordingHead(std::string_view version, double startOfDay, const Command& c,
+                          double* recordedStartOfDay) {
+  const std::string clock = TimeOfDayText(startOfDay);
+  ParseTimeOfDay(clock, recordedStartOfDay);
+  std::string head = "# kelmoro " + std::string(version) +
+                     ": a recorded game. Replay: kelmoro --headless --keys FILE\n" +
+                     std::string(kRecordedOptions) + " --clock " + clock;
+  // An old recording recorded again keeps its speed the old way.
+  const bool old = c.oldSpeed != 1 && c.speed == 1;
+  const double speed = old ? c.oldSpeed : c.speed;
+  if (speed != 1) head += " --speed " + NumberText(speed);
+  if (c.skipIntro) head += " --skip-intro";
+  head += "\n";
+  if (speed != 1 && !old) head += std::string(kSpeedSense) + " 2 is twice as fast\n";
+  return head;
+}
+
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
+  bool newSense = false, speedGiven = c->given.contains("--speed");
+  const double speedBefore = c->speed;
+  while (!recording.empty()) {
+    const std::size_t end = recording.find('\n');
+    const std::string_view line = recording.substr(0, end);
+    recording = end == std::string_view::npos ? std::string_view{} : recording.substr(end + 1);
+    if (line.starts_with(kSpeedSense)) newSense = true;
+    if (!line.starts_with(kRecordedOptions)) continue;
+    const ParseResult r = ApplyRecordedOptions(line.substr(kRecordedOptions.size()), c);
+    if (r.what == Parsed::Bad) return r;
+  }
+  if (!newSense && !speedGiven && c->speed != speedBefore) {
+    c->oldSpeed = c->speed;
+    c->speed = speedBefore;
+  }
+  return {};
+}
+
 std::string HelpText() {
   constexpr std::size_t kColumn = 25, kWidth = 79;
   std::string text =
       "Usage: kelmoro [options]\n"
       "       kelmoro --headless --keys FILE [options]\n"
+      "       kelmoro --headless --continue FILE [--keys MORE] [options]\n"
       "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n\n";
   text += kPlaying;
   for (const Group& g : kGroups) {

@@ -11,7 +11,7 @@
 
 namespace kel {
 
-// --speed: 2 is half as fast.
+// --speed: 2 is twice as fast.
 inline constexpr double kSpeedMin = 0.01, kSpeedMax = 100;
 
 // The command line, before any file is touched.
@@ -21,11 +21,17 @@ struct Command {
   std::string frames, wav, trace, record;
   double startOfDay = 12 * 3600;
   double speed = 1;
+  // A replayed recording's speed in the sense it had before (2: half as
+  // fast, tunes as they are); see ApplyRecordingHead.
+  double oldSpeed = 1;
   bool skipIntro = false;
   // Window options; unset ones come from the settings file.
   std::optional<int> scale, volume;
   std::optional<std::string> scaling;
-  bool aspect = true, fullscreen = false, mute = false, pauseOnFocusLoss = true;
+  bool aspect = true, fullscreen = false, windowed = false, mute = false, pauseOnFocusLoss = true;
+  // --continue: the recording to go on from ("" for the autosave).
+  std::optional<std::string> continueFrom;
+  bool newGame = false, autosave = true;
   // The options given, by name: a recording's header does not change them.
   std::set<std::string, std::less<>> given;
 };
@@ -33,6 +39,7 @@ struct Command {
 enum class ValueKind {
   None,       // a switch
   File,       // a path, not empty
+  MaybeFile,  // a path, or nothing when the next word is an option
   Folder,     // a path, not empty
   Whole,      // digits, lo to hi
   Factor,     // a decimal, lo to hi
@@ -78,6 +85,18 @@ ParseResult ParseCommand(const std::vector<std::string>& args, Command* c);
 // The words after a recording's "# kelmoro-options:" (only the options
 // marked recorded), where the command line did not give them.
 ParseResult ApplyRecordedOptions(std::string_view words, Command* c);
+
+// The head of a recording: the version, and the options its replay needs
+// to play the same game (the clock it started at, to the microsecond, and
+// what changes what happens when). *recordedStartOfDay: that clock read
+// back, as the replay will have it.
+std::string RecordingHead(std::string_view version, double startOfDay, const Command& c,
+                          double* recordedStartOfDay);
+// The options a recording's head names, where the command line did not
+// give them (its "# kelmoro-options:" lines). A head without the line that
+// says 2 is twice as fast was written when --speed meant the other way
+// round: its speed becomes c->oldSpeed.
+ParseResult ApplyRecordingHead(std::string_view recording, Command* c);
 
 // Usage, the game's keys and every option of the table, grouped.
 std::string HelpText();

@@ -36,7 +36,7 @@ void RunAutoexec() {
   Beep();
   for (const BootLine& line : kBatchLines) {
     Locate(line.row, 2);
-    PrintText(Cp437(line.text));
+    PrintText(line.text);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "frame/text.h"
+
 namespace kel::pc {
 
 inline constexpr std::string_view kFirmware = "FLONKAR-BIOS 80686 DX8 - 999 MHZ";
@@ -27,10 +29,10 @@ inline constexpr BootLine kBatchLines[] = {
     {8, R"(C:\DOS\SMARTDRV /X)"},
     {9, "ver"},
     {11, "WumbliDos V1.0"},
-    {12, "Folgende Befehle sind gültig:"},
+    {12, "Folgende Befehle sind gültig:"_t},
     {13, " CD       um Verzeichnisse zu wechseln"},
     {14, " DIR      zeigt das aktuelle Directory an"},
-    {15, " KEYB     Tastenbelegung ändern"},
+    {15, " KEYB     Tastenbelegung ändern"_t},
     {16, " SMARTDRV Cache-Verwaltung"},
     {17, " Programme starten... Namen der EXE-, COM- oder BAT-Datei eingeben"},
     {18, " EXIT     erzielt die gleiche Wirkung wie ein Stromausfall"},

@@ -19,8 +19,8 @@ const DirectoryTable& Table(Directory directory) {
 }
 
 void List(const DirectoryTable& table) {
-  for (std::string_view line : table.listing) PrintText(Cp437(line));
-  for (std::string_view line : kDriveSizes) PrintText(Cp437(line));
+  for (std::string_view line : table.listing) PrintText(line);
+  for (std::string_view line : kDriveSizes) PrintText(line);
 }
 
 }  // namespace

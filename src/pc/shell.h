@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel::pc {
 

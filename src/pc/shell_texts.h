@@ -1,11 +1,12 @@
 // The shell's directories: prompt, listing and the ordered table of
-// accepted lines. Texts are UTF-8; accepted lines are upper-case ASCII.
+// accepted lines. Accepted lines are upper-case ASCII.
 #pragma once
 
 #include <array>
 #include <span>
 #include <string_view>
 
+#include "frame/text.h"
 #include "pc/shell.h"
 
 namespace kel::pc {
@@ -32,7 +33,7 @@ inline constexpr std::string_view kNotNow = "Jetzt nicht!";
 // The last two lines of every listing.
 inline constexpr std::string_view kDriveSizes[] = {
     R"(2,097,152 KByte gesamt in Laufwerk C:\)",
-    R"(2,083,940 KByte verfügbar auf Laufwerk C:\)",
+    R"(2,083,940 KByte verfügbar auf Laufwerk C:\)"_t,
 };
 
 // ---- Root ----
@@ -65,7 +66,7 @@ inline constexpr Command kFlatzoCommands[] = {
 // ---- DOS ----
 inline constexpr std::string_view kDosListing[] = {
     R"(Directory von C:\DOS\)", "   smartdrv.com", "   keyboard.sys", "   qbasic.exe",
-    "(und unzähliges mehr)",
+    "(und unzähliges mehr)"_t,
 };
 inline constexpr Command kDosCommands[] = {
     {{"EXIT"}, Do(Action::Exit)},

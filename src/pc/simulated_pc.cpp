@@ -1,6 +1,6 @@
 #include "pc/simulated_pc.h"
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/services.h"
 #include "pc/boot.h"
 #include "pc/shell.h"

@@ -1,7 +1,7 @@
 // The computer in the computer room: start-up, shell and word processor.
 #pragma once
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/text.h"
@@ -11,27 +11,25 @@
 namespace kel::pc {
 namespace {
 
-void Say(std::string_view utf8) { PrintText(Cp437(utf8)); }
-
 void ShowSecret() {
   for (int n = 1; n <= int(kSecret.size()); ++n) {
     if (n == kSecretPage2) {
       // The prompt keeps its line open while it waits: a line end on the
       // bottom row would scroll page 1's heading away before it is read.
-      PrintInline(Cp437(kReadOn));
+      PrintInline(kReadOn);
       WaitOneKey();
       PrintText("");
     }
-    Say(kSecret[n - 1]);
+    PrintText(kSecret[n - 1]);
   }
 }
 
 void PrintNewspaper() {
-  Say(kTooBig);
-  Say(kPressKey);
+  PrintText(kTooBig);
+  PrintText(kPressKey);
   WaitOneKey();
   PlayMusic(kPrinterTune);
-  Say(kPrinted);
+  PrintText(kPrinted);
   game.hasMagazine = 1;
   SetColor(15);
 }
@@ -39,16 +37,16 @@ void PrintNewspaper() {
 }  // namespace
 
 void WumbliWord() {
-  Say(kTitle);
-  Say(kWhichFile);
-  Say(kTwoFiles);
+  PrintText(kTitle);
+  PrintText(kWhichFile);
+  PrintText(kTwoFiles);
   const std::string name = ToUpper(InputText(""));
   if (name == kSecretName) {
     ShowSecret();
   } else if (name == kNewspaperName) {
     PrintNewspaper();
   } else {
-    Say(kNoSuchFile);
+    PrintText(kNoSuchFile);
   }
 }
 

@@ -25,9 +25,12 @@ void FrameWriter::Write() {
   if (!screen_ || !problem_.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
+  const std::string path = (std::filesystem::path(dir_) / name).string();
+  std::string why;
   // What blinks is shown in its phase on the game's clock.
-  if (!WritePng(*screen_, (std::filesystem::path(dir_) / name).string(), BlinkDark(inner_.Now()))) {
-    problem_ = "cannot write frames to " + dir_;
+  if (!WritePng(*screen_, path, BlinkDark(inner_.Now()), &why)) {
+    problem_ = "cannot write " + path + ": " + why;
+    if (onProblem_) onProblem_(problem_);
   }
 }
 

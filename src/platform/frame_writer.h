@@ -4,6 +4,7 @@
 // pictures at the same moments.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frame/backend.h"
@@ -24,6 +25,12 @@ class FrameWriter : public Backend {
   KeyResult PollKey() override;
   void DropPendingKeys() override { inner_.DropPendingKeys(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
+  void Warn(const std::string& problem) override { inner_.Warn(problem); }
+
+  // The first picture that cannot be written, as it happens.
+  void OnProblem(std::function<void(const std::string&)> handler) {
+    onProblem_ = std::move(handler);
+  }
 
   int FramesWritten() const { return frames_; }
   const std::string& Problem() const { return problem_; }
@@ -36,6 +43,7 @@ class FrameWriter : public Backend {
   const Screen* screen_ = nullptr;
   int frames_ = 0;
   std::string problem_;
+  std::function<void(const std::string&)> onProblem_;
 };
 
 }  // namespace kel

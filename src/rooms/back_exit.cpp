@@ -4,7 +4,7 @@
 #include "frame/present.h"
 #include "frame/services.h"
 #include "rooms/back_exit_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {

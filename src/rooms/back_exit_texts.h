@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "frame/text.h"
 #include "rooms/door_code.h"
 
 namespace kel::back_exit {
@@ -45,12 +46,12 @@ inline constexpr auto kSign = std::to_array<std::string_view>({
 
 // ---- Choice and code (all cyan) ----
 
-inline constexpr std::string_view kQuestion = "Soll ich da 'rein oder zurück (1/2)?";
+inline constexpr std::string_view kQuestion = "Soll ich da 'rein oder zurück (1/2)?"_t;
 inline constexpr int kLineWidth = 40;
-inline constexpr std::string_view kNeedCode1 = "Ich muß einen Code, der aus Musiknoten";
+inline constexpr std::string_view kNeedCode1 = "Ich muß einen Code, der aus Musiknoten"_t;
 inline constexpr std::string_view kNeedCode2 = "besteht, eingeben!";
 inline constexpr std::string_view kAskCode = "Bitte gib deinen Vorschlag ein.";
-inline constexpr std::string_view kWrongCode = "Es rührt sich nichts! Ich gehe zurück. ";
+inline constexpr std::string_view kWrongCode = "Es rührt sich nichts! Ich gehe zurück. "_t;
 inline constexpr std::string_view kRightCode1 = "Hurra! Es klappt! Was wird mich wohl im";
 inline constexpr std::string_view kRightCode2 = "Schulhof erwarten?";
 inline constexpr int kRightCodeWidth = 39;

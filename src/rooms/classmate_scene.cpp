@@ -3,11 +3,11 @@
 // band plays its piece, which the dictaphone can record.
 #include <span>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "rooms/classmate_scene_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {
@@ -27,11 +27,6 @@ void Read(std::span<const ReadingLine> lines) {
   }
 }
 
-void PrintAtCell(int row, int column, std::string_view utf8) {
-  Locate(row, column);
-  PrintText(Cp437(utf8));
-}
-
 // The new issue's cover: the page, its headline and article, and the band's
 // sticker in the corner.
 void DrawCover() {
@@ -43,9 +38,9 @@ void DrawCover() {
   DrawLine(110, 80, 0, 84);
   DrawLine(0, 84, 2, 301);
   SetColor(15);
-  PrintAtCell(12, 5, "FLONKAR");
-  PrintAtCell(15, 3, "Mathematik");
-  PrintAtCell(14, 2, "Stundenprofil");
+  PrintAt(12, 5, "FLONKAR");
+  PrintAt(15, 3, "Mathematik");
+  PrintAt(14, 2, "Stundenprofil");
   for (int coverLineY = kCoverLineFirst; coverLineY <= kCoverLineLast; coverLineY += 8) {
     DrawLine(4, coverLineY, 55, coverLineY - 1);
     DrawLine(60, coverLineY - 1, 106 + (coverLineY - kCoverLineFirst) / 8, coverLineY - 2);
@@ -55,7 +50,7 @@ void DrawCover() {
   DrawLine(270, 160, 321, 190);
   SetColor(14);
   for (int r = 1; r <= 16; ++r) DrawCircle(246, 180, r);
-  PrintAtCell(23, 28, "TQ'S BAND");
+  PrintAt(23, 28, "TQ'S BAND");
 }
 
 void Meeting() {
@@ -75,7 +70,7 @@ void BandPiece() {
     for (int colour : {1, 2, 3}) {
       SetColor(colour);
       Locate(3, 2);
-      PrintText(Cp437(kTitle));
+      PrintText(kTitle);
     }
   }
   for (std::string_view tune : kPiece) PlayMusic(tune);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/door_code.h"
 
 namespace kel::classmate_scene {
@@ -21,34 +22,24 @@ inline constexpr Speaker kTobrink = kOtherRight;
 inline constexpr std::string_view kTobrinkRow1 = "Ich bin Tobrink und kein so";
 inline constexpr std::string_view kTobrinkRow2 = "ein Wesen, du Dinosaurier!!!";
 
-// A UTF-8 text with its letters hidden: capitals (Ä Ö Ü too) become "X",
-// small letters (ä ö ü ß too) "x"; everything else stays.
+// A text with its letters hidden: capitals (Ä Ö Ü too) become "X", small
+// letters (ä ö ü ß too) "x"; everything else stays.
 struct MaskedText {
   char text[64] = {};
   std::size_t size = 0;
   constexpr std::string_view View() const { return {text, size}; }
 };
-constexpr MaskedText MaskLetters(std::string_view utf8) {
+constexpr MaskedText MaskLetters(std::string_view text) {
+  constexpr std::string_view kCapitals = "ÄÖÜ"_t, kSmall = "äöüß"_t;
   MaskedText out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  for (char c : text) {
     if (out.size == sizeof out.text) throw "text too long to mask";
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    char m = utf8[i];
-    if (c >= 'A' && c <= 'Z') {
-      m = 'X';
-    } else if (c >= 'a' && c <= 'z') {
-      m = 'x';
-    } else if (c == 0xC3 && i + 1 < utf8.size()) {
-      const auto d = static_cast<unsigned char>(utf8[i + 1]);
-      if (d == 0x84 || d == 0x96 || d == 0x9C) {  // Ä Ö Ü
-        m = 'X';
-        ++i;
-      } else if (d == 0xA4 || d == 0xB6 || d == 0xBC || d == 0x9F) {  // ä ö ü ß
-        m = 'x';
-        ++i;
-      }
+    if ((c >= 'A' && c <= 'Z') || kCapitals.find(c) != std::string_view::npos) {
+      c = 'X';
+    } else if ((c >= 'a' && c <= 'z') || kSmall.find(c) != std::string_view::npos) {
+      c = 'x';
     }
-    out.text[out.size++] = m;
+    out.text[out.size++] = c;
   }
   return out;
 }
@@ -56,14 +47,14 @@ inline constexpr MaskedText kMaskedRow1 = MaskLetters(kTobrinkRow1);
 inline constexpr MaskedText kMaskedRow2 = MaskLetters(kTobrinkRow2);
 
 inline constexpr std::string_view kWhatCreature1 = "Was ist denn das schon wieder";
-inline constexpr std::string_view kWhatCreature2 = "für ein seltsames Wesen?";
+inline constexpr std::string_view kWhatCreature2 = "für ein seltsames Wesen?"_t;
 
 inline constexpr SpeechStep kMaskedTalk[] = {
     Box(kHero, 30, kWhatCreature1, kWhatCreature2),
     Wipe(2, 30),
     Box(kTobrink, 30, kMaskedRow1.View(), kMaskedRow2.View()),
     Wipe(10, 30),
-    Box(kHero, 30, "Wie bitte? Ich verstehe dieses", "Zukunftswesen so schlecht!"),
+    Box(kHero, 30, "Wie bitte? Das Zukunftswesen", "verstehe ich so schlecht!"),
 };
 
 // ---- The meeting ----
@@ -73,9 +64,9 @@ inline constexpr SpeechStep kMeetingTalk[] = {
     Wipe(2, 30),
     Box(kTobrink, 30, kTobrinkRow1, kTobrinkRow2),
     Wipe(10, 30),
-    Box(kHero, 30, "Aha! Jetzt verstehe ich das", "Wesen schon viel besser!"),
+    Box(kHero, 30, "Aha! Jetzt verstehe ich", "das Wesen schon viel besser!"),
     Wipe(2, 30),
-    Line3(kTobrink, 30, "Tobrink heiße ich! Nix Wesen!"),
+    Line3(kTobrink, 30, "Tobrink heiße ich! Nix Wesen!"_t),
     Wipe(10, 30, Rows::Row3),
     Line3(kHero, 30, "Na gut: Tobrink, du Wesen!"),
     Wipe(2, 30, Rows::Row3),
@@ -93,7 +84,9 @@ inline constexpr int kReadingWidth = 38;
 inline constexpr Speaker kReader = kOtherLeft;
 inline constexpr Speaker kListener = kHeroLeft;
 
-// A chromatic run down in sixty-fourths, past the lowest octave.
+// Staccato steps, and a chromatic run down in sixty-fourths, past the lowest
+// octave; the intro's herd walks off to both.
+inline constexpr std::string_view kStaccatoSteps = "t255l8<<msbababa";
 inline constexpr std::string_view kFallingRun =
     "l64gfedc<"
     "ba#ag#gf#fed#dc#c<"
@@ -114,12 +107,15 @@ struct ReadingLine {
   std::array<std::string_view, 2> tunes{};
 };
 
-// The tunes of the first five reading lines; the schoolyard plays them again.
+// The tunes of the first seven reading lines; the intro and the schoolyard
+// play them joined.
 inline constexpr std::string_view kAmazedTune = "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8";
 inline constexpr std::string_view kNewIssueTune = "msl8eff#mng>cdl4el8<b>l4dl2c";
 inline constexpr std::string_view kIReadTune = "<t128l8dd#e";
 inline constexpr std::string_view kHeadlineTune = "l4c<l8e>l4c";
 inline constexpr std::string_view kBylineTune = "<l8e>mlcl2c.";
+inline constexpr std::string_view kBellTune = "mnl8agf#a>cl4e";
+inline constexpr std::string_view kBreakOverTune = "l8dc<a>l2d";
 
 // Read while the music plays, before the cut-scene prompt.
 inline constexpr ReadingLine kReadingToMusic[] = {
@@ -128,8 +124,8 @@ inline constexpr ReadingLine kReadingToMusic[] = {
     {kReader, "Ich lese vor:", {kIReadTune}},
     {kReader, "\"Stundenprofil Mathematik\"", {kHeadlineTune}},
     {kReader, "Ein Bericht von Redakteur Wumbli.", {kBylineTune}},
-    {kReader, "Die Schulglocke läutet.", {"mnl8agf#a>cl4e"}},
-    {kReader, "Die Pause ist vorbei, und die", {"l8dc<a>l2d"}},
+    {kReader, "Die Schulglocke läutet."_t, {kBellTune}},
+    {kReader, "Die Pause ist vorbei, und die", {kBreakOverTune}},
     {kReader, "Mathestunde beginnt.", {"<t128l8dd#el4c<l8e>l4c"}},
     {kReader, "Ein Lehrer kommt in die", {"<l8e>mlcl2c"}},
     {kReader, "Klasse und ruft laut nach Ruhe,", {"msp8l8>cdd#mne"}},
@@ -145,31 +141,31 @@ inline constexpr ReadingLine kReadingByKeys[] = {
     {kReader, "neuen FLONKAR?"},
     {kReader, "Ein Interview mit dem strengsten"},
     {kReader, "Lehrer unserer Schule,"},
-    {kReader, "ein Bericht über die Wandertage"},
-    {kReader, "und...", {"t255l8<<msbababa"}},
+    {kReader, "ein Bericht über die Wandertage"_t},
+    {kReader, "und...", {kStaccatoSteps}},
     {kReader, "Oh... wow......", {kFallingRun, ">>"}},
     {kReader, "Da ist der Artikel, den Lurvik und ich"},
-    {kReader, "über den ersten Schultag schrieben."},
-    {kReader, "Wahnsinn, wir sind berühmt!!!"},
+    {kReader, "zum ersten Schultag geschrieben haben."},
+    {kReader, "Wahnsinn, wir sind berühmt!!!"_t},
     {kReader, "Du... Kelmoro..."},
     {kListener, "Ja? Was ist denn?"},
-    {kReader, "Könntest du mir einen kleinen"},
+    {kReader, "Könntest du mir einen kleinen"_t},
     {kReader, "Gefallen tun?"},
-    {kListener, "Was denn für einen?"},
+    {kListener, "Was denn für einen?"_t},
     {kReader, "Schenkst du mir die neue FLONKAR?"},
     {kListener, "Ich habe Wumbli versprochen,"},
     {kListener, "sie niemandem zu geben!"},
     {kReader, "Bitte, sei doch nicht so gemein!"},
     {kListener, "Na gut, hier hast du sie."},
     {kReader, "Danke! Lurvik und ich spielen dir"},
-    {kReader, "dafür unser neuestes Stück vor,"},
+    {kReader, "dafür unser neuestes Stück vor,"_t},
     {kReader, "wenn du willst."},
 };
 
 // ---- The band's piece ----
 
-inline constexpr std::string_view kAskForPiece = "Spielt ihr mir jetzt euer Stück vor?";
-inline constexpr std::string_view kAnnouncePiece = "Leute, macht euch bereit für...";
+inline constexpr std::string_view kAskForPiece = "Spielt ihr mir jetzt euer Stück vor?"_t;
+inline constexpr std::string_view kAnnouncePiece = "Leute, macht euch bereit für..."_t;
 inline constexpr std::string_view kTitle = "         DER EINZUG IN INDIEN         ";
 inline constexpr int kTitleRounds = 10;
 
@@ -179,7 +175,7 @@ inline constexpr std::array<std::string_view, 5> kPiece{
     "p4l8<c<l4g.l8gl4c.>>",
 };
 
-inline constexpr std::string_view kRecorded = "So, das Musikstück ist aufgenommen!";
+inline constexpr std::string_view kRecorded = "So, das Musikstück ist aufgenommen!"_t;
 inline constexpr int kRecordedWidth = 37;
 
 }  // namespace kel::classmate_scene

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/strokes.h"
 
 namespace kel::computer_room {
@@ -113,7 +114,7 @@ inline constexpr auto kMenu = std::to_array<MenuEntry>({
 
 // Before the newspaper went to Tobrink.
 inline constexpr SpeechStep kRefusal[] = {
-    Box(kHeroLeft, 29, "Ich rühre keine fremden Dinge", "an!"),
+    Box(kHeroLeft, 29, "Ich rühre keine fremden Dinge"_t, "an!"),
 };
 
 }  // namespace kel::computer_room

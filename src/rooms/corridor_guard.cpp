@@ -3,12 +3,12 @@
 #include <span>
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
 #include "rooms/corridor_guard_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 #include "rooms/strokes.h"
 
 namespace kel {
@@ -40,7 +40,7 @@ void PrintChoice() {
   for (const Answer& a : kAnswers) {
     Locate(a.row, 1);
     SetColor(14);
-    PrintInline(Cp437(a.key) + " ");
+    PrintInline(std::string(a.key) + " ");
     SetColor(4);
     PrintText(Padded(a.text, kAnswerWidth));
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/strokes.h"
 
 namespace kel::corridor_guard {
@@ -76,17 +77,17 @@ inline constexpr SpeechStep kWipeGuard = Wipe(kGuard.column, kWidth);
 inline constexpr std::string_view kUr10 = "Ur-Ur-Ur-Ur-Ur-Ur-Ur-Ur-Ur-Ur-";
 
 inline constexpr std::array kOpening{
-    Box(kHero, kWidth, "Was ist denn das schon wieder", "für ein komischer Typ?"),
+    Box(kHero, kWidth, "Was ist denn das schon wieder", "für ein komischer Typ?"_t),
     kWipeHero,
-    Box(kGuard, kWidth, "Ich bin kein komischer Typ,", "sondern der Flurwächter!"),
-    Box(kGuard, kWidth, "Und Dinos dulde ich nicht", "im Schulgebäude!"),
+    Box(kGuard, kWidth, "Ich bin kein komischer Typ,", "sondern der Flurwächter!"_t),
+    Box(kGuard, kWidth, "Und Dinos dulde ich nicht", "im Schulgebäude!"_t),
     kWipeGuard,
-    Box(kHero, kWidth, "Woher kannst du denn unsere", "Dinosprache?"),
+    Box(kHero, kWidth, "Woher kannst du denn", "unsere Dinosprache?"),
     kWipeHero,
-    Box(kGuard, kWidth, "Aus der neuen FLONKAR!", "Außerdem war mein Ur-Ur-Ur-Ur-"),
+    Box(kGuard, kWidth, "Aus der neuen FLONKAR!", "Außerdem war mein Ur-Ur-Ur-Ur-"_t),
     Box(kGuard, kWidth, kUr10, kUr10),
     Box(kGuard, kWidth, kUr10, kUr10),
-    Box(kGuard, kWidth, kUr10, "Ur-Ur-Großvater ein Saurier!"),
+    Box(kGuard, kWidth, kUr10, "Ur-Ur-Großvater ein Saurier!"_t),
     kWipeGuard,
     Box(kHero, kWidth, "Na gut. Aber darf ich jetzt", "bitte weitergehen?"),
     kWipeHero,
@@ -103,22 +104,22 @@ inline constexpr std::array kJustWait{
 };
 
 inline constexpr std::array kAnswer4{
-    Box(kHero, kWidth, "Ich hetze die Lehrer auf dich!", "Dann fliegt der selbsternannte"),
-    Box(kHero, kWidth, "Flurwächter hochkant aus der", "Schule!"),
+    Box(kHero, kWidth, "Ich hetze die Lehrer auf dich!", "Dann fliegst du hochkant raus,"),
+    Box(kHero, kWidth, "selbsternannter Flurwächter!"_t),
     kWipeHero,
 };
 
 inline constexpr std::array kAnswer2{
-    Box(kHero, kWidth, "Bitte, bitte, laß mich doch", "durch! Ich flehe dich an!"),
+    Box(kHero, kWidth, "Bitte, bitte, laß mich doch"_t, "durch! Ich flehe dich an!"),
     kWipeHero,
-    Box(kGuard, kWidth, "Haha! Ich wußte gar nicht,", "was für Schwächlinge die"),
-    Box(kGuard, kWidth, "Dinos sind! Hahaha!"),
+    Box(kGuard, kWidth, "Haha! Ich wußte gar nicht,"_t, "was für Schwächlinge"_t),
+    Box(kGuard, kWidth, "die Dinos sind! Hahaha!"),
     Wipe(kGuard.column, kWidth, Rows::Row3),
 };
 
 inline constexpr std::array kAnswer1{
-    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch! Schließlich war dein"),
-    Box(kHero, kWidth, "56facher Urgroßvater ja auch", "ein Saurier!"),
+    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch! Schließlich war ja auch"_t),
+    Box(kHero, kWidth, "dein 56facher Urgroßvater"_t, "ein Saurier!"),
     kWipeHero,
 };
 
@@ -131,12 +132,12 @@ inline constexpr std::array kAnswer3{
 // The hero, over the lost tie.
 inline constexpr std::array kFinding{
     Box(kHero, kWidth, "Der Komiker hat seine Krawatte", "verloren! Eine Kra-WATTE..."),
-    Box(kHero, kWidth, "Und tatsächlich: In der Watte", "steckt ein Mini-Diktiergerät"),
-    Box(kHero, kWidth, "mit einer leeren Minikassette!", "Solange ich den Flurwächter"),
+    Box(kHero, kWidth, "Und tatsächlich: In der Watte"_t, "steckt ein Mini-Diktiergerät"_t),
+    Box(kHero, kWidth, "mit einer leeren Minikassette!", "Solange ich den Flurwächter"_t),
     Box(kHero, kWidth, "nicht wiederfinde, behalte", "ich es einfach!"),
     kWipeHero,
 };
 
-inline constexpr std::string_view kGotIt = "Kelmoro hat das Mini-Diktiergerät!";
+inline constexpr std::string_view kGotIt = "Kelmoro hat das Mini-Diktiergerät!"_t;
 
 }  // namespace kel::corridor_guard

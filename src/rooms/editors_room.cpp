@@ -2,12 +2,12 @@
 // out the newspaper.
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
 #include "rooms/editors_room_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {

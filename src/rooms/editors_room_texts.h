@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/strokes.h"
 
 namespace kel::editors_room {
@@ -53,43 +54,45 @@ inline constexpr Speaker kHero = kHeroRight;
 
 // With a copy of the newspaper in hand.
 inline constexpr SpeechStep kPraiseTalk[] = {
-    Box(kEditor, 30, "Hallo, mein kleiner Freund!", "Gefällt dir die neue FLONKAR?"), Wipe(2, 30),
-    Box(kHero, 29, "Super! Vor allem die neuen", "Stundenpläne und Neuigkeiten!"),    Wipe(10, 29),
+    Box(kEditor, 30, "Hallo, mein kleiner Freund!", "Gefällt dir die neue FLONKAR?"_t),
+    Wipe(2, 30),
+    Box(kHero, 29, "Super! Vor allem die neuen", "Stundenpläne und Neuigkeiten!"_t),
+    Wipe(10, 29),
     Box(kEditor, 30, "Danke! Komm mal wieder vorbei", "oder ruf mich einfach an!"),
 };
 
 // The first talk of the game; the newspaper changes hands after it.
 inline constexpr SpeechStep kFirstMeetingTalk[] = {
-    Box(kHero, 29, "Was ist denn das für ein", "seltsames Wesen? Laut Lexikon"),
-    Box(kHero, 29, "heißt so was ein Mensch und", "soll sehr schlau sein. Ich"),
-    Box(kHero, 29, "hoffe, das stimmt auch!"),
+    Box(kHero, 29, "Was ist denn das für"_t, "ein seltsames Wesen? Laut"),
+    Box(kHero, 29, "Lexikon ist so was ein Mensch", "und soll sehr schlau sein."),
+    Box(kHero, 29, "Ich hoffe, das stimmt auch!"),
     Wipe(10, 29),
     Box(kEditor, 29, "Hallo, Kelmoro! Herzlich", "willkommen in unserer Schule!"),
     Wipe(2, 29),
     Box(kHero, 28, "Nanu? Du kennst meinen Namen", "und sprichst meine Sprache?"),
     Box(kHero, 28, "Wer bist du, und woher", "kennst du mich?"),
     Wipe(10, 28),
-    Box(kEditor, 29, "Ich bin Wumbli, Redakteur der", "Schülerzeitung FLONKAR."),
-    Box(kEditor, 29, "Und ich habe dich zum Leben", "erweckt: Ich habe nämlich"),
+    Box(kEditor, 29, "Ich bin Wumbli, Redakteur", "der Schülerzeitung FLONKAR."_t),
+    Box(kEditor, 29, "Und ich habe dich zum Leben", "erweckt: Ich habe nämlich"_t),
     Box(kEditor, 29, "dieses Videospiel hier", "programmiert, in dem du"),
     Box(kEditor, 29, "gerade steckst. Ein Dino aus", "Bits und Bytes, sozusagen!"),
     Box(kEditor, 29, "Na, Kelmoro, was hast du", "dazu zu sagen?"),
     Wipe(2, 29),
     Line3(kHero, 8, "Danke!!!"),
-    Box(kEditor, 29, "Bitte sehr! Das Spiel ist", "ganz schön schwer, aber du"),
+    Box(kEditor, 29, "Bitte sehr! Das Spiel ist", "ganz schön schwer, aber du"_t),
     Box(kEditor, 29, "schaffst das schon. Und", "weil du so nett bist, gebe"),
-    Box(kEditor, 29, "ich dir einen kleinen Tip:", "Nimm diese neue Ausgabe der"),
-    Box(kEditor, 29, "FLONKAR und lies sie ganz", "genau durch. In einem der"),
-    Box(kEditor, 29, "Stundenpläne steckt nämlich", "verschlüsselt die Übersetzung"),
-    Box(kEditor, 29, "der Menschensprache in den", "Dino-Dialekt. Die mußt du"),
-    Box(kEditor, 29, "auswendig lernen, sonst", "verstehst du die Menschen"),
-    Box(kEditor, 29, "kein bißchen! Und paß gut auf", "das Heft auf, denn es ist so"),
-    Box(kEditor, 29, "neu, daß es noch gar nicht", "fertig kopiert ist. Darum"),
+    Box(kEditor, 29, "ich dir einen kleinen Tip:", "Nimm diese neue FLONKAR und"),
+    Box(kEditor, 29, "lies sie ganz genau durch.", "In einem der Stundenpläne"_t),
+    Box(kEditor, 29, "steckt nämlich verschlüsselt"_t, "die Übersetzung"_t),
+    Box(kEditor, 29, "der Menschensprache", "in den Dino-Dialekt. Die mußt"_t),
+    Box(kEditor, 29, "du auswendig lernen, sonst", "verstehst du die Menschen"),
+    Box(kEditor, 29, "kein bißchen! Gib das Heft"_t, "niemandem, denn es ist so"),
+    Box(kEditor, 29, "neu, daß es noch gar nicht"_t, "fertig kopiert ist. Darum"),
     Box(kEditor, 29, "wird es jeder haben wollen,", "der es sieht!"),
-    Box(kEditor, 29, "Viel Glück, Kelmoro!"),
+    Box(kEditor, 29, "Viel Glück, Kelmoro!"_t),
     Wipe(2, 29),
     Box(kHero, 28, "Vielen Dank! Ich bin schon", "gespannt, was drinsteht."),
-    Box(kHero, 28, "Tschüs, Wumbli! Mach's gut!!"),
+    Box(kHero, 28, "Tschüs, Wumbli! Mach's gut!!"_t),
 };
 
 // Printed in red over the start of the hero's last line.
@@ -97,14 +100,14 @@ inline constexpr std::string_view kGotMagazine = "Kelmoro hat die neueste 'FLONK
 
 // After the copy went to Tobrink, until a new one is printed.
 inline constexpr SpeechStep kCopyGivenAwayTalk[] = {
-    Box(kHero, 28, "Hallo, Wumbli! Ich habe die", "FLONKAR Tobrink geschenkt."),
-    Box(kHero, 28, "Hast du vielleicht noch", "eine neue für mich?"),
+    Box(kHero, 28, "Wumbli, ich habe Tobrink", "die FLONKAR geschenkt."),
+    Box(kHero, 28, "Hast du vielleicht noch", "eine neue für mich?"_t),
     Wipe(10, 28),
-    Box(kEditor, 28, "Im Moment habe ich keine.", "Aber geh doch mal in den"),
-    Box(kEditor, 27, "Computerraum. Dort steht", "mein PC. Starte WumbliWord"),
-    Box(kEditor, 27, "und drucke dir einfach eine", "neue FLONKAR aus!"),
+    Box(kEditor, 28, "Im Moment habe ich keine.", "Aber geh doch mal"),
+    Box(kEditor, 27, "in den Computerraum. Dort", "steht mein PC. Starte"),
+    Box(kEditor, 27, "WumbliWord und drucke dir", "eine neue FLONKAR aus!"),
     Wipe(2, 27),
-    Line3(kHero, 27, "Danke für den Tip, Wumbli!"),
+    Line3(kHero, 27, "Danke für den Tip, Wumbli!"_t),
     Wipe(10, 27, Rows::Row3),
 };
 

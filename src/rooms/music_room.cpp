@@ -2,12 +2,12 @@
 // keeps changing colour while the room waits for a key.
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
 #include "rooms/music_room_texts.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {
@@ -17,13 +17,13 @@ using namespace music_room;
 void DrawFrame(int colour) {
   SetColor(colour);
   Locate(2, 9);
-  PrintText(Cp437(kFrameEdge));
+  PrintText(kFrameEdge);
   Locate(3, 9);
-  PrintText(Cp437(kFrameSide));
+  PrintText(kFrameSide);
   Locate(3, 22);
-  PrintText(Cp437(kFrameSide));
+  PrintText(kFrameSide);
   Locate(4, 9);
-  PrintText(Cp437(kFrameEdge));
+  PrintText(kFrameEdge);
 }
 
 // Draws the room and cycles the frame; the key that stopped it, or empty
@@ -37,7 +37,7 @@ std::string ShowRoom() {
   ShowMenu(kMenu);
   SetColor(4);
   Locate(3, 10);
-  PrintText(Cp437(kSign));
+  PrintText(kSign);
   for (int frameStep = 1; frameStep <= kFrameSteps; ++frameStep) {
     DrawFrame(frameColour);
     if (frameStep % 10 == 0) frameColour = frameStep / 10;

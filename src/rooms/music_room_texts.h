@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/strokes.h"
 
 namespace kel::music_room {
@@ -61,38 +62,38 @@ inline constexpr Speaker kTobrink = kOtherRight;
 
 // The TV, once the hero understands the humans.
 inline constexpr SpeechStep kTvTalk[] = {
-    Box(kHero, 30, "Was ist denn das da? Das", "sieht ja aus wie eine riesige"),
-    Box(kHero, 30, "Flimmerkiste!"),
+    Box(kHero, 30, "Was ist denn das da?", "Das sieht ja aus wie"),
+    Box(kHero, 30, "eine riesige Flimmerkiste!"),
     Wipe(2, 30, Rows::Row3),
     Box(kTobrink, 30, "Das ist ein Fernseher, du", "komischer Archaeopteryx!"),
     Wipe(10, 30),
     Box(kHero, 30, "Ich bin doch kein komischer", "Vogel, sondern ein echter"),
-    Box(kHero, 30, "Dinosaurier! Sieh dir nur", "meine großen Zähne an! Die"),
-    Box(kHero, 30, "könnte ich mir glatt alle", "in den Mund stecken!"),
+    Box(kHero, 30, "Dinosaurier! Sieh dir nur", "meine großen Zähne an! Die"_t),
+    Box(kHero, 30, "könnte ich mir glatt alle"_t, "in den Mund stecken!"),
     Box(kHero, 30, "Staunst du, was?"),
     Wipe(2, 16, Rows::Row3),
     Box(kTobrink, 30, "Schon gut, schon gut! Aber", "du brauchst dringend"),
     Box(kTobrink, 30, "Nachhilfe in Technik! Ruf", "doch mal das Bit-Telefon an."),
-    Box(kTobrink, 30, "Da lernst du programmieren", "und sogar, wie man eigene"),
+    Box(kTobrink, 30, "Da lernst du programmieren", "und sogar, wie man selbst"),
     Box(kTobrink, 30, "Spiele macht. Und wenn du", "Fragen zu Computerviren"),
-    Box(kTobrink, 30, "oder zu Programmen hast,", "bekommst du dort auch eine"),
-    Box(kTobrink, 30, "Antwort. Echt klasse, was?", "Probier's mal aus!"),
+    Box(kTobrink, 30, "oder zu Programmen hast,", "bekommst du dort auch"),
+    Box(kTobrink, 30, "Antworten. Echt klasse, was?", "Probier's mal aus!"),
     Wipe(10, 30),
-    Box(kHero, 32, "Toll! Und wie erreicht man", "diesen Dienst, der für"),
+    Box(kHero, 32, "Toll! Und wie erreicht man", "diesen Dienst, der für"_t),
     Box(kHero, 32, "FLONKAR-Leser kostenlos ist?"),
     Wipe(2, 32, Rows::Row3),
-    Box(kTobrink, 31, "Ganz einfach per Telefon!", "Die Nummern stehen in jeder"),
-    Box(kTobrink, 31, "FLONKAR-Ausgabe: die von", "Wumbli, die von Lurvik und"),
-    Box(kTobrink, 31, "meine eigene. Anrufen kannst", "du jeden Tag von 15 bis 17"),
-    Box(kTobrink, 31, "Uhr. Und wenn keiner abhebt,", "dann probier einfach die"),
-    Box(kTobrink, 31, "nächste Nummer!", "So einfach ist das!"),
+    Box(kTobrink, 31, "Ganz einfach per Telefon!", "Die Nummern stehen nämlich"_t),
+    Box(kTobrink, 31, "in jeder FLONKAR-Ausgabe:", "die von Wumbli, die von"),
+    Box(kTobrink, 31, "Lurvik und meine eigene.", "Anrufen kannst du jeden Tag"),
+    Box(kTobrink, 31, "von 15 bis 17 Uhr. Und wenn", "keiner abhebt, dann probier"),
+    Box(kTobrink, 31, "gleich die nächste Nummer!"_t, "So einfach ist das!"),
     Wipe(10, 31),
-    Line3(kHero, 33, "Vielen Dank für den Tip, Tobrink!"),
+    Line3(kHero, 33, "Vielen Dank für den Tip, Tobrink!"_t),
 };
 
 // The TV, before the hero understands anything.
 inline constexpr SpeechStep kTvWonder[] = {
-    Line3(kHero, 31, "Was ist das bloß für ein Ding?"),
+    Line3(kHero, 31, "Was ist das bloß für ein Ding?"_t),
 };
 
 }  // namespace kel::music_room

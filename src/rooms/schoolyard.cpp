@@ -1,11 +1,11 @@
-// Out through the back exit: the schoolyard under the sun, the sky turning
-// red, and the finale that names the sequel and its password.
+// Out through the back exit: the schoolyard under the sun and the sky
+// turning red.
 #include <string_view>
 
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 #include "rooms/schoolyard_texts.h"
 
 namespace kel {
@@ -17,8 +17,6 @@ void Fill(const Band& band) {
   SetColor(band.colour);
   for (int y = band.yFrom; y <= band.yTo; ++y) DrawLine(0, y, 321, y);
 }
-
-void ShowLine(std::string_view utf8) { PrintAt(kLineRow, kLineColumn, utf8); }
 
 }  // namespace
 
@@ -41,19 +39,19 @@ Room Schoolyard() {
   PrintAt(kLineRow, kLineColumn, "", kLineWidth);
   Pause(100);
   Locate(kLineRow, kLineColumn);
-  PrintInline(Cp437(kStammerD));
+  PrintInline(kStammerD);
   Pause(1000);
-  PrintText(Cp437(kStammerDots));
+  PrintText(kStammerDots);
   Pause(10000);
-  ShowLine(kStammerDie);
+  PrintAt(kLineRow, kLineColumn, kStammerDie);
   Pause(10000);
-  ShowLine(kTheSun);
+  PrintAt(kLineRow, kLineColumn, kTheSun);
 
   Fill(kRedSky);
   SetColor(0);
   DrawDino(100, 100);
   SetColor(3);
-  ShowLine(kTheSun);
+  PrintAt(kLineRow, kLineColumn, kTheSun);
   Pause(100000);
   for (std::string_view tune : kRedSkyTunes) PlayMusic(tune);
 
@@ -61,15 +59,6 @@ Room Schoolyard() {
   SetColor(15);
   PlayEffect(14);
   return Room::Finale;
-}
-
-Room Finale() {
-  SetColor(3);
-  for (const FinaleLine& line : kFinale) PrintAt(line.row, FinaleColumn(line.text), line.text);
-  // A key pressed during the long schoolyard must not end the game at once.
-  FlushKeys();
-  WaitOneKey();
-  EndProgram();
 }
 
 }  // namespace kel

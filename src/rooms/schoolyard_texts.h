@@ -1,11 +1,12 @@
-// The schoolyard and the finale: the yard's bands of colour, the hero's
-// stammer, the tunes, and the finale's centred lines.
+// The schoolyard: the yard's bands of colour, the hero's stammer and the
+// tunes.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "frame/text.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/editors_room_texts.h"
 #include "rooms/tunes.h"
@@ -57,50 +58,5 @@ inline constexpr auto kRedSkyTunes = std::to_array<std::string_view>({
     kJoined<kTwoDownFast, editors_room::kSongBridge>,
     editors_room::kSongEnd,
 });
-
-// ---- Finale ----
-
-// The sequel's program and the password it asks for: shown to the player.
-inline constexpr std::string_view kSequelProgram = "KELMORO2.EXE";
-inline constexpr std::string_view kSequelPassword = "MIRZOLT";
-inline constexpr std::string_view kStartWord = "Dann starte ";
-inline constexpr std::string_view kFullStop = ".";
-
-struct FinaleLine {
-  int row;
-  std::string_view text;
-};
-inline constexpr auto kFinale = std::to_array<FinaleLine>({
-    {2, "Bravo!"},
-    {4, "Kelmoro in FLONKAR World"},
-    {6, "geschafft!"},
-    {8, "Was wird nun aus Kelmoro?"},
-    {11, "Wird er jemals wieder zurückkehren"},
-    {13, "in die Urzeit?"},
-    {15, "Fragen über Fragen!"},
-    {17, "Willst du wissen, wie es weitergeht?"},
-    {19, kJoined<kStartWord, kSequelProgram, kFullStop>},
-    {21, "Das Paßwort heißt:"},
-    {23, kSequelPassword},
-});
-
-// Characters on the screen: one per UTF-8 character, all of them in the code page.
-constexpr int ScreenLength(std::string_view utf8) {
-  int n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// Centred by the rule (40 - length) / 2, rounded down.
-constexpr int FinaleColumn(std::string_view utf8) { return (40 - ScreenLength(utf8)) / 2; }
-
-// Short enough that no line starts left of column 1 or runs into the last.
-inline constexpr int kFinaleMaxLength = 38;
-static_assert([] {
-  for (const FinaleLine& l : kFinale) {
-    if (ScreenLength(l.text) > kFinaleMaxLength || FinaleColumn(l.text) < 1) return false;
-  }
-  return true;
-}());
 
 }  // namespace kel::schoolyard

@@ -4,11 +4,11 @@
 #include <span>
 #include <string>
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
 #include "intro/figures.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 #include "rooms/teachers_desk_texts.h"
 
 namespace kel {
@@ -23,14 +23,14 @@ void DrawRoom() {
   DrawStrokes(kWallsAndSign);
   SetColor(14);
   Locate(7, 22);
-  PrintText(Cp437(kSignLabel));
+  PrintText(kSignLabel);
   DrawStrokes(kTeacherFigure);
 }
 
 void DrawMusician() {
   for (std::span<const Stroke> part : kMusician) DrawStrokes(part);
   Locate(2, 13);
-  PrintText(Cp437(kMusicianLabel));
+  PrintText(kMusicianLabel);
 }
 
 Room TeacherView() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/present.h"
+#include "frame/text.h"
 #include "rooms/door_code.h"
 #include "rooms/strokes.h"
 #include "rooms/tunes.h"
@@ -89,7 +90,7 @@ inline constexpr Speaker kAuthor{2, 15};
 
 // The hero's remark; it is all he says without a newspaper in hand.
 inline constexpr SpeechStep kRemark[] = {
-    Box(kHero, 30, "Das ist aber ein ziemlich", "kleiner Lehrer!"),
+    Box(kHero, 30, "Der Lehrer ist aber ziemlich", "klein!"),
 };
 
 // With the newspaper the teacher hears him, and takes him for a musician.
@@ -100,27 +101,27 @@ inline constexpr SpeechStep kMixUp[] = {
     Wipe(kTeacher.column, 30, Rows::Row3),
     Box(kHero, 30, "Meine Eltern leben aber gar", "nicht in dieser Zeit!"),
     Wipe(kHero.column, 30),
-    Box(kTeacher, 30, "Lüg nicht, sonst fliegst du", "sofort raus, ohne Verwarnung!"),
+    Box(kTeacher, 30, "Lüg nicht, sonst fliegst du"_t, "sofort raus, ohne Verwarnung!"),
     Wipe(kTeacher.column, 30),
-    Box(kHero, 30, "Ich bin doch gar kein Schüler", "hier! Ich bin nur zu Besuch."),
+    Box(kHero, 30, "Ich bin doch gar kein Schüler"_t, "hier! Ich bin nur zu Besuch."),
     Wipe(kHero.column, 29),
-    Box(kTeacher, 29, "Oh, Verzeihung! Ich wußte ja", "gar nicht, daß die Musiker,"),
+    Box(kTeacher, 29, "Oh, Verzeihung! Ich wußte ja"_t, "gar nicht, daß die Musiker,"_t),
     Box(kTeacher, 29, "die wir heute erwarten, schon", "angekommen sind!"),
     Box(kTeacher, 29, "Herzlich willkommen!"),
     Wipe(kTeacher.column, 29, Rows::Row3),
     Wipe(kTeacher.column, 29, Rows::Row3),
-    Box(kHero, 29, "Für wen hält der mich denn", "diesmal schon wieder?"),
+    Box(kHero, 29, "Für wen hält der mich denn"_t, "diesmal schon wieder?"),
 };
 
 // Up to the musician's entrance.
 inline constexpr SpeechStep kMusicianCalled[] = {
-    Box(kTeacher, 30, "Nanu, die Musiker sind ja", "schon wieder zurück!"),
+    Box(kTeacher, 30, "Nanu, die Musiker sind ja", "schon wieder zurück!"_t),
     Wipe(kTeacher.column, 30),
     Line3(kHero, 30, "Wirklich? Wo sind sie denn?"),
     Wipe(kHero.column, 30, Rows::Row3),
-    Box(kTeacher, 30, "Die testen gerade die neuen", "Toiletten. Aber einer ist noch"),
-    Box(kTeacher, 30, "hier. Der treibt sich irgendwo", "herum und kritzelt bestimmt"),
-    Box(kTeacher, 30, "den Wegweiser voll!"),
+    Box(kTeacher, 30, "Die testen gerade", "die neuen Toiletten. Aber"),
+    Box(kTeacher, 30, "einer ist noch hier. Der", "treibt sich irgendwo herum"),
+    Box(kTeacher, 30, "und bekritzelt den Wegweiser!"),
     Wipe(kTeacher.column, 30, Rows::Row3),
     Line3(kHero, 31, "Kann ich ihn mal sprechen?"),
     Wipe(kHero.column, 31, Rows::Row3),
@@ -130,11 +131,11 @@ inline constexpr SpeechStep kMusicianCalled[] = {
 // After he has come down, until the recording plays.
 inline constexpr SpeechStep kAskingTheMusician[] = {
     Wipe(kTeacher.column, 31, Rows::Row3),
-    Box(kHero, 31, "Hallo, Herr Gorgonzola! Kannst", "du mir vielleicht helfen?"),
+    Box(kHero, 31, "Hallo, Herr Gorgonzola! Können"_t, "Sie mir vielleicht helfen?"),
     Wipe(kHero.column, 31),
     Line3(kMusicianSpeaks, 31, "Kommt ganz drauf an, wobei!"),
     Wipe(kMusicianSpeaks.column, 31, Rows::Row3),
-    Line3(kHero, 32, "Sag mir, was das für Noten sind!"),
+    Line3(kHero, 32, "Sagen Sie mir bitte die Noten!"),
     Wipe(kHero.column, 32, Rows::Row3),
 };
 
@@ -150,7 +151,7 @@ inline constexpr SpeechStep kNotesNamed[] = {
     Wipe(kMusicianSpeaks.column, 31, Rows::Row3),
     Line3(kHero, 31, "Vielen Dank, Herr Gorgonzola!"),
     Box(kAuthor, 39, "Anmerkung des Programmierers: Die Noten",
-        "ergeben ohne Zwischenräume einen Code."),
+        "ergeben ohne Zwischenräume einen Code."_t),
     Wipe(kAuthor.column, 39),
 };
 

@@ -1,6 +1,7 @@
 #!/bin/bash
-# cmake --install into a temporary prefix: the program, the man page, the
-# desktop entry and the icons land where desktops and man look for them.
+# cmake --install into a temporary prefix: the program (stripped), the man
+# page, the desktop entry and the icons land where desktops and man look for
+# them.
 #   bash install_test.sh path/to/build/kelmoro
 set -u
 build=$(dirname "$(realpath "$1")")
@@ -15,9 +16,14 @@ for f in bin/kelmoro share/man/man6/kelmoro.6 share/applications/kelmoro.desktop
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 "$prefix/bin/kelmoro" --version | grep -q '^kelmoro ' || fail "the installed program does not run"
-grep -q '^Exec=kelmoro$' "$prefix/share/applications/kelmoro.desktop" || fail "desktop entry: Exec"
+# No symbol table and no debug sections in the installed program.
+if readelf -S "$prefix/bin/kelmoro" | grep -q '\.symtab\|\.debug_'; then
+  fail "the installed program is not stripped"
+fi
+grep -qx "Exec=$prefix/bin/kelmoro" "$prefix/share/applications/kelmoro.desktop" ||
+  fail "desktop entry: Exec is not the installed program"
 grep -q '^Icon=kelmoro$' "$prefix/share/applications/kelmoro.desktop" || fail "desktop entry: Icon"
-for size in 32 64 128; do
+for size in 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/kelmoro.png"
   # Width and height from the PNG header, and some of it lit, some clear.
   python3 - "$icon" "$size" << 'PY' || fail "icon ${size}x${size}"
@@ -37,6 +43,15 @@ raw = zlib.decompress(idat)
 assert len(raw) == size * (1 + 4 * size)
 PY
 done
+svg="$prefix/share/icons/hicolor/scalable/apps/kelmoro.svg"
+python3 - "$svg" << 'PY' || fail "scalable icon"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
+assert root.get("viewBox") == "0 0 100 100"
+figure = root.find("{http://www.w3.org/2000/svg}path")
+assert figure is not None and figure.get("d").count("z") > 100
+PY
 grep -q '^\.TH KELMORO 6' "$prefix/share/man/man6/kelmoro.6" || fail "man page header"
 [ "$failures" = 0 ] && echo "PASS: installed into a temporary prefix"
 exit "$failures"

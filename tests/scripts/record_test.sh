@@ -23,7 +23,7 @@ send() {  # send KEYS...: a key script, typed into the window
   python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$work/window.trace"
 }
 
-start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 0.01 \
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 \
   --record "$work/game.keys" --trace "$work/window.trace" --frames "$work/window-frames"
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 

@@ -7,7 +7,7 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 page=${KELMORO_WEB_DIR:-$root/build-web/web}
-for f in index.html kelmoro.js kelmoro.wasm; do
+for f in index.html kelmoro.js kelmoro.wasm kelmoro.html sw.js; do
   [ -f "$page/$f" ] || { echo "FAIL: $page/$f is missing (scripts/test.sh builds the page)"; exit 1; }
 done
 command -v "${CHROMIUM:-chromium}" > /dev/null ||

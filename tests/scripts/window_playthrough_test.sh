@@ -11,8 +11,8 @@ fixtures="$here/../fixtures"
 source "$here/xvfb.sh"
 window_test "$1" import convert identify python3
 
-# Pauses run a hundred times faster; tunes keep their length.
-start_game -- --mute --no-pause-on-focus-loss --speed 0.01 --trace "$work/trace"
+# Pauses, drawing and tunes run a hundred times as fast.
+start_game -- --mute --no-pause-on-focus-loss --speed 100 --trace "$work/trace"
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 
 # All keys but the last: the finale drops keys typed ahead of it.

@@ -13,7 +13,7 @@ mkdir -m 700 "$work/run"
 start_game XDG_RUNTIME_DIR="$work/run" PULSE_SERVER="unix:$work/run/none" \
   SDL_AUDIODRIVER=pulseaudio -- --no-pause-on-focus-loss
 check "the window opens" test -n "$window"
-says_no_sound() { [[ $(window_name "$window") == "Kelmoro in FLONKAR World - Kein Ton: "?* ]]; }
+says_no_sound() { [[ $(window_name "$window") == "Kelmoro in FLONKAR World - Kein Ton zu finden"?* ]]; }
 check "the title says there is no sound (got '$(window_name "$window")')" wait_until 5 says_no_sound
 # The first tune (2 s) is logged when it ends; the note goes some seconds on.
 check "the first tune is heard on the clock" wait_log ' tune ' 10

@@ -7,7 +7,8 @@
 #   need_tools TOOL...          exits with 77 (skipped) naming a missing tool
 #   start_xvfb LOGFILE          sets DISPLAY and xvfb_pid; fails if Xvfb did not come up
 #   start_game [VAR=value...] -- [OPTION...]
-#                               the game ($kelmoro) in the background, its log in
+#                               the game ($kelmoro) in the background, a new game
+#                               (no question about the one before), its log in
 #                               $log, its output in $work/out; sets game_pid and window
 #   stop_game                   SIGTERM, and waits for it to end
 #   close_window WINDOW         the window manager's close request (the title bar's X)
@@ -39,13 +40,13 @@ need_tools() {
   done
 }
 
-# No settings or screenshots of the player's.
+# No settings, screenshots or kept games of the player's.
 window_test() {
   kelmoro=$(realpath "$1")
   shift
   need_tools Xvfb xdotool "$@"
   start_xvfb "$work/xvfb.log" || exit 1
-  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
   mkdir -p "$HOME"
 }
 
@@ -75,7 +76,7 @@ start_game() {
   # Background jobs of a script ignore SIGINT unless told otherwise; the
   # game takes Ctrl+C as from a terminal.
   env --default-signal=INT KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "${envs[@]}" "$kelmoro" \
-    "$@" > "$work/out" 2>&1 &
+    --new-game "$@" > "$work/out" 2>&1 &
   game_pid=$!
   games+=("$game_pid")
   window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)

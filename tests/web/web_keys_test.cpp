@@ -60,5 +60,20 @@ TEST(WebKeys, DomKeysAsDosKeys) {
   }
 }
 
+TEST(WebKeys, ControlsAreThePagesOwn) {
+  struct Case {
+    const char* key;
+    int mods;
+    Control want;
+  } cases[] = {
+      {"Tab", 0, Control::Hurry},      {"Tab", kShift, Control::Hurry},
+      {"Tab", kCtrl, Control::None},   {"Pause", 0, Control::Pause},
+      {"F10", kCtrl, Control::Mute},   {"F11", kCtrl, Control::Quieter},
+      {"F12", kCtrl, Control::Louder}, {"F12", kCtrl | kShift, Control::None},
+      {"F10", 0, Control::None},       {"m", kCtrl, Control::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ControlFromDom(c.key, c.mods), c.want) << c.key << c.mods;
+}
+
 }  // namespace
 }  // namespace kel

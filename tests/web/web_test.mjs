@@ -1,7 +1,9 @@
-// The web page in the system's Chromium, driven with real key presses over
-// the DevTools protocol, checked against the headless runner.
+// The web page in the system's Chromium, driven over the DevTools protocol
+// with real key presses and touches, checked against the headless runner;
+// also kelmoro.html from disk, the page offline, and what it says when it
+// cannot play.
 //   node web_test.mjs PAGE_DIR KELMORO_BINARY
-// Prints the page's compressed size and its time to the first picture.
+// Prints the pages' compressed sizes and their times to the first picture.
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -92,19 +94,23 @@ function path_(lines) {
 
 // ---- the page ----
 
-const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-  {cwd: pageDir, stdio: ['ignore', 'pipe', 'pipe']});
-const port = await new Promise((resolve, reject) => {
-  let out = '';
-  server.stdout.on('data', (d) => {
-    out += d;
-    const m = /port (\d+)/.exec(out);
-    if (m) resolve(Number(m[1]));
+// The page's folder on a web server of this machine, at a port of its own.
+async function serve() {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+    {cwd: pageDir, stdio: ['ignore', 'pipe', 'pipe']});
+  const port = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = /port (\d+)/.exec(out);
+      if (m) resolve(Number(m[1]));
+    });
+    server.on('exit', () => reject(new Error('the web server did not start')));
+    setTimeout(() => reject(new Error('the web server did not start in 10 s')), 10000);
   });
-  server.on('exit', () => reject(new Error('the web server did not start')));
-  setTimeout(() => reject(new Error('the web server did not start in 10 s')), 10000);
-});
-const base = `http://127.0.0.1:${port}/`;
+  return {server, base: `http://127.0.0.1:${port}/`};
+}
+const {server, base} = await serve();
 
 let sizes = 0;
 let raw = 0;
@@ -132,10 +138,13 @@ const browser = await puppeteer.launch({
   defaultViewport: {width: 1000, height: 800},
 });
 
-async function open(query) {
+// A page at index.html with the query, or at another address; prepare(page)
+// runs before it loads. Errors on the page fail the test unless expected.
+async function open(query, {url = base + 'index.html' + query, prepare, errors = false} = {}) {
   const page = await browser.newPage();
-  page.on('pageerror', (e) => check('the page runs without errors', false, e.message));
-  await page.goto(base + 'index.html' + query);
+  if (!errors) page.on('pageerror', (e) => check('the page runs without errors', false, e.message));
+  if (prepare) await prepare(page);
+  await page.goto(url);
   const cdp = await page.createCDPSession();
   return {page, cdp};
 }
@@ -148,7 +157,7 @@ const kNamed = {
   left: ['ArrowLeft', 'ArrowLeft', 37], right: ['ArrowRight', 'ArrowRight', 39],
   home: ['Home', 'Home', 36], end: ['End', 'End', 35], pgup: ['PageUp', 'PageUp', 33],
   pgdn: ['PageDown', 'PageDown', 34], ins: ['Insert', 'Insert', 45],
-  del: ['Delete', 'Delete', 46],
+  del: ['Delete', 'Delete', 46], pause: ['Pause', 'Pause', 19],
 };
 for (let n = 1; n <= 12; n++) kNamed[`f${n}`] = [`F${n}`, `F${n}`, 111 + n];
 
@@ -235,10 +244,52 @@ async function sameAsFrame(page, file, within = 2000) {
   }
 }
 
+// Plays a script's keys on a page (send(i) gives key i), comparing the
+// canvas with the headless run's frame at each key wait.
+async function play(page, keys, run, send) {
+  // Where a polling room took a key depends on the real time the key came,
+  // and what it draws with it (a colour cycle) may stay on the screen:
+  // after a polled key the frames are compared again from the next change
+  // of the screen mode on.
+  const events = run.trace.map((l) => l.split('\t')[1]);
+  const keyAt = events.flatMap((k, n) => (k === 'key' ? [n] : []));
+  let polledAt = -1;
+  const comparable = (i) => polledAt < 0 || events.slice(keyAt[polledAt], keyAt[i] ?? events.length)
+    .includes('mode');
+  const mismatches = [];
+  let compared = 0;
+  let skipped = 0;
+  for (let i = 0; i <= keys.length; i++) {
+    let state;
+    let recorded;
+    try {
+      ({state, recorded} = await waitFor(page, i, 20000));
+    } catch (e) {
+      if (i === keys.length) break;  // the last key ends the game
+      check(`the game waits for key ${i + 1} (${keys[i]})`, false,
+        await page.evaluate(() => `${kelmoro.state}, ${kelmoro.keys} keys`));
+      break;
+    }
+    if (state === 'poll') {
+      polledAt = i;
+    } else if (!comparable(i)) {
+      skipped++;
+    } else if (state !== 'typing' && recorded <= run.frames.length) {
+      // The runner keeps a picture at each key wait and a line's first key.
+      polledAt = -1;
+      compared++;
+      const diff = await sameAsFrame(page, run.frames[recorded - 1]);
+      if (diff) mismatches.push(`key wait ${i + 1}: ${diff}`);
+    }
+    if (i < keys.length) await send(i);
+  }
+  return {mismatches, compared, skipped};
+}
+
 try {
   // ---- the title, the first key, sound, the page's layout ----
   const title = headless('title', '');
-  const {page, cdp} = await open('?trace=1');
+  const {page, cdp} = await open('?trace=1&noautosave=1');
   await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
   const first = await page.evaluate(() => kelmoro.firstPicture);
   console.log(`time to first picture: ${first.toFixed(0)} ms after the page was opened`);
@@ -253,7 +304,8 @@ try {
     const f = document.getElementById('frame').getBoundingClientRect();
     const c = kelmoro.canvas.getBoundingClientRect();
     return {s: [s.width, s.height], f: [f.width, f.height], c: [c.width, c.height],
-      rendering: getComputedStyle(kelmoro.canvas).imageRendering};
+      rendering: getComputedStyle(kelmoro.canvas).imageRendering,
+      pad: getComputedStyle(document.getElementById('pad')).display};
   });
   check('the picture is 4:3', Math.abs(layout.c[0] / layout.c[1] - 4 / 3) < 0.01,
     JSON.stringify(layout.c));
@@ -261,6 +313,7 @@ try {
     Math.abs(layout.f[0] - layout.s[0]) < 1 || Math.abs(layout.f[1] - layout.s[1]) < 1,
     JSON.stringify(layout));
   check('the picture is scaled crisply', layout.rendering === 'pixelated', layout.rendering);
+  check('without a touch screen there are no touch keys', layout.pad === 'none', layout.pad);
 
   await press(cdp, 'space');
   await page.waitForFunction(() => kelmoro.keys === 1, {timeout: 5000});
@@ -287,13 +340,42 @@ try {
       kelmoro.gain.gain.value === 0));
   await page.click('#full');
   check('the fullscreen button puts the picture on the whole screen', await page
-    .waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 3000})
+    .waitForFunction(() => document.fullscreenElement?.id === 'play', {timeout: 3000})
     .then(() => true, () => false));
+
+  // The Pause key: PAUSE over the middle of the picture, gone with the key
+  // that goes on, which is no key for the game.
+  const blueInTheMiddle = () => page.evaluate(() => {
+    const c = kelmoro.canvas;
+    const d = c.getContext('2d').getImageData(0, c.height / 2 - 4, c.width, 8).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 170;
+    return n;
+  });
+  const keysBefore = await page.evaluate(() => kelmoro.keys);
+  const calm = await blueInTheMiddle();
+  const until = async (test) => {
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      const n = await blueInTheMiddle();
+      if (test(n)) return n;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return blueInTheMiddle();
+  };
+  await press(cdp, 'pause');
+  const paused = await until((n) => n > calm + 500);
+  console.log(`pause banner: ${calm} blue pixels in the middle, ${paused} paused`);
+  check('the Pause key shows PAUSE over the picture', paused > calm + 500, `${calm} -> ${paused}`);
+  await press(cdp, 'x');
+  const resumed = await until((n) => n <= calm + 100);
+  check('a key goes on and takes the banner away', resumed <= calm + 100, `${paused} -> ${resumed}`);
+  check('the key that goes on is no key for the game',
+    await page.evaluate((n) => kelmoro.keys === n, keysBefore));
   await page.close();
 
   // ---- a fixed key sequence at a fast clock, frame by frame ----
   // The special keys go to the intro's talks, which take any key.
-  const special = ['f5', 'backspace', 'tab', 'esc', 'enter', 'up', 'down', 'left', 'right',
+  const special = ['f5', 'backspace', 'esc', 'enter', 'up', 'down', 'left', 'right',
     'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f1', 'f12', 'a', 'ä', 'Ö', 'ß'];
   const script = [
     '{space}',                                             // the title
@@ -302,48 +384,14 @@ try {
     'c', 'dir{enter}', 'exit{enter}', 'e', ''].join('\n');
   const run = headless('run', script);
   const keys = scriptKeys(script);
-  const fast = await open('?fast=50&trace=1');
+  const fast = await open('?fast=50&trace=1&noautosave=1');
   await fast.page.evaluate(() => {
     window.prevented = [];
     // After the page's own listener, which listens in the capture phase.
     window.addEventListener('keydown', (e) => window.prevented.push(e.defaultPrevented));
   });
-  // Where a polling room took a key depends on the real time the key came,
-  // and what it draws with it (a colour cycle) may stay on the screen:
-  // after a polled key the frames are compared again from the next change
-  // of the screen mode on.
-  const events = run.trace.map((l) => l.split('\t')[1]);
-  const keyAt = events.flatMap((k, n) => (k === 'key' ? [n] : []));
-  let polledAt = -1;
-  const comparable = (i) => polledAt < 0 || events.slice(keyAt[polledAt], keyAt[i] ?? events.length)
-    .includes('mode');
-  const mismatches = [];
-  let compared = 0;
-  let skipped = 0;
-  for (let i = 0; i <= keys.length; i++) {
-    let state;
-    let recorded;
-    try {
-      ({state, recorded} = await waitFor(fast.page, i, 20000));
-    } catch (e) {
-      if (i === keys.length) break;  // the last key ends the game
-      check(`the game waits for key ${i + 1} (${keys[i]})`, false,
-        await fast.page.evaluate(() => `${kelmoro.state}, ${kelmoro.keys} keys`));
-      break;
-    }
-    if (state === 'poll') {
-      polledAt = i;
-    } else if (!comparable(i)) {
-      skipped++;
-    } else if (state !== 'typing' && recorded <= run.frames.length) {
-      // The runner keeps a picture at each key wait and a line's first key.
-      polledAt = -1;
-      compared++;
-      const diff = await sameAsFrame(fast.page, run.frames[recorded - 1]);
-      if (diff) mismatches.push(`key wait ${i + 1}: ${diff}`);
-    }
-    if (i < keys.length) await press(fast.cdp, keys[i]);
-  }
+  const {mismatches, compared, skipped} = await play(fast.page, keys, run,
+    (i) => press(fast.cdp, keys[i]));
   console.log(`compared ${compared} key waits pixel for pixel, ${skipped} after polled keys not`);
   check('the canvas is the headless runner\'s frame at every key wait compared',
     mismatches.length === 0, mismatches.join('; '));
@@ -388,6 +436,287 @@ try {
     prevented: window.prevented[window.prevented.length - 1]}));
   check('Ctrl shortcuts stay the browser\'s', ctrl.keys === 0 && ctrl.prevented === false,
     JSON.stringify(ctrl));
+
+  // ---- what the page says when it cannot play ----
+  const pageFile = (name) => 'file://' + path.join(pageDir, name);
+  const cannotPlay = [
+    {what: 'with JavaScript off', says: 'braucht JavaScript',
+      prepare: (p) => p.setJavaScriptEnabled(false)},
+    {what: 'opened from disk', url: pageFile('index.html'),
+      says: 'Bitte die Datei kelmoro.html öffnen oder über einen Webserver starten'},
+    {what: 'without kelmoro.wasm', missing: 'kelmoro.wasm', says: 'kelmoro.wasm fehlt'},
+    {what: 'without kelmoro.js', missing: 'kelmoro.js', says: 'kelmoro.js fehlt'},
+    {what: 'in a browser without WebAssembly', says: 'kein WebAssembly',
+      prepare: (p) => p.evaluateOnNewDocument(() => delete window.WebAssembly)},
+  ];
+  for (const f of cannotPlay) {
+    const {page} = await open('', {url: f.url, errors: true, prepare: async (p) => {
+      await p.setBypassServiceWorker(true);
+      if (f.prepare) await f.prepare(p);
+      if (f.missing) {
+        await p.setRequestInterception(true);
+        p.on('request', (r) => (r.url().endsWith('/' + f.missing) ?
+          r.respond({status: 404, body: 'nicht da'}) : r.continue()));
+      }
+    }});
+    let shown;
+    for (const until = Date.now() + 3000; Date.now() < until;) {
+      shown = await page.evaluate(() => ({text: document.body.innerText,
+        resting: [...document.querySelectorAll('header button')].every((b) => b.disabled)}));
+      if (shown.text.includes(f.says)) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    check(`the page ${f.what} says so, and not that it loads`,
+      shown.text.includes(f.says) && !shown.text.includes('Lädt'), shown.text);
+    check(`the page ${f.what} has no button to press in vain`, shown.resting);
+    await page.close();
+  }
+
+  // A fault while the game runs: said, with what happened, and a new start.
+  {
+    const {page, cdp} = await open('?fast=50&noautosave=1', {errors: true});
+    await waitFor(page, 0, 20000);
+    await page.evaluate(() => {
+      kelmoro.onPicture = () => {
+        throw new Error('Testfehler');
+      };
+    });
+    await press(cdp, 'space');
+    await page.waitForFunction(() => kelmoro.failed, {timeout: 5000}).catch(() => {});
+    const crash = await page.evaluate(() => ({failed: kelmoro.failed,
+      text: document.getElementById('note').innerText,
+      again: document.querySelector('#note button')?.textContent}));
+    check('a crash is said with what happened', crash.failed === 'crash' &&
+      crash.text.includes('abgestürzt') && crash.text.includes('Testfehler'), JSON.stringify(crash));
+    check('a crash offers to start again', crash.again === 'Neu starten', JSON.stringify(crash));
+    if (crash.again) {
+      await Promise.all([page.waitForNavigation(), page.click('#note button')]);
+      await waitFor(page, 0, 20000);
+      const diff = await sameAsFrame(page, title.frames[0]);
+      check('starting again after a crash shows the title', diff === '', diff);
+    }
+    await page.close();
+  }
+
+  // ---- kelmoro.html: the game in one file, from disk ----
+  const single = fs.readFileSync(path.join(pageDir, 'kelmoro.html'));
+  const singleSize = zlib.gzipSync(single, {level: 9}).length;
+  console.log(`kelmoro.html: ${(singleSize / 1024).toFixed(0)} KiB compressed (gzip -9), ` +
+              `${(single.length / 1024).toFixed(0)} KiB on disk`);
+  check('kelmoro.html is at most 400 KB compressed', singleSize <= 400000, `${singleSize} bytes`);
+  {
+    const requests = [];
+    const {page, cdp} = await open('', {url: pageFile('kelmoro.html') + '?fast=50&noautosave=1',
+      prepare: (p) => p.on('request', (r) => requests.push(r.url()))});
+    await waitFor(page, 0, 20000).catch(() => {});
+    console.log(`kelmoro.html: first picture ${(await page.evaluate(() => kelmoro.firstPicture))
+      .toFixed(0)} ms after the page was opened`);
+    const diff = await sameAsFrame(page, title.frames[0]);
+    check('kelmoro.html from disk shows the title', diff === '', diff);
+    await press(cdp, 'space');
+    check('kelmoro.html from disk takes a key', await page.waitForFunction(
+      () => kelmoro.keys === 1, {timeout: 5000}).then(() => true, () => false));
+    const others = requests.filter((u) => !u.startsWith('data:') &&
+      u.split('?')[0] !== pageFile('kelmoro.html'));
+    check('kelmoro.html needs no other file', others.length === 0, others.join(' '));
+    await page.close();
+  }
+
+  // ---- touch: taps, the pad and the device keyboard ----
+  const portrait = {width: 390, height: 844, isMobile: true, hasTouch: true};
+  const touch = await open('?fast=50&trace=1&noautosave=1',
+    {prepare: (p) => p.setViewport(portrait)});
+  const tp = touch.page;
+  async function tap(selector, page = tp) {
+    const box = await (await page.$(selector)).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+  const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  for (const view of [portrait, {...portrait, width: 844, height: 390}]) {
+    await tp.setViewport(view);
+    await new Promise((r) => setTimeout(r, 200));
+    const l = await tp.evaluate(() => {
+      const box = (id) => {
+        const b = document.getElementById(id).getBoundingClientRect();
+        return {x: b.x, y: b.y, w: b.width, h: b.height};
+      };
+      return {touch: document.body.classList.contains('touch'), stage: box('stage'),
+        frame: box('frame'), canvas: box('screen'), pad: box('pad'),
+        view: [innerWidth, innerHeight]};
+    });
+    const size = `${view.width}x${view.height}: ${JSON.stringify(l)}`;
+    check('on a touch screen the keys show beside or below the picture, not on it',
+      l.touch && l.pad.w > 0 && !overlap(l.pad, l.canvas) && l.pad.x >= 0 && l.pad.y >= 0 &&
+      l.pad.x + l.pad.w <= l.view[0] + 0.5 && l.pad.y + l.pad.h <= l.view[1] + 0.5, size);
+    check('on a touch screen the picture is 4:3 and as large as the stage allows',
+      Math.abs(l.canvas.w / l.canvas.h - 4 / 3) < 0.01 &&
+      (Math.abs(l.frame.w - l.stage.w) < 1 || Math.abs(l.frame.h - l.stage.h) < 1), size);
+  }
+  await tp.setViewport(portrait);
+
+  // The sound starts with the first tap, though the game waits for no key.
+  {
+    const {page} = await open('?noautosave=1', {prepare: (p) => p.setViewport(portrait)});
+    await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
+    await tap('#screen', page);
+    const sound = await page.waitForFunction(() => kelmoro.audio?.state === 'running',
+      {timeout: 3000}).then(() => 'running', () => page.evaluate(() => kelmoro.audio?.state ??
+      'no sound'));
+    check('the first tap starts the sound', sound === 'running', sound);
+    await page.close();
+  }
+
+  // A short way to the simulated PC's shell: any key by a tap, digits and
+  // Enter from the pad, letters and umlauts typed on the device keyboard.
+  const touchScript = ['{space}', '{space*17}äÖß{backspace}{space*39}1', '{space*10}',
+    'w{space*30}', 'o t{space*80}', 'u r{space*20}3{space*20}', 'c', 'dir{enter}', ''].join('\n');
+  const touchRun = headless('touch', touchScript);
+  const touchKeys = scriptKeys(touchScript);
+  const how = {tap: 0, pad: 0, typed: 0};
+  const touched = await play(tp, touchKeys, touchRun, async (i) => {
+    const name = touchKeys[i];
+    const state = await tp.evaluate(() => kelmoro.state);
+    if (name === 'space' && (state === 'key' || state === 'poll')) {
+      how.tap++;
+      return tap('#screen');
+    }
+    const onPad = name === 'enter' ? 'Enter' : /^[0-9.e-]$/.test(name) ? name : '';
+    if (onPad) {
+      how.pad++;
+      return tap(`#pad [data-key="${onPad}"]`);
+    }
+    how.typed++;
+    if (!(await tp.evaluate(() => document.activeElement.id === 'typing'))) await tap('#keyboard');
+    // The device keyboard's Backspace removes a character from the field.
+    if (name === 'backspace') return tp.evaluate(() => document.execCommand('delete'));
+    return touch.cdp.send('Input.insertText', {text: name === 'space' ? ' ' : name});
+  });
+  console.log(`touch: ${how.tap} taps, ${how.pad} pad keys, ${how.typed} typed, ` +
+              `${touched.compared} key waits compared`);
+  check('with touch only, the canvas is the headless runner\'s frame at every key wait ' +
+    'compared (the shell\'s listing too)', touched.mismatches.length === 0,
+    touched.mismatches.join('; '));
+  const touchTrace = path_(await tp.evaluate(() => kelmoro.trace.slice()));
+  // The runner ends where its script does; the page waits on.
+  const touchWant = path_(touchRun.trace).filter((e) => !e.startsWith('end'));
+  const differ = touchWant.findIndex((e, n) => e !== touchTrace[n]);
+  check('with touch only, the page goes the headless runner\'s way',
+    differ < 0 && touchWant.length <= touchTrace.length,
+    `first difference at event ${differ}: want '${touchWant[differ]}', got '${touchTrace[differ]}'`);
+  check('typed umlauts and Backspace reach the game as its keys',
+    ['key ä', 'key Ö', 'key ß', 'key {backspace}'].every((k) => touchTrace.includes(k)));
+  check('a line typed on the device keyboard reaches the shell',
+    touchTrace.includes(touchWant.find((e) => e.startsWith('input'))));
+  const listing = await sameAsFrame(tp, touchRun.frames[touchRun.frames.length - 1]);
+  check('the shell shows its listing for the typed dir', listing === '', listing);
+  await tp.close();
+
+  // A keyboard that composes a word changes it in place: each change
+  // reaches the game once, a replaced letter as Backspace and the new one.
+  {
+    const {page, cdp} = await open('?fast=50&trace=1&noautosave=1',
+      {prepare: (p) => p.setViewport(portrait)});
+    await waitFor(page, 0, 20000);
+    for (let n = 1; n <= 3; n++) {
+      await tap('#screen', page);
+      await waitFor(page, n, 20000);
+    }
+    await tap('#keyboard', page);
+    for (const text of ['h', 'ha']) {
+      await cdp.send('Input.imeSetComposition',
+        {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await cdp.send('Input.insertText', {text: 'hä'});
+    await waitFor(page, 7, 20000).catch(() => {});
+    const got = path_(await page.evaluate(() => kelmoro.trace.slice()))
+      .filter((e) => e.startsWith('key')).slice(3);
+    check('a word composed on the device keyboard reaches the game change by change',
+      JSON.stringify(got) === JSON.stringify(['key h', 'key a', 'key {backspace}', 'key ä']),
+      JSON.stringify(got));
+    await page.close();
+  }
+
+  // ---- offline after one visit ----
+  {
+    const own = await serve();
+    const url = own.base + 'index.html?fast=50&noautosave=1';
+    const first = await open('', {url});
+    const kept = await first.page.evaluate(async () => {
+      for (let n = 0; n < 100; n++) {
+        const name = (await caches.keys()).find((k) => k.startsWith('kelmoro-'));
+        const files = name ? await (await caches.open(name)).keys() : [];
+        if (files.length) return files.map((r) => r.url.split('/').pop()).sort();
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return [];
+    });
+    check('the service worker keeps the page\'s files',
+      ['index.html', 'kelmoro.js', 'kelmoro.wasm'].every((f) => kept.includes(f)),
+      JSON.stringify(kept));
+    const {installabilityErrors} = await first.cdp.send('Page.getInstallabilityErrors');
+    check('the page installs as an app', installabilityErrors.length === 0,
+      JSON.stringify(installabilityErrors));
+    await first.page.close();
+    await new Promise((r) => {
+      own.server.on('exit', r);
+      own.server.kill();
+    });
+    const down = await fetch(own.base).then(() => false, () => true);
+    const again = await open('', {url}).catch((e) => {
+      check('with the server stopped the page still opens', false, e.message);
+    });
+    if (again) {
+      await waitFor(again.page, 0, 20000).catch(() => {});
+      const diff = await sameAsFrame(again.page, title.frames[0]);
+      check('with the server stopped the page still shows the title', down && diff === '',
+        down ? diff : 'the server still answers');
+      await press(again.cdp, 'space');
+      check('with the server stopped the page still takes a key', await again.page
+        .waitForFunction(() => kelmoro.keys === 1, {timeout: 5000}).then(() => true, () => false));
+      await again.page.close();
+    }
+  }
+
+  // ---- the game kept in the browser: reloaded, asked, continued ----
+  const canvas = (p) => p.evaluate(() => {
+    const c = kelmoro.canvas;
+    return btoa(String.fromCharCode(...c.getContext('2d').getImageData(0, 0, c.width, c.height)
+      .data.filter((_, i) => i % 4 !== 3 && i % 7 === 0)));
+  });
+  const kept = await open('?fast=50&trace=1');
+  const upTo = keys.indexOf('w') + 4;  // into the editor's room, a few talk boxes on
+  for (let i = 0; i < upTo; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, upTo, 20000);
+  await new Promise((r) => setTimeout(r, 500));  // the picture due at the key wait
+  const before = await canvas(kept.page);
+  const played = await kept.page.evaluate(() => kelmoro.trace.length);
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  check('a reload asks before anything of the game', await kept.page.evaluate(
+    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.autosave') !== null));
+  await press(kept.cdp, 'j');
+  await waitFor(kept.page, 1, 20000);
+  let same = false;
+  for (let t = 0; t < 100 && !same; t++) {
+    same = await canvas(kept.page) === before;
+    if (!same) await new Promise((r) => setTimeout(r, 20));
+  }
+  check('J shows the picture the game was left at', same);
+  check('the kept game is replayed to where it stopped',
+    await kept.page.evaluate(() => kelmoro.trace.length) === played);
+  await press(kept.cdp, 'space');
+  await waitFor(kept.page, 2, 20000);
+  check('a key goes on', await kept.page.evaluate((n) => kelmoro.trace.length > n &&
+    kelmoro.trace[n].split('\t')[1] === 'key', played));
+  await Promise.all([kept.page.waitForNavigation(), kept.page.click('#new')]);
+  await waitFor(kept.page, 0, 20000);
+  const fresh = await kept.page.evaluate(() => ({traced: kelmoro.trace.length,
+    prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
+  check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
+    fresh.prev > 3, JSON.stringify(fresh));
 } finally {
   await browser.close();
   server.kill();

@@ -1,27 +1,29 @@
 #include "platform/headless/headless_backend.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <string>
 
 namespace kel {
 namespace {
 
-void Put32(std::ostream& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-void Put16(std::ostream& out, std::uint16_t v) {
-  out.put(static_cast<char>(v & 0xFF));
-  out.put(static_cast<char>(v >> 8));
+void Put64(std::string& out, std::uint64_t v) {
+  Put32(out, static_cast<std::uint32_t>(v));
+  Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+void Put16(std::string& out, std::uint16_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8);
 }
 
-void WriteWavHeader(std::ostream& out, std::int64_t samples) {
-  const auto data = static_cast<std::uint32_t>(samples * 2);
-  out.write("RIFF", 4);
-  Put32(out, 36 + data);
-  out.write("WAVEfmt ", 8);
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+constexpr off_t kWavHeader = 44;
+// RF64 has a ds64 chunk (8 + 28 bytes) after "WAVE" with the 64-bit sizes.
+constexpr off_t kDs64Chunk = 36;
+
+std::string FormatChunk() {
+  std::string out = "fmt ";
   Put32(out, 16);
   Put16(out, 1);  // PCM
   Put16(out, 1);  // mono
@@ -29,23 +31,44 @@ void WriteWavHeader(std::ostream& out, std::int64_t samples) {
   Put32(out, kSampleRate * 2);
   Put16(out, 2);
   Put16(out, 16);
-  out.write("data", 4);
-  Put32(out, data);
+  return out;
+}
+
+// A RIFF header while the data fits 32 bits, else RF64 (EBU Tech 3306).
+std::string WavHeader(std::uint64_t dataBytes, bool rf64) {
+  std::string out = rf64 ? "RF64" : "RIFF";
+  if (rf64) {
+    Put32(out, kUnknownSize);
+    out += "WAVEds64";
+    Put32(out, 28);
+    Put64(out, kWavHeader + kDs64Chunk - 8 + dataBytes);
+    Put64(out, dataBytes);
+    Put64(out, dataBytes / 2);  // samples of the one channel
+    Put32(out, 0);              // no table
+  } else {
+    Put32(out, static_cast<std::uint32_t>(kWavHeader - 8 + dataBytes));
+    out += "WAVE";
+  }
+  out += FormatChunk();
+  out += "data";
+  Put32(out, rf64 ? kUnknownSize : static_cast<std::uint32_t>(dataBytes));
+  return out;
 }
 
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
-    : script_(script.begin(), script.end()), options_(std::move(options)) {
+    : script_(script), options_(std::move(options)) {
   // A path that cannot be written is found here, before the run.
-  if (!options_.wavPath.empty() && problem_.empty()) {
-    errno = 0;
-    wav_.open(options_.wavPath, std::ios::binary | std::ios::trunc);
-    if (!wav_) {
-      problem_ = "cannot write " + options_.wavPath + ": " +
-                 (errno ? std::strerror(errno) : "cannot open");
+  if (!options_.wavPath.empty()) {
+    if (!wav_.Open(options_.wavPath)) {
+      problem_ = wav_.Problem();
     } else {
-      WriteWavHeader(wav_, 0);
+      wav_.OnProblem([this](const std::string& problem) {
+        problem_ = problem;
+        if (options_.onProblem) options_.onProblem(problem);
+      });
+      wav_.Write(WavHeader(0, false));
     }
   }
 }
@@ -61,12 +84,16 @@ void HeadlessBackend::Present(const Screen&, PresentReason) {}
 void HeadlessBackend::Sleep(double seconds) { clock_.Sleep(seconds); }
 
 void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
-  for (std::int16_t s : samples) Put16(wav_, static_cast<std::uint16_t>(s));
+  std::string bytes;
+  bytes.reserve(samples.size() * 2);
+  for (std::int16_t s : samples) Put16(bytes, static_cast<std::uint16_t>(s));
+  wav_.Write(bytes);
   wavSamples_ += static_cast<std::int64_t>(samples.size());
 }
 
 void HeadlessBackend::PadSoundTo(std::int64_t sample) {
-  while (wav_.is_open() && wavSamples_ < sample) {
+  sample -= soundFrom_;
+  while (wav_.IsOpen() && wavSamples_ < sample) {
     const std::int64_t n = std::min<std::int64_t>(sample - wavSamples_, kSampleRate);
     const ToneSegment silence{0, n};
     std::vector<std::int16_t> out;
@@ -78,7 +105,7 @@ void HeadlessBackend::PadSoundTo(std::int64_t sample) {
 void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
   std::int64_t total = 0;
   for (const ToneSegment& s : segments) total += s.samples;
-  if (wav_.is_open()) {
+  if (wav_.IsOpen()) {
     PadSoundTo(clock_.Ticks() / VirtualClock::kTicksPerSample);
     std::vector<std::int16_t> out;
     synth_.Render(segments, out);
@@ -87,41 +114,24 @@ void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
   clock_.Play(total);
 }
 
-KeyResult HeadlessBackend::WaitKey() {
-  while (!script_.empty() && script_.front().IsWait()) {
-    const std::int64_t wait = VirtualClock::WaitTicks(script_.front().wait);
-    clock_.AdvanceTo(waitUntil_ >= 0 ? waitUntil_ : clock_.Ticks() + wait);
-    waitUntil_ = -1;
-    script_.pop_front();
-  }
-  if (script_.empty()) return {KeyStatus::Exhausted};
-  const Key k = script_.front().key;
-  script_.pop_front();
-  return {KeyStatus::Key, k};
-}
+KeyResult HeadlessBackend::WaitKey() { return script_.WaitKey(clock_); }
 
-KeyResult HeadlessBackend::PollKey() {
-  while (!script_.empty() && script_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = clock_.Ticks() + VirtualClock::WaitTicks(script_.front().wait);
-    if (clock_.Ticks() < waitUntil_) return {KeyStatus::None};
-    waitUntil_ = -1;
-    script_.pop_front();
-  }
-  if (script_.empty()) return {KeyStatus::Exhausted};
-  const Key k = script_.front().key;
-  script_.pop_front();
-  return {KeyStatus::Key, k};
+KeyResult HeadlessBackend::PollKey() { return script_.PollKey(clock_); }
+
+void HeadlessBackend::ContinueClock(const VirtualClock& clock) {
+  clock_ = clock;
+  soundFrom_ = clock_.Ticks() / VirtualClock::kTicksPerSample;
 }
 
 void HeadlessBackend::Finish(int) {
   if (finished_) return;
   finished_ = true;
-  if (wav_.is_open()) {
+  if (wav_.IsOpen()) {
     PadSoundTo(clock_.Ticks() / VirtualClock::kTicksPerSample);
-    wav_.seekp(0);
-    WriteWavHeader(wav_, wavSamples_);
-    wav_.close();
-    if (!wav_) problem_ = "cannot write " + options_.wavPath;
+    const auto data = static_cast<std::uint64_t>(wavSamples_) * 2;
+    const bool rf64 = data > options_.wavRiffLimit;
+    if (!rf64 || wav_.ShiftTail(kWavHeader, kDs64Chunk)) wav_.WriteAt(WavHeader(data, rf64), 0);
+    wav_.Close();
   }
 }
 

@@ -4,21 +4,27 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
 #include "platform/audio/synth.h"
+#include "platform/files.h"
 #include "platform/headless/key_script.h"
+#include "platform/replay/script_feed.h"
 
 namespace kel {
 
 struct HeadlessOptions {
   std::string wavPath;  // speaker, 48 kHz mono 16-bit
   double startOfDay = 12 * 3600;
+  // The first write error of the WAV, as it happens.
+  std::function<void(const std::string&)> onProblem;
+  // Sound data past this many bytes makes the file RF64 (a RIFF header
+  // counts to 4 GiB); lower only for tests.
+  std::uint64_t wavRiffLimit = 0xFFFFFFFFu - 36;
 };
 
 class HeadlessBackend : public Backend {
@@ -35,19 +41,23 @@ class HeadlessBackend : public Backend {
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
 
-  // Trouble writing the sound, for the runner to report.
+  // A replay hands its clock over: the run goes on from there. The sound
+  // starts here too; the replay was silent.
+  void ContinueClock(const VirtualClock& clock);
+
+  // Trouble writing the sound (the first), for the runner to report.
   const std::string& Problem() const { return problem_; }
 
  private:
   void WriteSamples(const std::vector<std::int16_t>& samples);
   void PadSoundTo(std::int64_t sample);
 
-  std::deque<ScriptItem> script_;
+  ScriptFeed script_;
   HeadlessOptions options_;
   VirtualClock clock_;
-  std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::int64_t soundFrom_ = 0;  // the sample the WAV starts at
   SquareSynth synth_;
-  std::ofstream wav_;
+  OutputFile wav_;
   std::int64_t wavSamples_ = 0;
   bool finished_ = false;
   std::string problem_;

@@ -1,29 +1,23 @@
 #include "platform/headless/key_script.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "frame/key_names.h"
+#include "frame/numbers.h"
 
 namespace kel {
 
 namespace {
 
-bool ParseCount(std::string_view s, long* out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc{} && p == s.data() + s.size() && *out >= 0 && *out <= 1000000;
-}
+constexpr long kMaxCount = 1000000;
+// Keys and waits of a whole script, so that repeats cannot run away.
+constexpr std::size_t kMaxItems = 1000000;
+// No game needs a longer wait; a poll stretch stays short to run.
+constexpr double kMaxWaitSeconds = 24 * 3600;
 
-bool ParseSeconds(std::string_view s, double* out) {
-  std::string t(s);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  *out = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size() && std::isfinite(*out) && *out >= 0 && *out <= 1e7;
-}
+bool ParseCount(std::string_view s, long* out) { return ParseWhole(s, 0, kMaxCount, out); }
+
+bool ParseSeconds(std::string_view s, double* out) { return ParseDecimal(s, 0, 1e300, out); }
 
 }  // namespace
 
@@ -33,6 +27,11 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
     *error = {lineNo, std::move(message)};
     return false;
   };
+  // A byte-order mark, as some editors write one.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::size_t before = items->size();
+  auto tooMany = [&] { return items->size() - before > kMaxItems; };
+  const std::string tooManyText = "more than " + std::to_string(kMaxItems) + " keys and waits";
   while (!text.empty()) {
     ++lineNo;
     std::size_t nl = text.find('\n');
@@ -45,6 +44,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
       if (line[i] == '{') {
         if (i + 1 < line.size() && line[i + 1] == '{') {
           items->push_back({Key{'{', 0}});
+          if (tooMany()) return fail(tooManyText);
           i += 2;
           continue;
         }
@@ -56,7 +56,11 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           double s = 0;
           if (!ParseSeconds(inner.substr(5), &s))
             return fail("bad wait: {" + std::string(inner) + "}");
+          if (s > kMaxWaitSeconds) {
+            return fail("a wait is at most 24 hours (86400 s): {" + std::string(inner) + "}");
+          }
           items->push_back({Key{}, s});
+          if (tooMany()) return fail(tooManyText);
           continue;
         }
         std::string_view name = inner;
@@ -69,12 +73,16 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
         }
         Key key;
         if (!NamedKey(name, &key)) return fail("unknown key name: {" + std::string(inner) + "}");
+        if (items->size() - before + static_cast<std::size_t>(count) > kMaxItems) {
+          return fail(tooManyText);
+        }
         for (long n = 0; n < count; ++n) items->push_back({key});
         continue;
       }
       const auto lead = static_cast<unsigned char>(line[i]);
       if (lead == '\t') {
         items->push_back({kTabKey});
+        if (tooMany()) return fail(tooManyText);
         ++i;
         continue;
       }
@@ -85,6 +93,7 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
       const std::optional<Key> key = CharacterKey(ch);
       if (!key) return fail("character not on the keyboard: " + std::string(ch));
       items->push_back({*key});
+      if (tooMany()) return fail(tooManyText);
       i += len;
     }
   }

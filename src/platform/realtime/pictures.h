@@ -3,16 +3,12 @@
 // heard. Times are real seconds on one clock.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <deque>
 
 #include "frame/screen.h"
 
 namespace kel {
-
-// Blinking text and the cursor turn every kBlinkSeconds (frame/screen.h).
-inline bool BlinkOff(double seconds) { return BlinkDark(seconds); }
 
 class PictureQueue {
  public:

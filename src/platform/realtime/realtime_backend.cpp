@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/realtime/messages.h"
+
 namespace kel {
 
 RealtimeBackend::RealtimeBackend(const Pacer::Clock& clock)
@@ -19,7 +21,7 @@ void RealtimeBackend::Present(const Screen& screen, PresentReason) {
 }
 
 void RealtimeBackend::Draw(double t) {
-  shownBlinkOff_ = pictures_.ShownBlinks() && BlinkOff(t);
+  shownBlinkOff_ = pictures_.ShownBlinks() && BlinkDark(t);
   Show(pictures_.Shown(), shownBlinkOff_);
   lastDraw_ = t;
   redraw_ = false;
@@ -31,6 +33,7 @@ void RealtimeBackend::Service() {
   if (pacer_.Paused()) HoldWhilePaused();
   if (stopped_) return;
   Chores();
+  ExpireNotice();
 
   pictures_.Arrive(Real());
   const double t = Clock();
@@ -38,7 +41,7 @@ void RealtimeBackend::Service() {
   // Pictures come faster than the display shows them only in bursts (short
   // pauses); the newest one is drawn at the next display frame.
   const bool changed = pictures_.HaveNewest() && frameDue && pictures_.TakeNewest();
-  const bool blinkTurned = pictures_.ShownBlinks() && BlinkOff(t) != shownBlinkOff_;
+  const bool blinkTurned = pictures_.ShownBlinks() && BlinkDark(t) != shownBlinkOff_;
   if (changed || blinkTurned || (redraw_ && frameDue)) Draw(t);
 }
 
@@ -50,6 +53,7 @@ double RealtimeBackend::NextService() const {
   if (pictures_.ShownBlinks()) {
     wait = std::min(wait, kBlinkSeconds - std::fmod(t, kBlinkSeconds) + 0.0005);
   }
+  if (!notice_.empty()) wait = std::min(wait, noticeUntil_ - t);
   return std::max(0.0, std::min(wait, NextChore()));
 }
 
@@ -62,15 +66,18 @@ void RealtimeBackend::ShowLast() {
 
 // ---- pause ----
 
-bool RealtimeBackend::Pause() {
+bool RealtimeBackend::Pause(const std::string& hint) {
   if (pacer_.Paused() || stopped_) return false;
   pacer_.Pause();
+  pauseHint_ = hint;
+  Redraw();
   return true;
 }
 
 bool RealtimeBackend::Resume() {
   if (!pacer_.Paused()) return false;
   pacer_.Resume();
+  Redraw();
   return true;
 }
 
@@ -80,9 +87,93 @@ void RealtimeBackend::HoldWhilePaused() {
   if (pictures_.TakeNewest()) Draw(Clock());
   while (pacer_.Paused() && !stopped_) {
     if (redraw_) Draw(Clock());
-    AwaitInput(NextChore());
+    const double note = notice_.empty() ? kInf : std::max(0.0, noticeUntil_ - Clock());
+    AwaitInput(std::min(NextChore(), note));
     Chores();
+    ExpireNotice();
   }
+}
+
+// ---- hurry, sound and banners ----
+
+void RealtimeBackend::SetRate(double rate) {
+  if (!(rate > 0)) return;
+  rate_ = rate;
+  pacer_.SetRate(hurrying_ ? rate * kHurry : rate);
+}
+
+void RealtimeBackend::Hurry(bool on) {
+  if (on == hurrying_ || (on && stopped_)) return;
+  hurrying_ = on;
+  pacer_.SetRate(on ? rate_ * kHurry : rate_);
+  if (on) Silence();
+}
+
+SoundLevel Adjusted(SoundLevel level, SoundKey key) {
+  switch (key) {
+    case SoundKey::Mute:
+      level.mute = !level.mute;
+      break;
+    case SoundKey::Quieter:
+    case SoundKey::Louder:
+      level.mute = false;
+      level.volume =
+          std::clamp(level.volume + (key == SoundKey::Louder ? 1 : -1) * kVolumeStep, 0, 100);
+      break;
+  }
+  return level;
+}
+
+void RealtimeBackend::AdjustSound(SoundKey key) {
+  const SoundLevel before = level_;
+  level_ = Adjusted(level_, key);
+  const std::string volume = std::to_string(level_.volume);
+  Notice(level_.mute   ? Message(Say::SoundOff)
+         : before.mute ? Message(Say::SoundOn, volume)
+                       : Message(Say::Volume, volume));
+  if (level_ != before) OnSoundLevel(level_);
+}
+
+bool RealtimeBackend::SoundControl(Control c) {
+  switch (c) {
+    case Control::Mute:
+      AdjustSound(SoundKey::Mute);
+      return true;
+    case Control::Quieter:
+      AdjustSound(SoundKey::Quieter);
+      return true;
+    case Control::Louder:
+      AdjustSound(SoundKey::Louder);
+      return true;
+    case Control::None:
+    case Control::Hurry:
+    case Control::Pause:
+      break;
+  }
+  return false;
+}
+
+void RealtimeBackend::Notice(const std::string& text, double seconds) {
+  notice_ = text;
+  noticeUntil_ = Clock() + seconds;
+  Redraw();
+}
+
+void RealtimeBackend::ExpireNotice() {
+  if (notice_.empty() || Clock() < noticeUntil_) return;
+  notice_.clear();
+  Redraw();
+}
+
+std::vector<Banner> RealtimeBackend::Banners() const {
+  std::vector<Banner> out;
+  if (Paused()) {
+    Banner pause{{Message(Say::Paused)}, true};
+    if (!pauseHint_.empty()) pause.lines.push_back(pauseHint_);
+    out.push_back(std::move(pause));
+  }
+  if (!notice_.empty()) out.push_back({{notice_}, false});
+  return out;
 }
 
 // ---- keys ----

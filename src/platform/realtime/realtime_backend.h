@@ -1,18 +1,37 @@
 // What the window and the page share: the game's clock against a real one
 // (the pacer), pictures shown when their moment comes and at most once a
-// display frame, the blink, the PC's 15-key buffer and the player's pause.
-// A platform fills in events, naps, drawing and its speaker.
+// display frame, the blink, the PC's 15-key buffer, the player's pause and
+// hurry, the sound's level and the banners over the picture. A platform
+// fills in events, naps, drawing and its speaker.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "frame/backend.h"
+#include "platform/realtime/banner.h"
 #include "platform/realtime/pacer.h"
 #include "platform/realtime/pictures.h"
 
 namespace kel {
+
+// The player's sound.
+struct SoundLevel {
+  int volume = 70;  // 0 to 100
+  bool mute = false;
+  bool operator==(const SoundLevel&) const = default;
+};
+enum class SoundKey { Mute, Quieter, Louder };
+inline constexpr int kVolumeStep = 10;
+// Mute toggles; quieter and louder go a step (as far as 0 and 100) and
+// give the sound back.
+SoundLevel Adjusted(SoundLevel level, SoundKey key);
+
+// The keys the window and the page keep for themselves.
+enum class Control { None, Hurry, Pause, Mute, Quieter, Louder };
 
 class RealtimeBackend : public Backend {
  public:
@@ -28,7 +47,12 @@ class RealtimeBackend : public Backend {
   // recording).
   void ContinueAt(double game) { pacer_.ContinueAt(game); }
   // Real seconds per clock second: 1 is the game's own pace.
-  void SetRate(double rate) { pacer_.SetRate(rate); }
+  void SetRate(double rate);
+
+  // While the hurry key is held, everything runs this many times as fast,
+  // without sound; the game's time is the same.
+  static constexpr double kHurry = 8;
+  static constexpr double kNoticeSeconds = 2;
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -67,6 +91,11 @@ class RealtimeBackend : public Backend {
   virtual void OnWaiting() {}
   virtual void OnTyped(const Key&) {}
   virtual void OnKey(const Key&) {}
+  // The hurry begins: the sound queued goes at once, and tunes are not
+  // sounded until it ends.
+  virtual void Silence() {}
+  // The player changed the sound's level.
+  virtual void OnSoundLevel(const SoundLevel&) {}
 
   // ---- Shared.
   // The game's real moments (Pacer::Real) and the clock since the start.
@@ -86,10 +115,33 @@ class RealtimeBackend : public Backend {
   std::size_t KeysWaiting() const { return keys_.size(); }
 
   // The player's pause: the clock stands and the keys wait; false when it
-  // was so already (or the game has stopped).
-  bool Pause();
+  // was so already (or the game has stopped). A banner says so, with
+  // `hint` (how to go on) below.
+  bool Pause(const std::string& hint = {});
   bool Resume();
   bool Paused() const { return pacer_.Paused(); }
+
+  // The hurry key went down (or up).
+  void Hurry(bool on);
+  bool Hurrying() const { return hurrying_; }
+  // No sound now: hurrying or muted.
+  bool Quiet() const { return hurrying_ || level_.mute; }
+
+  // The level to start with (nothing shown).
+  void SetSoundLevel(const SoundLevel& level) { level_ = level; }
+  const SoundLevel& Level() const { return level_; }
+  // A sound key: the new level, shown for a while.
+  void AdjustSound(SoundKey key);
+
+  // A sound key (mute, quieter, louder) changes the level; false for the
+  // other controls. The sound keys work in a pause too.
+  bool SoundControl(Control c);
+
+  // A note over the picture for `seconds` (UTF-8), in place of the one
+  // before.
+  void Notice(const std::string& text, double seconds = kNoticeSeconds);
+  // What is drawn over the picture now.
+  std::vector<Banner> Banners() const;
 
   // The game no longer waits for anything (the window closed, the end).
   void Stop() { stopped_ = true; }
@@ -111,6 +163,7 @@ class RealtimeBackend : public Backend {
  private:
   void HoldWhilePaused();
   void Draw(double t);
+  void ExpireNotice();
 
   Pacer::Clock clock_;
   double start_;
@@ -121,6 +174,13 @@ class RealtimeBackend : public Backend {
   double lastDraw_ = -kInf;
   std::deque<Key> keys_;
   bool stopped_ = false;
+
+  double rate_ = 1;  // without the hurry
+  bool hurrying_ = false;
+  SoundLevel level_;
+  std::string pauseHint_;
+  std::string notice_;
+  double noticeUntil_ = 0;  // clock seconds
 };
 
 }  // namespace kel

@@ -1,12 +1,14 @@
 #include "platform/sdl/screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/sdl/scaler.h"
 
 extern char** environ;
@@ -23,15 +26,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first line `xdg-user-dir PICTURES` prints, or "" when it cannot run.
-std::string XdgPicturesDir() {
+// The first line `xdg-user-dir PICTURES` prints, or "" when it cannot run
+// or takes longer than `timeout` seconds. Run without a shell, with no open
+// file of the game but the pipe it answers through.
+std::string XdgPicturesDir(double timeout) {
   int out[2];
-  if (pipe(out) != 0) return {};
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  // Also what a library opened without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
   char name[] = "xdg-user-dir", what[] = "PICTURES";
   char* argv[] = {name, what, nullptr};
   pid_t pid = 0;
@@ -40,51 +49,53 @@ std::string XdgPicturesDir() {
   close(out[1]);
   std::string text;
   if (spawned == 0) {
-    char buf[512];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
+    bool done = false, late = false;
+    while (!done && !late) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd p{out[0], POLLIN, 0};
+      const int ready = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) {
+        late = true;
+        break;
+      }
+      char buf[512];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n > 0 && text.size() < 4096) text.append(buf, std::size_t(n));
+      done = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+    }
+    if (late) kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (late || !WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
   }
   close(out[0]);
   text = text.substr(0, text.find('\n'));
   return text;
 }
 
-const char* Reason(int error) { return error ? std::strerror(error) : "write error"; }
-
 bool WritePng(std::FILE* file, int w, int h, const std::vector<std::uint32_t>& xrgb) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(std::size_t(w) * 3);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) {
+  std::vector<unsigned char> row(std::size_t(w) * 3);
+  return WritePngTo(file, w, h, false, [&](int y) {
     const std::uint32_t* p = &xrgb[std::size_t(y) * w];
     for (int x = 0; x < w; ++x) {
-      row[3 * x] = png_byte(p[x] >> 16);
-      row[3 * x + 1] = png_byte(p[x] >> 8);
-      row[3 * x + 2] = png_byte(p[x]);
+      row[3 * x] = static_cast<unsigned char>(p[x] >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(p[x] >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(p[x]);
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+    return row.data();
+  });
 }
 
 }  // namespace
 
-std::string ScreenshotFolder() {
+std::string ScreenshotFolder(double timeout) {
   const char* home = std::getenv("HOME");
-  std::string dir = XdgPicturesDir();
+  std::string dir = XdgPicturesDir(timeout);
   // xdg-user-dir names the home itself when no pictures folder is set.
   if (dir.empty() || dir[0] != '/' || (home && fs::path(dir) == fs::path(home))) {
     if (!home || !*home) return {};
@@ -94,15 +105,15 @@ std::string ScreenshotFolder() {
 }
 
 bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std::string& folder,
-                    std::string* path, std::string* error) {
+                    std::string* path, FileTrouble* trouble) {
   if (folder.empty()) {
-    *error = "no folder for screenshots: HOME is not set";
+    *trouble = {FileTrouble::Step::NoHome, {}, 0};
     return false;
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    *error = "cannot create " + folder + ": " + ec.message();
+    *trouble = {FileTrouble::Step::MakeFolder, folder, ec.value()};
     return false;
   }
   const int w = 1280, h = aspect ? 960 : 800;
@@ -125,12 +136,12 @@ bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std:
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    *error = "cannot write " + *path + ": " + std::strerror(errno);
+    *trouble = {FileTrouble::Step::Write, *path, errno};
     return false;
   }
   std::FILE* file = fdopen(fd, "wb");
   if (!file) {
-    *error = "cannot write " + *path + ": " + std::strerror(errno);
+    *trouble = {FileTrouble::Step::Write, *path, errno};
     close(fd);
     return false;
   }
@@ -138,7 +149,7 @@ bool SaveScreenshot(const Screen& screen, bool blinkOff, bool aspect, const std:
   const bool wrote = WritePng(file, w, h, scaled);
   const int writeErrno = errno;
   if (std::fclose(file) != 0 || !wrote) {
-    *error = "cannot write " + *path + ": " + Reason(wrote ? errno : writeErrno);
+    *trouble = {FileTrouble::Step::Write, *path, wrote ? errno : writeErrno};
     std::remove(path->c_str());
     return false;
   }

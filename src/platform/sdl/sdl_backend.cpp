@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/realtime/messages.h"
 #include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
@@ -23,10 +24,11 @@
 namespace kel {
 namespace {
 
-constexpr double kNoteSeconds = 2.0;     // a note in the title stays this long
-constexpr double kNoSoundSeconds = 6.0;  // and the note that there is no sound
-constexpr double kSettleSeconds = 0.5;   // a new window size is kept once it settles
-constexpr double kLongestNap = 0.5;      // events are pumped at least this often
+constexpr double kNoteSeconds = 2.0;       // a note in the title stays this long
+constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
+constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
+constexpr double kLongestNap = 0.5;        // events are pumped at least this often
+constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -88,7 +90,7 @@ class SdlBackend : public RealtimeBackend {
       : RealtimeBackend(SteadySeconds),
         options_(options),
         host_(*this),
-        sound_(pacer_, audio_, host_, options.volume, options.mute),
+        sound_(pacer_, audio_, host_, options.volume, false),
         remembered_(options.remembered) {}
   ~SdlBackend() override { Finish(0); }
 
@@ -97,7 +99,9 @@ class SdlBackend : public RealtimeBackend {
   void Present(const Screen& screen, PresentReason why) override;
   void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
+  void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
+  void Note(const std::string& text) override;
   void Finish(int exitCode) override;
 
  private:
@@ -121,6 +125,8 @@ class SdlBackend : public RealtimeBackend {
   void OnWaiting() override { Log("waiting"); }
   void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
   void OnKey(const Key& k) override;
+  void Silence() override { sound_.Clear(); }
+  void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
@@ -129,7 +135,8 @@ class SdlBackend : public RealtimeBackend {
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
   void ShowTitle();
-  void Note(const std::string& text, double seconds = kNoteSeconds);
+  // In the title and over the picture for a while.
+  void Note(const std::string& text, double seconds);
 
   // The sound path's view of the window: it serves events and pictures
   // while a tune is heard.
@@ -140,6 +147,7 @@ class SdlBackend : public RealtimeBackend {
       w_.Service();
       return !w_.Stopped();
     }
+    bool Quiet() override { return w_.Quiet(); }
     void Nap(double seconds) override {
       w_.Nap(std::min(seconds / w_.pacer_.Rate(), w_.NextService()));
     }
@@ -168,7 +176,9 @@ class SdlBackend : public RealtimeBackend {
   bool finished_ = false;
   PauseCause paused_ = PauseCause::None;
 
-  std::string note_;  // in the title until noteUntil_ (steady seconds)
+  std::vector<Banner> lastBanners_;
+  std::string note_;     // in the title until noteUntil_ (steady seconds)
+  std::string warning_;  // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -194,14 +204,16 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  // The sound device opens with the first tune: a desktop's sound server
-  // can take longer to answer than the first picture takes to show.
+  // The sound device opens with the first tune heard: a desktop's sound
+  // server can take longer to answer than the first picture takes to show.
+  SetSoundLevel({options_.volume, options_.mute});
+  if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
 
 void SdlBackend::Host::NoSound(const std::string& reason) {
   std::fprintf(stderr, "kelmoro: Kein Ton: %s\n", reason.c_str());
-  w_.Note("Kein Ton: " + reason, kNoSoundSeconds);
+  w_.Note(Message(Say::NoSound) + " (" + reason + ")", kNoSoundSeconds);
 }
 
 void SdlBackend::Log(const char* format, ...) {
@@ -225,7 +237,12 @@ void SdlBackend::Present(const Screen& screen, PresentReason why) {
 
 void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
-  window_.Draw(screen, blinkOff);
+  const std::vector<Banner> banners = Banners();
+  window_.Draw(screen, blinkOff, banners);
+  if (banners != lastBanners_) {
+    Log("banners %zu", banners.size());
+    lastBanners_ = banners;
+  }
   if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
@@ -250,7 +267,7 @@ void SdlBackend::Chores() {
 // ---- pause ----
 
 void SdlBackend::PauseGame(PauseCause why) {
-  if (!Pause()) return;
+  if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
   paused_ = why;
   sound_.Hold(true);
   ShowTitle();
@@ -268,19 +285,32 @@ void SdlBackend::ResumeGame(const char* how) {
 
 void SdlBackend::ShowTitle() {
   if (!note_.empty()) {
-    window_.SetTitleNote(note_);
+    window_.SetTitleNote(Ascii(note_));
   } else if (paused_ != PauseCause::None) {
-    window_.SetTitleNote(paused_ == PauseCause::Focus ? "Pause (ins Fenster klicken: weiter)"
-                                                      : "Pause (eine Taste: weiter)");
+    window_.SetTitleNote(
+        Ascii(Message(Say::Paused) + " (" +
+              Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
-    window_.SetTitleNote("");
+    window_.SetTitleNote(Ascii(warning_));
   }
 }
+
+void SdlBackend::Warn(const std::string& problem) {
+  if (!warning_.empty()) return;  // the first says it
+  std::string_view what = problem;
+  if (what.starts_with("cannot write ")) what.remove_prefix(13);
+  warning_ = Message(Say::NotWritten, std::string(what));
+  Log("warning: %s", problem.c_str());
+  ShowTitle();
+}
+
+void SdlBackend::Note(const std::string& text) { Note(text, kNoteSeconds); }
 
 void SdlBackend::Note(const std::string& text, double seconds) {
   note_ = text;
   noteUntil_ = SteadySeconds() + seconds;
   ShowTitle();
+  Notice(text, seconds);
 }
 
 // ---- events and keys ----
@@ -315,6 +345,12 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_TAB && Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
+      break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
       if (Paused()) break;
@@ -343,6 +379,11 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
       Redraw();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // The key's release goes elsewhere.
+      if (Hurrying()) {
+        Hurry(false);
+        Log("hurry off");
+      }
       if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -368,6 +409,8 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     Quit();
     return;
   }
+  const Control control = ControlOf(keysym);
+  if (SoundControl(control)) return;
   if (Paused()) {
     if (repeat || IsModifier(keysym.sym)) return;
     ResumeGame("key");
@@ -375,8 +418,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
     SDL_FlushEvent(SDL_TEXTINPUT);
     return;
   }
-  if (keysym.sym == SDLK_PAUSE) {
+  if (control == Control::Pause) {
     if (!repeat) PauseGame(PauseCause::Key);
+    return;
+  }
+  if (control == Control::Hurry) {
+    if (!Hurrying()) {
+      Hurry(true);
+      Log("hurry on");
+    }
     return;
   }
   Key k;
@@ -386,6 +436,15 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 void SdlBackend::OnKey(const Key& k) {
   sound_.Wake();
   Log("key %s", KeyName(k).c_str());
+}
+
+void SdlBackend::OnSoundLevel(const SoundLevel& level) {
+  sound_.SetVolume(level.volume);  // from the next tune on
+  if (level.mute) sound_.Clear();
+  Log("sound volume %d mute %s", level.volume, level.mute ? "yes" : "no");
+  remembered_.volume = level.volume;
+  remembered_.mute = level.mute;
+  SaveSettings();
 }
 
 void SdlBackend::Quit() {
@@ -426,6 +485,7 @@ void SdlBackend::SaveSettings() {
     Log("settings saved");
   } else {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
+    Note(Message(Say::SettingsNotSaved, options_.settingsPath));
     options_.settingsPath.clear();  // once is enough
   }
 }
@@ -433,16 +493,18 @@ void SdlBackend::SaveSettings() {
 void SdlBackend::Screenshot() {
   if (!DrewOnce()) return;
   if (screenshotFolder_.empty()) screenshotFolder_ = ScreenshotFolder();
-  std::string path, error;
+  std::string path;
+  FileTrouble trouble;
   if (SaveScreenshot(Shown(), ShownBlinkOff(), options_.look.aspect, screenshotFolder_, &path,
-                     &error)) {
+                     &trouble)) {
     std::fprintf(stderr, "kelmoro: saved %s\n", path.c_str());
     Log("screenshot %s", path.c_str());
-    Note("Bild gespeichert: " + path);
+    Note(Message(Say::ScreenshotSaved, path));
   } else {
+    const std::string error = English(trouble);
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
     Log("screenshot failed: %s", error.c_str());
-    Note("Bild nicht gespeichert: " + error);
+    Note(Message(Say::ScreenshotFailed, Why(trouble)));
   }
 }
 
@@ -470,7 +532,7 @@ void SdlBackend::Sleep(double seconds) {
   // While the sound device is there the game wakes early enough for the
   // next tune to be queued ahead of its start: the pacer's kLead early, and
   // what more the device needs.
-  const bool live = sound_.Live();
+  const bool live = sound_.Live() && !Quiet();
   double until = pacer_.Sleep(seconds, live);
   if (Stopped()) return;
   if (live) until -= sound_.Lead() - Pacer::kLead;

@@ -19,6 +19,8 @@ struct WindowOptions {
   // (nowhere when empty), and what the file held before.
   std::string settingsPath;
   Settings remembered;
+  // Said in the window as it opens (German), as a broken settings file.
+  std::string notice;
 };
 
 // Opens the window and the audio device. Returns null with a one-line
@@ -26,9 +28,10 @@ struct WindowOptions {
 // not an error: the game plays silently with the same timing.
 //
 // In the window the Pause key (and losing the focus) pauses the game until
-// a key (or the focus comes back), Alt+Enter toggles fullscreen, Ctrl+F5
-// saves a screenshot in the pictures folder, and closing the window or
-// Ctrl+C ends the game.
+// a key (or the focus comes back), Tab held hurries it on, Ctrl+F10 mutes
+// and Ctrl+F11 and F12 turn the sound down and up (remembered), Alt+Enter
+// toggles fullscreen, Ctrl+F5 saves a screenshot in the pictures folder,
+// and closing the window or Ctrl+C ends the game.
 //
 // For tests and benchmarks: KELMORO_SDL_LOG=FILE in the environment logs
 // what the window does (pictures, keys, tunes, pauses, underruns);

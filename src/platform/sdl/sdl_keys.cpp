@@ -79,6 +79,25 @@ bool KeyFromKeysym(const SDL_Keysym& keysym, Key* key) {
   return false;
 }
 
+Control ControlOf(const SDL_Keysym& keysym) {
+  const Uint16 mod = keysym.mod;
+  if (keysym.sym == SDLK_TAB && !(mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) return Control::Hurry;
+  if (keysym.sym == SDLK_PAUSE) return Control::Pause;
+  if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_SHIFT))) {
+    switch (keysym.scancode) {
+      case SDL_SCANCODE_F10:
+        return Control::Mute;
+      case SDL_SCANCODE_F11:
+        return Control::Quieter;
+      case SDL_SCANCODE_F12:
+        return Control::Louder;
+      default:
+        break;
+    }
+  }
+  return Control::None;
+}
+
 void KeysFromText(std::string_view utf8, std::vector<Key>* keys) {
   std::size_t i = 0;
   while (i < utf8.size()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "platform/realtime/realtime_backend.h"
 
 namespace kel {
 
@@ -15,6 +16,10 @@ namespace kel {
 // cursor, editing and function keys. False for keys that come as text
 // (letters, digits, the numeric keypad with Num Lock on) or mean nothing.
 bool KeyFromKeysym(const SDL_Keysym& keysym, Key* key);
+
+// The keys the window keeps for itself: Tab (held: hurry), Pause, and
+// Ctrl+F10, F11, F12 (mute, quieter, louder); Control::None for the rest.
+Control ControlOf(const SDL_Keysym& keysym);
 
 // Typed text (UTF-8) as code page 437 characters, one key each.
 // Characters the code page lacks are dropped.

@@ -80,6 +80,7 @@ bool SdlWindow::Open(const WindowLook& look, std::string* error) {
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     frameInterval_ = 1.0 / mode.refresh_rate;
   }
+  windowedW_ = w, windowedH_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (look.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -109,7 +110,7 @@ void SdlWindow::Close() {
   videoUp_ = false;
 }
 
-void SdlWindow::Draw(const Screen& screen, bool blinkOff) {
+void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners) {
   SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const Layout l = FitPicture(surface->w, surface->h, look_.aspect, look_.scaling);
@@ -132,6 +133,9 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff) {
     }
   }
   PackPicture(screen, blinkOff, &native_);
+  PaintBanners(
+      banners, native_.data(), screen.ImageWidth(), screen.ImageHeight(), screen.ImageWidth(),
+      [](const Rgb& c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; });
   const SDL_PixelFormat* f = surface->format;
   const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
                     f->Bmask == 0xFF && surface->pitch % 4 == 0;
@@ -166,7 +170,11 @@ bool SdlWindow::Fullscreen() const {
 bool SdlWindow::ToggleFullscreen() {
   if (!window_) return false;
   const bool full = !Fullscreen();
+  if (full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager nothing gives the window its old size back:
+  // it would stay as large as the desktop.
+  if (!full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
   SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
   return full;
 }

@@ -4,10 +4,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "frame/screen.h"
+#include "platform/realtime/banner.h"
 #include "platform/sdl/scaler.h"
 
 namespace kel {
@@ -31,8 +33,9 @@ class SdlWindow {
   bool Open(const WindowLook& look, std::string* error);
   void Close();
 
-  // Scales the picture into the window and shows it.
-  void Draw(const Screen& screen, bool blinkOff);
+  // Scales the picture, with the banners over it, into the window and
+  // shows it.
+  void Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners = {});
   // The next Draw repaints the whole window, not only the picture.
   void Invalidate() { whole_ = true; }
   // Returns the new state.
@@ -52,6 +55,7 @@ class SdlWindow {
   std::vector<std::uint32_t> scaled_;  // for a window that is not XRGB
   Scaler scaler_;
   double frameInterval_ = 1.0 / 60;
+  int windowedW_ = 0, windowedH_ = 0;  // before the last switch to fullscreen
   bool videoUp_ = false;
   // What the last Draw left around the picture.
   bool whole_ = true;

@@ -1,13 +1,15 @@
 #include "platform/sdl/settings.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "frame/numbers.h"
+#include "platform/files.h"
 
 namespace kel {
 namespace {
@@ -20,10 +22,9 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool ParseInt(std::string_view s, int lo, int hi, int* out) {
-  int v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || p != s.data() + s.size() || v < lo || v > hi) return false;
-  *out = v;
+  long v = 0;
+  if (!ParseWhole(s, lo, hi, &v)) return false;
+  *out = static_cast<int>(v);
   return true;
 }
 
@@ -37,11 +38,83 @@ bool ParseBool(std::string_view s, bool* out) {
   return false;
 }
 
-bool ParseSize(std::string_view s, int* w, int* h) {
-  const std::size_t x = s.find('x');
-  return x != std::string_view::npos && ParseInt(s.substr(0, x), 1, 16384, w) &&
-         ParseInt(s.substr(x + 1), 1, 16384, h);
+std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+// The settings the file may hold: how each reads and is written.
+struct Field {
+  std::string_view key;
+  std::string_view wants;  // for the message on a bad value
+  bool (*parse)(std::string_view value, Settings* s);
+  std::string (*format)(const Settings& s);  // "" leaves it out
+};
+
+const Field kFields[] = {
+    {"fullscreen", "yes or no",
+     [](std::string_view v, Settings* s) { return ParseBool(v, &s->fullscreen); },
+     [](const Settings& s) { return YesNo(s.fullscreen); }},
+    {"window", "WIDTHxHEIGHT",
+     [](std::string_view v, Settings* s) {
+       const std::size_t x = v.find('x');
+       return x != std::string_view::npos && ParseInt(v.substr(0, x), 1, 16384, &s->width) &&
+              ParseInt(v.substr(x + 1), 1, 16384, &s->height);
+     },
+     [](const Settings& s) {
+       if (s.width <= 0 || s.height <= 0) return std::string();
+       return std::to_string(s.width) + "x" + std::to_string(s.height);
+     }},
+    {"volume", "0 to 100",
+     [](std::string_view v, Settings* s) { return ParseInt(v, 0, 100, &s->volume); },
+     [](const Settings& s) { return std::to_string(s.volume); }},
+    {"mute", "yes or no", [](std::string_view v, Settings* s) { return ParseBool(v, &s->mute); },
+     [](const Settings& s) { return YesNo(s.mute); }},
+    {"scaling", "sharp, nearest or integer",
+     [](std::string_view v, Settings* s) { return ParseScaling(v, &s->scaling); },
+     [](const Settings& s) { return std::string(ScalingName(s.scaling)); }},
+};
+
+const Field* FindField(std::string_view key) {
+  for (const Field& f : kFields) {
+    if (f.key == key) return &f;
+  }
+  return nullptr;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// One line of the file: blank or a comment, key = value, or neither.
+struct Line {
+  bool setting = false, wellFormed = true;
+  std::string_view key, value;
+};
+
+Line ReadLine(std::string_view raw) {
+  const std::string_view line = Trim(raw);
+  Line l;
+  if (line.empty() || line[0] == '#' || line[0] == ';') return l;
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) {
+    l.wellFormed = false;
+    return l;
+  }
+  l.setting = true;
+  l.key = Trim(line.substr(0, eq));
+  l.value = Trim(line.substr(eq + 1));
+  return l;
+}
+
+// Calls f(line) for each line without its newline; false when f is.
+template <typename F>
+bool EachLine(std::string_view text, F f) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    if (!f(text.substr(0, nl))) return false;
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  }
+  return true;
+}
+
+constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 }  // namespace
 
@@ -57,74 +130,99 @@ std::string SettingsPath() {
   return {};
 }
 
-bool ParseSettings(std::string_view text, Settings* out, std::string* error) {
+bool ParseSettings(std::string_view text, Settings* out, std::string* error, std::string* note) {
   Settings s = *out;
   int lineNo = 0;
-  while (!text.empty()) {
+  const bool read = EachLine(text, [&](std::string_view raw) {
     ++lineNo;
-    const std::size_t nl = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, nl));
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const std::size_t eq = line.find('=');
-    auto fail = [&](const std::string& what) {
-      *error = "line " + std::to_string(lineNo) + ": " + what;
+    const Line l = ReadLine(raw);
+    const std::string at = "line " + std::to_string(lineNo) + ": ";
+    if (!l.wellFormed) {
+      *error = at + "not a 'key = value' line";
       return false;
-    };
-    if (eq == std::string_view::npos) return fail("not a 'key = value' line");
-    const std::string_view key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
-    const std::string quoted = "'" + std::string(value) + "'";
-    if (key == "fullscreen") {
-      if (!ParseBool(value, &s.fullscreen))
-        return fail("fullscreen takes yes or no, not " + quoted);
-    } else if (key == "mute") {
-      if (!ParseBool(value, &s.mute)) return fail("mute takes yes or no, not " + quoted);
-    } else if (key == "volume") {
-      if (!ParseInt(value, 0, 100, &s.volume)) return fail("volume takes 0 to 100, not " + quoted);
-    } else if (key == "window") {
-      if (!ParseSize(value, &s.width, &s.height)) {
-        return fail("window takes WIDTHxHEIGHT, not " + quoted);
-      }
-    } else if (key == "scaling") {
-      if (!ParseScaling(value, &s.scaling)) {
-        return fail("scaling takes sharp, nearest or integer, not " + quoted);
-      }
-    } else {
-      return fail("unknown setting '" + std::string(key) + "'");
     }
-  }
-  *out = s;
-  return true;
+    if (!l.setting) return true;
+    const Field* f = FindField(l.key);
+    if (!f) {
+      // A newer version's, or the player's own: kept as it is.
+      if (note && note->empty()) *note = at + "unknown setting '" + std::string(l.key) + "'";
+      return true;
+    }
+    if (!f->parse(l.value, &s)) {
+      *error = at + std::string(f->key) + " takes " + std::string(f->wants) + ", not '" +
+               std::string(l.value) + "'";
+      return false;
+    }
+    return true;
+  });
+  if (read) *out = s;
+  return read;
 }
 
 std::string FormatSettings(const Settings& s) {
   std::string text = "# Kelmoro remembers these; options on the command line win for one run.\n";
-  text += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
-  if (s.width > 0 && s.height > 0) {
-    text += "window = " + std::to_string(s.width) + "x" + std::to_string(s.height) + "\n";
+  for (const Field& f : kFields) {
+    if (const std::string value = f.format(s); !value.empty()) {
+      text += std::string(f.key) + " = " + value + "\n";
+    }
   }
-  text += "volume = " + std::to_string(s.volume) + "\n";
-  text += std::string("mute = ") + (s.mute ? "yes" : "no") + "\n";
-  text += std::string("scaling = ") + ScalingName(s.scaling) + "\n";
+  return text;
+}
+
+std::string MergeSettings(std::string_view old, const Settings& s) {
+  if (Trim(old).empty()) return FormatSettings(s);
+  std::string text;
+  if (old.starts_with(kByteOrderMark)) text += kByteOrderMark;
+  // What the file says so far, for the settings it does not name.
+  Settings had;
+  std::string ignored;
+  bool named[std::size(kFields)] = {};
+  EachLine(old, [&](std::string_view raw) {
+    const Line l = ReadLine(raw);
+    const Field* f = l.setting ? FindField(l.key) : nullptr;
+    std::string line(raw);
+    if (f) {
+      named[f - kFields] = true;
+      Settings was = s;
+      const std::string now = f->format(s);
+      // Only a value that changed is written anew.
+      if (!now.empty() && !(f->parse(l.value, &was) && f->format(was) == now)) {
+        line = std::string(f->key) + " = " + now + (raw.ends_with('\r') ? "\r" : "");
+      }
+      f->parse(l.value, &had);
+    }
+    text += line + "\n";
+    return true;
+  });
+  if (!old.ends_with('\n') && text.ends_with('\n')) text.pop_back();
+  bool newline = old.ends_with('\n');
+  for (const Field& f : kFields) {
+    const std::string now = f.format(s);
+    if (named[&f - kFields] || now.empty() || now == f.format(had)) continue;
+    if (!newline) text += "\n";
+    text += std::string(f.key) + " = " + now + "\n";
+    newline = true;
+  }
   return text;
 }
 
 SettingsFile LoadSettings(const std::string& path, Settings* out, std::string* warning) {
   *out = Settings{};
   if (path.empty()) return SettingsFile::Missing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return SettingsFile::Missing;
-    *warning = path + ": " + std::strerror(errno) + "; using the defaults";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return SettingsFile::Missing;
+  std::string text, why;
+  if (!ReadWholeFile(path, kMaxFileBytes, &text, &why)) {
+    *warning = path + ": " + why + "; using the defaults and leaving the file as it is";
     return SettingsFile::Broken;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  std::string error;
+  std::string error, note;
   Settings read;
-  if (!ParseSettings(text, &read, &error)) {
+  if (!ParseSettings(text, &read, &error, &note)) {
     *warning = path + ": " + error + "; using the defaults and leaving the file as it is";
     return SettingsFile::Broken;
   }
+  if (!note.empty()) *warning = path + ": " + note + ", kept as it is";
   *out = read;
   return SettingsFile::Read;
 }
@@ -137,14 +235,21 @@ bool SaveSettings(const std::string& path, const Settings& settings, std::string
     *error = "cannot create " + fs::path(path).parent_path().string() + ": " + ec.message();
     return false;
   }
+  // The player's comments and lines stay; only changed values are new.
+  std::string old, why;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !ReadWholeFile(path, kMaxFileBytes, &old, &why)) {
+    *error = "cannot read " + path + ": " + why;
+    return false;
+  }
   // Written beside it and renamed, so a crash leaves the old file whole.
   const std::string temp = path + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "w");
+  std::FILE* f = std::fopen(temp.c_str(), "we");
   if (!f) {
     *error = "cannot write " + temp + ": " + std::strerror(errno);
     return false;
   }
-  const std::string text = FormatSettings(settings);
+  const std::string text = MergeSettings(old, settings);
   const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const int writeErrno = errno;
   if (std::fclose(f) != 0 || !wrote) {

@@ -25,14 +25,20 @@ struct Settings {
 std::string SettingsPath();
 
 // False with "line N: what is wrong" in *error; *out is then untouched.
-bool ParseSettings(std::string_view text, Settings* out, std::string* error);
+// An unknown key is no error: *note names the first.
+bool ParseSettings(std::string_view text, Settings* out, std::string* error,
+                   std::string* note = nullptr);
 std::string FormatSettings(const Settings& settings);
+// The file's text with the settings' values: comments, unknown keys and
+// unchanged lines as they were, changed values rewritten, the rest added.
+std::string MergeSettings(std::string_view old, const Settings& settings);
 
 enum class SettingsFile { Missing, Read, Broken };
 // A missing file leaves the defaults; a broken one too, with a one-line
-// warning in *warning.
+// warning in *warning (which also names an unknown key of a file read).
 SettingsFile LoadSettings(const std::string& path, Settings* out, std::string* warning);
-// Writes the whole file (creating its folder); false with the reason.
+// Writes the file (creating its folder) through MergeSettings, atomically;
+// false with the reason.
 bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);
 
 }  // namespace kel

@@ -173,7 +173,12 @@ bool SoundPath::HearOnDevice() {
   // joins without a gap.
   for (;;) {
     if (!host_.Service()) return true;
+    // Gone, or hurried or muted meanwhile: the rest of the tune on the clock.
     if (!open_) return false;
+    if (host_.Quiet()) {
+      device_.Clear();
+      return false;
+    }
     const double t = pacer_.Real();
     const double left = Ahead() - Lead();
     if (left <= 0) return true;
@@ -195,7 +200,8 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     pacer_.TunePlayed(length);
     return;
   }
-  if (state_ == State::Closed) {
+  const bool quiet = host_.Quiet();
+  if (state_ == State::Closed && !quiet) {
     if (OpenDevice(!everOpened_)) {
       state_ = State::Live;
       // The time the device took to open is the game's too, and so is its
@@ -217,7 +223,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
   }
 
   const double now = pacer_.Real();
-  if (Watch(now)) {
+  if (!quiet && Watch(now)) {
     const double ahead = Ahead();
     const double start = pacer_.Due();
     // Straight after the last tune, the queue should still hold its end.
@@ -238,7 +244,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
       // The sound device keeps the time: the game stands where the queue ends.
       const double t = pacer_.Real();
       pacer_.TuneQueued(length, t + Ahead());
-      Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, pacer_.Due());
+      Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), t, pacer_.Due());
       return;
     }
   }
@@ -251,14 +257,14 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     if (!host_.Service()) break;
     const double t = pacer_.Real();
     if (t >= until) break;
-    if (state_ != State::None && Watch(t)) {
+    if (state_ != State::None && !host_.Quiet() && Watch(t)) {
       const double from = (t + Ahead() - begun) * kSampleRate;
       if (from + kResumeLeast * kSampleRate < double(tune_.size())) {
         Send(0, std::span<const std::int16_t>(tune_).subspan(std::size_t(std::max(0.0, from))));
         if (HearOnDevice()) {
           const double heard = pacer_.Real();
           pacer_.TuneQueued(0, heard + Ahead());
-          Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), heard, pacer_.Due());
+          Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), heard, pacer_.Due());
           return;
         }
         continue;
@@ -267,7 +273,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     host_.Nap(std::min(until - t, kWatchStep));
   }
   const double t = pacer_.Real();
-  Log("tune %.6f %.6f %.6f %.6f", length, pacer_.Game(), t, t);
+  Log("tune %.6f %.6f %.6f %.6f unheard", length, pacer_.Game(), t, t);
 }
 
 }  // namespace kel

@@ -48,6 +48,8 @@ class SoundHost {
   virtual ~SoundHost() = default;
   // Events and pictures that came due; false once the game stops waiting.
   virtual bool Service() = 0;
+  // The tunes are not to be heard now (hurried, muted): the clock plays them.
+  virtual bool Quiet() { return false; }
   // Sleeps up to `seconds`, less when the window has something to do.
   virtual void Nap(double seconds) = 0;
   virtual void Log(const std::string& line) = 0;
@@ -78,6 +80,11 @@ class SoundPath {
   // A key came: the idle silence starts anew.
   void Wake() { silentSince_ = -1; }
   void Hold(bool held) { device_.Hold(held); }
+  // For the tunes from the next on.
+  void SetVolume(int volume) {
+    volume_ = volume;
+    gain_ = VolumeGain(volume);
+  }
   void Clear() { device_.Clear(); }
   // The device went away (unplugged): opened anew, later.
   void Lost(const std::string& why);

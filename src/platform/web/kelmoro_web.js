@@ -1,5 +1,6 @@
-// The page's side of the web backend: the canvas, Web Audio, keydown, and
-// the run's state for the page and its tests, all in window.kelmoro.
+// The page's side of the web backend: the canvas, Web Audio, keys (from the
+// keyboard or the page's touch controls through kelmoro.key), and the run's
+// state for the page and its tests, all in window.kelmoro.
 mergeInto(LibraryManager.library, {
   $KelWeb: {
     audio: null,
@@ -9,10 +10,15 @@ mergeInto(LibraryManager.library, {
     picture: null,
     pictureContext: null,
 
-    // Browsers allow sound only after a gesture: the first key starts it.
+    // Browsers allow sound only after a gesture: the first key or tap starts
+    // it, and one that came too early (a touch's start) is resumed.
     startAudio: function () {
       var k = window.kelmoro;
-      if (KelWeb.audio || Number(k.options.fast || 1) !== 1) return;
+      if (KelWeb.audio) {
+        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume().catch(function () {});
+        return;
+      }
+      if (Number(k.options.fast || 1) !== 1) return;
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       try {
@@ -21,11 +27,18 @@ mergeInto(LibraryManager.library, {
         KelWeb.audio = new Context();
       }
       KelWeb.gain = KelWeb.audio.createGain();
-      KelWeb.gain.gain.value = k.muted ? 0 : 1;
+      KelWeb.gain.gain.value = KelWeb.level();
       KelWeb.gain.connect(KelWeb.audio.destination);
-      KelWeb.audio.resume();
+      KelWeb.audio.resume().catch(function () {});
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
+    },
+
+    // The gain for the player's level: cubic, as the window's.
+    level: function () {
+      var k = window.kelmoro;
+      var v = Math.max(0, Math.min(100, k.volume === undefined ? 100 : k.volume)) / 100;
+      return k.muted ? 0 : v * v * v;
     },
 
     modifiers: function (e) {
@@ -35,21 +48,55 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'malloc'],
+  kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'kelweb_keyup', 'kelweb_blur',
+                         'kelweb_toggle_mute', 'malloc'],
   kelweb_install: function () {
     var k = window.kelmoro;
     KelWeb.keyBuffer = _malloc(64);
-    k.setMuted = function (muted) {
-      k.muted = muted;
-      if (KelWeb.gain) KelWeb.gain.gain.value = muted ? 0 : 1;
+    // The mute button: the game's own mute, as Ctrl+F10.
+    k.toggleMute = function () {
+      _kelweb_toggle_mute();
+    };
+    k.startSound = KelWeb.startAudio;
+    // A key by its DOM name, as from the keyboard; true when the game takes it.
+    k.key = function (name, modifiers) {
+      if (k.state === 'over' || k.failed) return false;
+      KelWeb.startAudio();
+      stringToUTF8(name || '', KelWeb.keyBuffer, 64);
+      return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0) !== 0;
     };
     window.addEventListener('keydown', function (e) {
-      if (e.isComposing || k.state === 'over') return;
-      KelWeb.startAudio();
-      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
-      // Keys the game takes are not the browser's (F5, Backspace, Tab...).
-      if (_kelweb_keydown(KelWeb.keyBuffer, KelWeb.modifiers(e))) e.preventDefault();
+      if (e.isComposing) return;
+      // Keys the game or the page takes are not the browser's (F5,
+      // Backspace, Tab...).
+      if (k.key(e.key, KelWeb.modifiers(e))) e.preventDefault();
     }, true);
+    window.addEventListener('keyup', function (e) {
+      stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
+      _kelweb_keyup(KelWeb.keyBuffer);
+    }, true);
+    window.addEventListener('blur', function () {
+      _kelweb_blur();
+    });
+  },
+
+  // The player's level, from the game.
+  kelweb_sound__deps: ['$KelWeb'],
+  kelweb_sound: function (volume, mute) {
+    var k = window.kelmoro;
+    k.volume = volume;
+    k.muted = !!mute;
+    if (KelWeb.gain) KelWeb.gain.gain.value = KelWeb.level();
+    if (k.onSound) k.onSound();
+  },
+
+  // The player's pause holds the sound where it is.
+  kelweb_audio_hold__deps: ['$KelWeb'],
+  kelweb_audio_hold: function (held) {
+    var a = KelWeb.audio;
+    if (!a) return;
+    if (held) a.suspend();
+    else a.resume();
   },
 
   kelweb_option__deps: ['$KelWeb'],
@@ -96,6 +143,48 @@ mergeInto(LibraryManager.library, {
 
   kelweb_trace: function (line) {
     window.kelmoro.trace.push(UTF8ToString(line));
+  },
+
+  // The kept games in local storage: "autosave", "prev" and "finished".
+  kelweb_save_get__deps: ['malloc'],
+  kelweb_save_get: function (slot) {
+    var text = null;
+    try {
+      text = window.localStorage.getItem('kelmoro.' + UTF8ToString(slot));
+    } catch (e) {
+    }
+    if (!text) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+  },
+
+  kelweb_save_put: function (slot, text) {
+    try {
+      window.localStorage.setItem('kelmoro.' + UTF8ToString(slot), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  kelweb_save_move: function (from, to) {
+    try {
+      var s = window.localStorage;
+      var text = s.getItem('kelmoro.' + UTF8ToString(from));
+      if (text === null) return;
+      s.setItem('kelmoro.' + UTF8ToString(to), text);
+      s.removeItem('kelmoro.' + UTF8ToString(from));
+    } catch (e) {
+    }
+  },
+
+  kelweb_save_problem: function () {
+    var k = window.kelmoro;
+    k.saveProblem = true;
+    console.warn('kelmoro: the browser keeps no game (local storage is full or shut)');
+    if (k.onSaveProblem) k.onSaveProblem();
   },
 
   kelweb_stat: function (name, value) {

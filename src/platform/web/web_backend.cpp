@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "frame/frame.h"
+#include "platform/realtime/messages.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in kelmoro_web.js.
@@ -16,6 +17,8 @@ void kelweb_state(int state, double keysTaken, double recorded);
 double kelweb_audio_time();
 void kelweb_audio_play(const std::int16_t* samples, int count, double when);
 void kelweb_audio_stop();
+void kelweb_audio_hold(int held);
+void kelweb_sound(int volume, int mute);
 void kelweb_stat(const char* name, double value);
 }
 
@@ -44,6 +47,8 @@ double LocalSecondsOfDay() {
 WebBackend::WebBackend(const WebOptions& options) : RealtimeBackend(Wall), options_(options) {
   if (!(options_.fast > 0)) options_.fast = 1;
   SetRate(options_.fast);
+  // The page's sound is at its full level until the player turns it down.
+  SetSoundLevel({100, false});
   lastYield_ = Wall();
   startOfDay_ = LocalSecondsOfDay();
   SetState(State::Busy);
@@ -80,6 +85,7 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
     screen.PaintCursor(blinkOff,
                        [&](std::size_t i, std::uint8_t colour) { rgba_[i] = packed[colour]; });
   }
+  PaintBanners(Banners(), rgba_.data(), w, h, w, [](const Rgb& c) { return Rgba(c); });
   // The border shows on the text screen, as on the PC's monitor.
   int border = 0;
   if (screen.mode == Text80) {
@@ -93,10 +99,44 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 
 bool WebBackend::KeyDown(const char* key, int modifiers) {
   if (finished_) return false;
+  const Control control = ControlFromDom(key, modifiers);
+  if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
+  if (Paused()) {
+    // Any key goes on (not Shift and the like on their own), and is no key
+    // for the game.
+    if (!k && control == Control::None) return false;
+    Resume();
+    kelweb_audio_hold(0);
+    return true;
+  }
+  if (control == Control::Pause) {
+    if (Pause(Message(Say::PausedKey))) kelweb_audio_hold(1);
+    return true;
+  }
+  if (control == Control::Hurry) {
+    Hurry(true);
+    return true;
+  }
   if (!k) return false;
   Typed(*k);
   return true;
+}
+
+void WebBackend::KeyUp(const char* key) {
+  if (std::string_view(key) == "Tab") Hurry(false);
+}
+
+void WebBackend::Blurred() { Hurry(false); }
+
+void WebBackend::Silence() {
+  kelweb_audio_stop();
+  audioEnd_ = -1;
+}
+
+void WebBackend::OnSoundLevel(const SoundLevel& level) {
+  if (level.mute) Silence();
+  kelweb_sound(level.volume, level.mute ? 1 : 0);
 }
 
 KeyResult WebBackend::WaitKey() {
@@ -155,9 +195,9 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
   const double at = AudioTime();
-  if (at < 0 || finished_) {
-    // No sound yet (the page has had no key) or none at all: the same time
-    // on the page's clock.
+  if (at < 0 || finished_ || Quiet()) {
+    // No sound yet (the page has had no key), none at all, or none wanted
+    // now: the same time on the page's clock.
     PlayOnClock(length);
     return;
   }
@@ -184,7 +224,7 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
   double seen = at, seenWall = Wall();
   for (;;) {
     Service();
-    if (finished_) break;
+    if (finished_ || Quiet()) break;
     const double t = AudioTime();
     if (t < 0) break;
     if (t > seen) {
@@ -201,7 +241,7 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
     Nap(std::min(left, NextService()));
   }
   const double t = AudioTime();
-  if (t < 0) {
+  if (t < 0 || Quiet()) {
     // The rest of the tune on the page's clock.
     PlayOnClock(length);
     return;

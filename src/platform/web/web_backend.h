@@ -26,8 +26,14 @@ class WebBackend : public RealtimeBackend {
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
 
-  // A keydown on the page; true when the game takes it.
+  // A keydown on the page; true when the game or the page takes it.
   bool KeyDown(const char* key, int modifiers);
+  // A keyup, and the page losing the focus (the hurry key's release goes
+  // elsewhere).
+  void KeyUp(const char* key);
+  void Blurred();
+  // The page's mute button.
+  void ToggleMute() { AdjustSound(SoundKey::Mute); }
 
  private:
   // Key: a key wait; Line: a line's first key; Typing: its further keys.
@@ -42,6 +48,8 @@ class WebBackend : public RealtimeBackend {
   void Waited() override;
   void Show(const Screen& screen, bool blinkOff) override;
   bool Sounding() override;
+  void Silence() override;
+  void OnSoundLevel(const SoundLevel& level) override;
 
   void SetState(State state);
   double AudioTime() const;

@@ -46,6 +46,17 @@ constexpr Named kNamed[] = {
 
 }  // namespace
 
+Control ControlFromDom(std::string_view key, int mods) {
+  if (key == "Tab" && !(mods & (kDomCtrl | kDomAlt | kDomMeta))) return Control::Hurry;
+  if (key == "Pause") return Control::Pause;
+  if ((mods & kDomCtrl) && !(mods & (kDomAlt | kDomShift | kDomMeta))) {
+    if (key == "F10") return Control::Mute;
+    if (key == "F11") return Control::Quieter;
+    if (key == "F12") return Control::Louder;
+  }
+  return Control::None;
+}
+
 std::optional<Key> KeyFromDom(std::string_view key, int mods) {
   if (auto f = FunctionKeyOf(key, mods)) return f;
   // AltGr arrives as Ctrl+Alt on some systems; its characters are text.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frame/backend.h"
+#include "platform/realtime/realtime_backend.h"
 
 namespace kel {
 
@@ -16,5 +17,9 @@ enum DomModifier { kDomShift = 1, kDomCtrl = 2, kDomAlt = 4, kDomMeta = 8, kDomA
 // editing and function keys. Nothing for keys the game has no use for and
 // for Ctrl, Alt and Meta shortcuts, which stay the browser's.
 std::optional<Key> KeyFromDom(std::string_view key, int modifiers);
+
+// The keys the page keeps for itself: Tab (held: hurry), Pause, and
+// Ctrl+F10, F11, F12 (mute, quieter, louder); Control::None for the rest.
+Control ControlFromDom(std::string_view key, int modifiers);
 
 }  // namespace kel

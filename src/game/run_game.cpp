@@ -1,4 +1,4 @@
-#include "game/rooms.h"
+#include "game/run_game.h"
 
 #include <array>
 
@@ -7,7 +7,7 @@
 #include "game/offstage.h"
 #include "intro/intro.h"
 #include "pc/simulated_pc.h"
-#include "rooms/rooms.h"
+#include "rooms/room_routines.h"
 
 namespace kel {
 namespace {

@@ -1,7 +1,7 @@
 // The rooms and scenes of the school, one routine each.
 #pragma once
 
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel {
 

@@ -1,5 +1,6 @@
 // The game on a web page: one run after the other on the same backend
-// kind, with the page's options (?fast=N, ?speed=F, ?trace=1).
+// kind, with the page's options (?fast=N, ?speed=F, ?trace=1,
+// ?noautosave=1), each game kept in the browser as it is played.
 #include <emscripten.h>
 
 #include <memory>
@@ -8,8 +9,9 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "game/rooms.h"
+#include "game/run_game.h"
 #include "options/options.h"
+#include "page_autosave.h"
 #include "platform/web/web_backend.h"
 
 extern "C" {
@@ -47,6 +49,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelweb_keydown(const char* key, int modifier
   return current && current->KeyDown(key, modifiers) ? 1 : 0;
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_keyup(const char* key) {
+  if (current) current->KeyUp(key);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_blur() {
+  if (current) current->Blurred();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_toggle_mute() {
+  if (current) current->ToggleMute();
+}
+
 int main() {
   kelweb_install();
   kel::WebOptions web;
@@ -63,7 +77,7 @@ int main() {
   for (;;) {
     auto backend = std::make_unique<kel::WebBackend>(web);
     current = backend.get();
-    kel::RunGame(*backend, frame);
+    kel::PlayOnPage(*backend, frame, kelweb_option("noautosave") == 0);
     // The page offers another run; the key handler has nothing to do.
     current = nullptr;
     while (!kelweb_restart_asked()) emscripten_sleep(50);

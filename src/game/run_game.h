@@ -8,7 +8,7 @@
 
 #include "frame/backend.h"
 #include "frame/frame.h"
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 namespace kel {
 

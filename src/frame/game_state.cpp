@@ -1,4 +1,4 @@
-#include "frame/game.h"
+#include "frame/game_state.h"
 
 #include "frame/frame.h"
 #include "frame/services.h"

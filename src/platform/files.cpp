@@ -1,0 +1,173 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace kel {
+namespace {
+
+std::string Reason(int error) { return error ? std::strerror(error) : "write error"; }
+
+std::string SizeText(std::size_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text,
+                   std::string* error) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  auto fail = [&](const std::string& why) {
+    *error = why;
+    if (fd > 0) close(fd);
+    return false;
+  };
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return fail(std::strerror(EISDIR));
+  text->clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (text->size() + static_cast<std::size_t>(n) > limit) {
+      return fail("larger than " + SizeText(limit));
+    }
+    text->append(buf, static_cast<std::size_t>(n));
+  }
+  if (fd > 0) close(fd);
+  return true;
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::Open(const std::string& path, bool wholeLines) {
+  Close();
+  path_ = path;
+  wholeLines_ = wholeLines;
+  written_ = lineEnd_ = 0;
+  problem_.clear();
+  setp(buffer_, buffer_ + sizeof buffer_);
+  stream_.clear();
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    problem_ = "cannot write " + path_ + ": " + Reason(errno);
+    stream_.setstate(std::ios::badbit);
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Fail(int error) {
+  if (!problem_.empty()) return false;
+  problem_ = "cannot write " + path_ + ": " + Reason(error);
+  // Never a line cut in the middle: back to the last whole one.
+  if (wholeLines_ && fd_ >= 0 && ftruncate(fd_, lineEnd_) == 0) written_ = lineEnd_;
+  setp(nullptr, nullptr);
+  stream_.setstate(std::ios::badbit);
+  if (onProblem_) onProblem_(problem_);
+  return false;
+}
+
+bool OutputFile::Put(const char* data, std::size_t size) {
+  if (!problem_.empty() || fd_ < 0) return false;
+  while (size > 0) {
+    const ssize_t n = write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(n < 0 ? errno : 0);
+    if (wholeLines_) {
+      const std::string_view put(data, static_cast<std::size_t>(n));
+      if (const std::size_t nl = put.rfind('\n'); nl != std::string_view::npos) {
+        lineEnd_ = written_ + static_cast<off_t>(nl) + 1;
+      }
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    written_ += n;
+  }
+  return true;
+}
+
+bool OutputFile::Flush() {
+  if (!pbase() || pptr() == pbase()) return problem_.empty();
+  const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+  setp(buffer_, buffer_ + sizeof buffer_);
+  return Put(buffer_, n);
+}
+
+OutputFile::int_type OutputFile::overflow(int_type c) {
+  if (!Flush() || !pbase()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int OutputFile::sync() { return Flush() ? 0 : -1; }
+
+std::streamsize OutputFile::xsputn(const char* s, std::streamsize n) {
+  if (!problem_.empty() || fd_ < 0) return 0;
+  const auto room = static_cast<std::streamsize>(epptr() - pptr());
+  if (n <= room) {
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  if (!Flush() || !Put(s, static_cast<std::size_t>(n))) return 0;
+  return n;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  return xsputn(bytes.data(), static_cast<std::streamsize>(bytes.size())) ==
+         static_cast<std::streamsize>(bytes.size());
+}
+
+bool OutputFile::WriteAt(std::string_view bytes, off_t offset) {
+  if (!Flush()) return false;
+  if (pwrite(fd_, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) {
+    return Fail(errno);
+  }
+  return true;
+}
+
+bool OutputFile::ShiftTail(off_t from, off_t by) {
+  if (!Flush()) return false;
+  std::vector<char> chunk(1 << 20);
+  // From the end backwards, so nothing is written over before it is moved.
+  for (off_t end = written_; end > from;) {
+    const off_t begin = std::max(from, end - static_cast<off_t>(chunk.size()));
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (pread(fd_, chunk.data(), n, begin) != static_cast<ssize_t>(n)) return Fail(errno);
+    if (pwrite(fd_, chunk.data(), n, begin + by) != static_cast<ssize_t>(n)) return Fail(errno);
+    end = begin;
+  }
+  written_ += by;
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (fd_ < 0) return problem_.empty();
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 && problem_.empty()) {
+    fd_ = -1;
+    Fail(errno);
+  }
+  setp(nullptr, nullptr);
+  return problem_.empty();
+}
+
+}  // namespace kel

@@ -1,0 +1,71 @@
+// A game that continues: the keys of a recording served on the recorded
+// clock, then the live backend. Silently, the replay shows and sounds
+// nothing and costs no real time; at the script's end the picture the game
+// stands at is presented and keys and clock are the live backend's, the
+// game's time going on from the recording's end. Watching, the replay is
+// shown and heard at its own pace before the player takes over.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "frame/backend.h"
+#include "frame/virtual_clock.h"
+#include "platform/headless/key_script.h"
+#include "platform/replay/script_feed.h"
+
+namespace kel {
+
+struct ReplayOptions {
+  bool watch = false;
+  double startOfDay = -1;  // the recording's (< 0: the live backend's)
+  // The recording stops inside a typed line (its last line has keys and
+  // no line end): the replay must end in a line too.
+  bool endsInLine = false;
+  // Called at the hand-over with the replay's clock, before the live
+  // backend is used (to go on recording, to set a virtual live clock).
+  std::function<void(const VirtualClock&)> onLive;
+};
+
+class ReplayBackend : public Backend {
+ public:
+  // An empty script is live from the start.
+  ReplayBackend(Backend& live, const std::vector<ScriptItem>& script, ReplayOptions options);
+
+  double Now() override;
+  double StartOfDay() override;
+  void Present(const Screen& screen, PresentReason why) override;
+  void Sleep(double seconds) override;
+  void Play(std::span<const ToneSegment> segments) override;
+  KeyResult WaitKey() override;
+  KeyResult PollKey() override;
+  void DropPendingKeys() override;
+  void Finish(int exitCode) override;
+
+  bool Live() const { return live_; }
+  // The replay did not come out as recorded: the game ended during it, or
+  // it ran out somewhere else than the recording did. The live backend is
+  // untouched (not finished) and can run another game.
+  bool Failed() const { return failed_; }
+  // The player closed the window (or the live backend's input ended).
+  bool Quit() const { return quit_; }
+
+ private:
+  void GoLive();
+  KeyResult FromLive(KeyResult r);
+  // Watching: the real time the replay just took, and the window's close.
+  bool WatchedFor(double seconds);
+
+  Backend& liveBackend_;
+  ScriptFeed script_;
+  ReplayOptions options_;
+  VirtualClock clock_;
+  bool live_ = false;
+  bool failed_ = false;
+  bool quit_ = false;
+  double offset_ = 0;  // live: the game's time less the live backend's
+  const Screen* screen_ = nullptr;
+  PresentReason why_ = PresentReason::Draw;
+};
+
+}  // namespace kel
