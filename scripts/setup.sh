@@ -30,7 +30,8 @@ need_packages() {
     "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev libespeak-ng-dev espeak-ng-data)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpulse-dev libpng-dev libespeak-ng-dev
+  espeak-ng-data)
 
 build_game() {
   local root

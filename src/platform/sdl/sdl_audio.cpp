@@ -3,14 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace kel {
 namespace {
 
-constexpr int kChunk = 480;  // device buffer, samples (10 ms)
+// The device buffer, samples (10 ms).
+constexpr int kChunk = 480;
 
 // Sound libraries print their own complaints when there is no sound card;
 // the player gets one line from us instead.
@@ -38,15 +39,21 @@ class QuietStderr {
 
 }  // namespace
 
-double VolumeGain(int volume) {
-  const double v = std::clamp(volume, 0, 100) / 100.0;
-  return v * v * v;
-}
-
-bool SdlAudio::Open(int volume, std::string* error, std::string* about) {
-  gain_ = VolumeGain(volume);
+bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (!driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 ||
+      std::strcmp(driver, "pipewire") == 0) {
+    std::string why;
+    onServer_ = server_.Open(&why, chunk, about);
+    if (onServer_) return true;
+    // SDL would wait for such a server for ever.
+    if (server_.TimedOut()) {
+      *error = why;
+      return false;
+    }
+  }
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return false;
   }
@@ -62,16 +69,21 @@ bool SdlAudio::Open(int volume, std::string* error, std::string* about) {
     return false;
   }
   // `have` is the device's own buffer; the samples we queue are converted.
-  if (have.freq > 0 && have.samples > 0) chunk_ = double(have.samples) / have.freq;
+  if (have.freq > 0 && have.samples > 0) *chunk = double(have.samples) / have.freq;
   SDL_PauseAudioDevice(device_, 0);
   char text[128];
-  std::snprintf(text, sizeof text, "%s %d Hz, buffer %d, volume %d", SDL_GetCurrentAudioDriver(),
-                have.freq, int(have.samples), volume);
+  std::snprintf(text, sizeof text, "%s %d Hz, buffer %d", SDL_GetCurrentAudioDriver(), have.freq,
+                int(have.samples));
   *about = text;
   return true;
 }
 
 void SdlAudio::Close() {
+  if (onServer_) {
+    server_.Close();
+    onServer_ = false;
+    return;
+  }
   if (!device_) return;
   SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);
@@ -79,27 +91,22 @@ void SdlAudio::Close() {
 }
 
 std::uint32_t SdlAudio::QueuedBytes() const {
+  if (onServer_) return server_.QueuedBytes();
   return device_ ? SDL_GetQueuedAudioSize(device_) : 0;
 }
 
-void SdlAudio::Queue(std::size_t silence, std::span<const ToneSegment> segments) {
-  if (!device_) return;
-  samples_.assign(silence, 0);
-  const std::size_t from = samples_.size();
-  synth_.Render(segments, samples_);
-  if (gain_ != 1) {
-    for (std::size_t i = from; i < samples_.size(); ++i) {
-      samples_[i] = std::int16_t(std::lround(samples_[i] * gain_));
-    }
-  }
-  SDL_QueueAudio(device_, samples_.data(), Uint32(samples_.size() * sizeof(std::int16_t)));
+void SdlAudio::Queue(std::span<const std::int16_t> samples) {
+  if (onServer_) return server_.Queue(samples);
+  if (device_) SDL_QueueAudio(device_, samples.data(), Uint32(samples.size_bytes()));
 }
 
 void SdlAudio::Clear() {
+  if (onServer_) return server_.Clear();
   if (device_) SDL_ClearQueuedAudio(device_);
 }
 
 void SdlAudio::Hold(bool held) {
+  if (onServer_) return server_.Hold(held);
   if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 

@@ -21,17 +21,17 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_voice.h"
+#include "platform/sdl/sound_path.h"
 #include "platform/speech/speech_synth.h"
 
 namespace kel {
 namespace {
 
-constexpr double kPadTolerance = 0.002;
 constexpr double kNoteSeconds = 2.0;       // a note in the title stays this long
 constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
 constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
-constexpr double kIdleSeconds = 2.0;       // silence at a key wait that lets the device go
+constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -90,12 +90,17 @@ bool IsModifier(SDL_Keycode k) {
 class SdlBackend : public RealtimeBackend {
  public:
   explicit SdlBackend(const WindowOptions& options)
-      : RealtimeBackend(SteadySeconds), options_(options), remembered_(options.remembered) {}
+      : RealtimeBackend(SteadySeconds),
+        options_(options),
+        host_(*this),
+        sound_(pacer_, audio_, host_, options.volume, false),
+        remembered_(options.remembered) {}
   ~SdlBackend() override { Finish(0); }
 
   bool Open(std::string* error);
 
   void Present(const Screen& screen, PresentReason why) override;
+  void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
   void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
@@ -113,28 +118,24 @@ class SdlBackend : public RealtimeBackend {
   void AwaitInput(double seconds) override;
   void Show(const Screen& screen, bool blinkOff) override;
   double FrameInterval() const override { return window_.FrameInterval(); }
-  bool Sounding() override { return audio_.IsOpen() && audio_.QueuedBytes() > 0; }
+  bool Sounding() override { return sound_.Sounding(); }
   // The title's note running out, a new window size settling.
   double NextChore() const override;
   void Chores() override;
   // Lets the sound device go once it has been silent a while at a key wait
   // (its thread would wake a hundred times a second); Play takes it back.
-  double IdleAtKeyWait() override;
+  double IdleAtKeyWait() override { return sound_.Idle() / pacer_.Rate(); }
   void OnWaiting() override { Log("waiting"); }
   void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
   void OnKey(const Key& k) override;
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
-  void Silence() override { audio_.Clear(); }
+  void Silence() override { sound_.Clear(); }
   void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
-  double Ahead() { return pacer_.Ahead(audio_.QueuedBytes()); }
-  // Its length, the game's time, the real moment and when it is heard, and
-  // whether it was.
-  void LogTune(double length, double heardAt, bool heard);
 
   void PauseGame(PauseCause why);
   void ResumeGame(const char* how);
@@ -142,8 +143,25 @@ class SdlBackend : public RealtimeBackend {
   // In the title and over the picture for a while.
   void Note(const std::string& text, double seconds);
 
-  void OpenAudio();
-  void DropAudio(const char* why);
+  // The sound path's view of the window: it serves events and pictures
+  // while a tune is heard.
+  class Host : public SoundHost {
+   public:
+    explicit Host(SdlBackend& window) : w_(window) {}
+    bool Service() override {
+      w_.Service();
+      return !w_.Stopped();
+    }
+    bool Quiet() override { return w_.Quiet(); }
+    void Nap(double seconds) override {
+      w_.Nap(std::min(seconds / w_.pacer_.Rate(), w_.NextService()));
+    }
+    void Log(const std::string& line) override { w_.Log("%s", line.c_str()); }
+    void NoSound(const std::string& reason) override;
+
+   private:
+    SdlBackend& w_;
+  };
   void Quit();
   void ToggleFullscreen();
   void ToggleReadAloud();
@@ -154,6 +172,8 @@ class SdlBackend : public RealtimeBackend {
   WindowOptions options_;
   SdlWindow window_;
   SdlAudio audio_;
+  Host host_;
+  SoundPath sound_;
   double started_ = 0;  // steady seconds at the start, for the log
   bool pattern_ = false;
 
@@ -171,10 +191,6 @@ class SdlBackend : public RealtimeBackend {
   Settings remembered_;
   int openedW_ = 0, openedH_ = 0;
   double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
-
-  int underruns_ = 0;
-  double silentSince_ = -1;  // steady seconds
-  bool audioIdle_ = false;
 
   // Reading aloud: its own sound device beside the speaker's.
   SdlVoice voice_;
@@ -201,36 +217,13 @@ bool SdlBackend::Open(std::string* error) {
   // The sound device opens with the first tune heard: a desktop's sound
   // server can take longer to answer than the first picture takes to show.
   SetSoundLevel({options_.volume, options_.mute});
-  audioIdle_ = true;
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
 
-void SdlBackend::OpenAudio() {
-  std::string why, about;
-  if (!audio_.Open(Level().volume, &why, &about)) {
-    std::fprintf(stderr, "kelmoro: no audio (%s); playing silently\n", why.c_str());
-    Log("audio none");
-    Note(Message(Say::NoSound));
-    return;
-  }
-  pacer_.SetChunk(audio_.ChunkSeconds());
-  Log("audio %s", about.c_str());
-}
-
-double SdlBackend::IdleAtKeyWait() {
-  if (!audio_.IsOpen() || audio_.QueuedBytes() > 0) {
-    silentSince_ = -1;
-    return kInf;
-  }
-  const double now = SteadySeconds();
-  if (silentSince_ < 0) silentSince_ = now;
-  if (now - silentSince_ < kIdleSeconds) return silentSince_ + kIdleSeconds - now;
-  audio_.Close();
-  audioIdle_ = true;
-  silentSince_ = -1;
-  Log("audio idle");
-  return kInf;
+void SdlBackend::Host::NoSound(const std::string& reason) {
+  std::fprintf(stderr, "kelmoro: Kein Ton: %s\n", reason.c_str());
+  w_.Note(Message(Say::NoSound) + " (" + reason + ")", kNoSoundSeconds);
 }
 
 void SdlBackend::Log(const char* format, ...) {
@@ -290,20 +283,20 @@ void SdlBackend::Chores() {
 void SdlBackend::PauseGame(PauseCause why) {
   if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
   paused_ = why;
-  audio_.Hold(true);
+  sound_.Hold(true);
   voice_.Hold(true);
   ShowTitle();
   Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      audio_.QueuedBytes());
+      sound_.QueuedBytes());
 }
 
 void SdlBackend::ResumeGame(const char* how) {
   if (!Resume()) return;
   paused_ = PauseCause::None;
-  audio_.Hold(false);
+  sound_.Hold(false);
   voice_.Hold(false);
   ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), audio_.QueuedBytes());
+  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
 }
 
 void SdlBackend::ShowTitle() {
@@ -358,8 +351,8 @@ void SdlBackend::Handle(const SDL_Event& e) {
       Quit();
       break;
     case SDL_AUDIODEVICEREMOVED:
-      if (!e.adevice.iscapture && audio_.IsOpen() && e.adevice.which == audio_.Device()) {
-        DropAudio("the sound device is gone");
+      if (!e.adevice.iscapture && audio_.Device() != 0 && e.adevice.which == audio_.Device()) {
+        sound_.Lost("the sound device is gone");
       }
       break;
     case SDL_WINDOWEVENT:
@@ -461,13 +454,13 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 }
 
 void SdlBackend::OnKey(const Key& k) {
-  silentSince_ = -1;
+  sound_.Wake();
   Log("key %s", KeyName(k).c_str());
 }
 
 void SdlBackend::OnSoundLevel(const SoundLevel& level) {
-  audio_.SetVolume(level.volume);  // from the next tune on
-  if (level.mute) audio_.Clear();
+  sound_.SetVolume(level.volume);  // from the next tune on
+  if (level.mute) sound_.Clear();
   Log("sound volume %d mute %s", level.volume, level.mute ? "yes" : "no");
   remembered_.volume = level.volume;
   remembered_.mute = level.mute;
@@ -479,7 +472,7 @@ void SdlBackend::Quit() {
   quit_ = true;
   Stop();
   Log("quit");
-  audio_.Clear();
+  sound_.Clear();
   Hush();
 }
 
@@ -588,86 +581,27 @@ void SdlBackend::Nap(double seconds) {
   }
 }
 
-void SdlBackend::DropAudio(const char* why) {
-  if (!audio_.IsOpen()) return;
-  audio_.Close();
-  std::fprintf(stderr, "kelmoro: %s; playing silently\n", why);
-  Log("audio lost: %s", why);
-  Note(Message(Say::SoundLost));
+void SdlBackend::Sleep(double seconds) {
+  // While the sound device is there the game wakes early enough for the
+  // next tune to be queued ahead of its start: the pacer's kLead early, and
+  // what more the device needs.
+  const bool live = sound_.Live() && !Quiet();
+  double until = pacer_.Sleep(seconds, live);
+  if (Stopped()) return;
+  if (live) until -= sound_.Lead() - Pacer::kLead;
+  WaitUntil(until);
 }
 
-void SdlBackend::LogTune(double length, double heardAt, bool heard) {
-  Log("tune %.6f %.6f %.6f %.6f %s", length, pacer_.Game(), Real(), heardAt,
-      heard ? "heard" : "unheard");
-}
-
-void SdlBackend::Play(std::span<const ToneSegment> segments) {
-  std::int64_t total = 0;
-  for (const ToneSegment& s : segments) total += s.samples;
-  if (total <= 0) return;
-  const double length = double(total) / kSampleRate;
-  if (audioIdle_ && !Stopped() && !Quiet()) {
-    audioIdle_ = false;
-    OpenAudio();
-  }
-  if (audio_.IsOpen() && !Stopped() && !Quiet()) {
-    const double now = Real();
-    const double ahead = Ahead();
-    const double start = pacer_.Due();
-    // Straight after the last tune, the queue should still hold its end.
-    if (pacer_.FollowsTune() && now > start + kPadTolerance) {
-      ++underruns_;
-      Log("underrun %.6f", now - start);
-    }
-    // Silence up to the moment the game means the tune to start.
-    const double gap = start - (now + ahead);
-    audio_.Queue(gap > kPadTolerance ? std::size_t(std::lround(gap * kSampleRate)) : 0, segments);
-    pacer_.Queued(audio_.QueuedBytes());
-
-    // Back to the game when only the lead is left to hear, so the next tune
-    // joins without a gap. The last stretch is watched closely: the device
-    // takes its buffers in steps.
-    const double chunk = audio_.ChunkSeconds();
-    double progress = now;
-    for (;;) {
-      Service();
-      // Hurried or muted meanwhile: the rest of the tune on the clock.
-      if (Stopped() || !audio_.IsOpen() || Quiet()) break;
-      const double t = Real();
-      const double left = Ahead() - Pacer::kLead;
-      if (left <= 0) break;
-      progress = std::max(progress, pacer_.LastPull());
-      if (t - progress > 1.0) {
-        DropAudio("the sound device stopped taking sound");
-        break;
-      }
-      const double coarse = left - 1.5 * chunk;
-      if (coarse > 0.001) {
-        Nap(std::min(coarse, NextService()));
-      } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
-      }
-    }
-    if (audio_.IsOpen() && !Quiet()) {
-      // The sound device keeps the time: the game stands where the queue ends.
-      pacer_.TuneQueued(length, Real() + Ahead());
-      LogTune(length, pacer_.Due(), true);
-      return;
-    }
-  }
-  // No device, or it went away: the tune (or its rest) on the system clock.
-  PlayOnClock(length);
-  LogTune(length, Real(), false);
-}
+void SdlBackend::Play(std::span<const ToneSegment> segments) { sound_.Play(segments); }
 
 void SdlBackend::Finish(int exitCode) {
   if (finished_) return;
   finished_ = true;
   Stop();
   if (sizeChangedAt_ >= 0) SaveSettings();
-  audio_.Close();
+  sound_.Close();
   voice_.Close();
-  Log("end %d underruns %d", exitCode, underruns_);
+  Log("end %d underruns %d reopened %d", exitCode, sound_.Underruns(), sound_.Reopened());
   window_.Close();
   SDL_Quit();
   if (log_) std::fclose(log_);

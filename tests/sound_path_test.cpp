@@ -1,0 +1,201 @@
+// The window's speaker against a sound device that stops taking sound for a
+// while, on a clock the test turns by hand.
+#include "platform/sdl/sound_path.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kel {
+namespace {
+
+constexpr double kChunk = 0.010;
+constexpr std::size_t kChunkSamples = 480;
+
+// Takes a chunk from its queue every 10 ms of the clock, except while it
+// stalls: from `stallFrom` to `stallTo`, or, when wedged, from `stallFrom`
+// until it is opened anew after `stallTo`.
+class FakeDevice : public SoundDevice {
+ public:
+  explicit FakeDevice(const double& clock) : clock_(clock) {}
+
+  double stallFrom = 1e9, stallTo = 1e9;
+  bool wedged = false;
+  bool fails = false;
+  int opens = 0;
+  struct Chunk {
+    double at;
+    int peak;
+  };
+  std::vector<Chunk> heard;
+
+  bool Open(std::string* error, double* chunk, std::string* about) override {
+    if (fails) {
+      *error = "no sound card";
+      return false;
+    }
+    ++opens;
+    open_ = true;
+    openedAt_ = clock_;
+    nextPull_ = clock_;
+    *chunk = kChunk;
+    *about = "fake";
+    return true;
+  }
+  void Close() override {
+    open_ = false;
+    queue_.clear();
+  }
+  std::uint32_t QueuedBytes() const override { return std::uint32_t(2 * queue_.size()); }
+  void Queue(std::span<const std::int16_t> samples) override {
+    EXPECT_TRUE(open_);
+    queue_.insert(queue_.end(), samples.begin(), samples.end());
+  }
+  void Clear() override { queue_.clear(); }
+  void Hold(bool held) override { held_ = held; }
+
+  void RunTo(double now) {
+    while (open_ && nextPull_ <= now) {
+      if (!held_ && !Stalled(nextPull_) && !queue_.empty()) {
+        const std::size_t n = std::min(kChunkSamples, queue_.size());
+        int peak = 0;
+        for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int(queue_[i])));
+        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(n));
+        heard.push_back({nextPull_, peak});
+      }
+      nextPull_ += kChunk;
+    }
+  }
+
+  // The loudest chunk heard between two moments.
+  int Peak(double from, double to) const {
+    int peak = 0;
+    for (const Chunk& c : heard) {
+      if (c.at >= from && c.at < to) peak = std::max(peak, c.peak);
+    }
+    return peak;
+  }
+
+ private:
+  bool Stalled(double t) const {
+    if (t >= stallFrom && t < stallTo) return true;
+    return wedged && t >= stallFrom && openedAt_ < stallTo;
+  }
+
+  const double& clock_;
+  bool open_ = false;
+  bool held_ = false;
+  double openedAt_ = 0;
+  double nextPull_ = 0;
+  std::deque<std::int16_t> queue_;
+};
+
+class FakeHost : public SoundHost {
+ public:
+  FakeHost(double& clock, FakeDevice& device) : clock_(clock), device_(device) {}
+  std::vector<std::string> told;
+
+  bool Service() override {
+    device_.RunTo(clock_);
+    return true;
+  }
+  void Nap(double seconds) override {
+    clock_ += std::max(seconds, 1e-6);
+    device_.RunTo(clock_);
+  }
+  void Log(const std::string&) override {}
+  void NoSound(const std::string& reason) override { told.push_back(reason); }
+
+ private:
+  double& clock_;
+  FakeDevice& device_;
+};
+
+// A device, the window around it and the speaker, on one clock.
+struct Rig {
+  double clock = 0;  // the test's own seconds; the pacer starts at 0
+  FakeDevice device{clock};
+  FakeHost host{clock, device};
+  Pacer pacer{[this] { return clock; }, kChunk};
+  SoundPath sound{pacer, device, host, 100, false};
+
+  // Half-second notes one after the other; the moments each came back.
+  std::vector<double> PlayNotes(int count) {
+    std::vector<double> back;
+    const ToneSegment note{440, 24000};
+    for (int i = 0; i < count; ++i) {
+      sound.Play(std::span<const ToneSegment>(&note, 1));
+      back.push_back(clock);
+    }
+    return back;
+  }
+};
+
+TEST(SoundPathTest, AStalledDeviceIsHeardAgainAndTheGameKeepsItsPaceMeanwhile) {
+  struct Case {
+    const char* what;
+    bool wedged;
+    int reopenedAtLeast;
+  };
+  for (const Case& c : {Case{"stalls and goes on by itself", false, 0},
+                        Case{"takes nothing until opened anew", true, 1}}) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.device.stallFrom = 1.2;
+    rig.device.stallTo = 2.6;
+    rig.device.wedged = c.wedged;
+    const std::vector<double> back = rig.PlayNotes(12);
+    // Each note comes back at its place on the game's clock (less the lead
+    // of queued sound): the one the stall hits at most the wait to notice
+    // it late, the rest neither waiting for the device nor rushing.
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      const double place = 0.5 * double(i + 1) - rig.sound.Lead();
+      EXPECT_GE(back[i], place - 0.02) << "note " << i;
+      EXPECT_LE(back[i], place + SoundPath::kStall) << "note " << i;
+    }
+    EXPECT_NEAR(back.back(), 6.0 - rig.sound.Lead(), 0.02);
+    EXPECT_NEAR(rig.pacer.Game(), 6.0, 0.06);
+    EXPECT_GT(rig.device.Peak(0, 1.2), 5000);
+    EXPECT_EQ(rig.device.Peak(1.2, 2.6), 0);
+    // Heard again soon after the stall, to the end.
+    EXPECT_GT(rig.device.Peak(2.6, 3.8), 5000);
+    EXPECT_GT(rig.device.Peak(5.0, 6.0), 5000);
+    EXPECT_TRUE(rig.sound.Live());
+    EXPECT_GE(rig.sound.Reopened(), c.reopenedAtLeast);
+    EXPECT_TRUE(rig.host.told.empty());
+  }
+}
+
+TEST(SoundPathTest, ADeviceThatCannotBeOpenedIsToldOnceAndTheClockKeepsTheTime) {
+  Rig rig;
+  rig.device.fails = true;
+  const std::vector<double> back = rig.PlayNotes(4);
+  ASSERT_EQ(rig.host.told.size(), 1u);
+  EXPECT_EQ(rig.host.told[0], "no sound card");
+  EXPECT_TRUE(rig.sound.Silent());
+  EXPECT_NEAR(back.back(), 2.0, 0.01);
+  EXPECT_NEAR(rig.pacer.Game(), 2.0, 1e-9);
+}
+
+TEST(SoundPathTest, TheDeviceIsLetGoAtALongKeyWaitAndTakenBackByTheNextTune) {
+  Rig rig;
+  rig.PlayNotes(1);
+  EXPECT_EQ(rig.device.opens, 1);
+  // The key wait: the end of the note is heard, then two seconds of silence.
+  while (rig.sound.Live() && rig.clock < 10) rig.host.Nap(std::min(0.05, rig.sound.Idle()));
+  EXPECT_FALSE(rig.sound.Live());
+  EXPECT_NEAR(rig.clock, 0.5 + SoundPath::kIdle, 0.1);
+  rig.pacer.KeyTaken();
+  const double key = rig.clock;
+  rig.PlayNotes(1);
+  EXPECT_EQ(rig.device.opens, 2);
+  EXPECT_GT(rig.device.Peak(key, key + 0.5), 5000);
+  EXPECT_TRUE(rig.host.told.empty());
+}
+
+}  // namespace
+}  // namespace kel
