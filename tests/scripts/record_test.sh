@@ -5,6 +5,7 @@
 # same order as the window's own trace, and the same picture at every key wait.
 #   bash record_test.sh path/to/kelmoro
 # ctest labels: window
+# ctest run serial: the polling music room is typed into while its clock runs
 set -u
 here=$(dirname "$(realpath "$0")")
 source "$here/xvfb.sh"

@@ -6,6 +6,7 @@
 # as it was.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
+# ctest run serial: it waits on the window with timeouts while it plays
 set -u
 here=$(dirname "$(realpath "$0")")
 fixtures=$(realpath "$here/../fixtures")
