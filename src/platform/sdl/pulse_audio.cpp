@@ -80,9 +80,9 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
     }
     pa_threaded_mainloop_wait(loop_);
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(kSampleRate), 1};
+  const pa_sample_spec format{PA_SAMPLE_S16NE, std::uint32_t(kSampleRate), 1};
   if (ok) {
-    stream_ = pa_stream_new(context_, "Kelmoro", &spec, nullptr);
+    stream_ = pa_stream_new(context_, "Kelmoro", &format, nullptr);
     ok = stream_ != nullptr;
   }
   if (ok) {
@@ -90,9 +90,9 @@ bool PulseAudio::Open(std::string* error, double* chunk, std::string* about) {
     pa_stream_set_write_callback(stream_, OnWrite, this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(std::uint64_t(kBuffered * 1e6), &spec));
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(std::uint64_t(kBuffered * 1e6), &format));
     attr.prebuf = std::uint32_t(-1);
-    attr.minreq = std::uint32_t(pa_usec_to_bytes(std::uint64_t(kRequest * 1e6), &spec));
+    attr.minreq = std::uint32_t(pa_usec_to_bytes(std::uint64_t(kRequest * 1e6), &format));
     attr.fragsize = std::uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
