@@ -2,6 +2,7 @@
 // virtual clock.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -217,11 +218,13 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   }
   kel::Backend& live = files.frames ? *files.frames : window;
   bool said = false;
-  auto onProblem = [&window, &said](const std::string& problem) {
+  auto onProblem = [&window, &said, &target](const std::string& problem) {
+    const int error = errno;  // of the write that failed, before anything else runs
     if (said) return;
     said = true;
     std::cerr << "kelmoro: " << problem << "; the game is not saved\n";
-    window.Note("Spielstand wird nicht gespeichert");
+    window.Note(kel::Message(kel::Say::AutosaveFailed,
+                             kel::Why({kel::FileTrouble::Step::Write, target, error})));
   };
   // A new autosave begins where the game before it is kept one step back.
   auto keepOneBack = [&] {
