@@ -9,6 +9,9 @@
 #     after a key among them): median and worst, and the drift over the run;
 #   - stretches of a tune missing in the recording (underruns heard);
 #   - CPU of the game while the title's long tune plays;
+#   - reading aloud: the voice's first sound after its box's picture, over
+#     the editor's talk (boxes said while no tune plays), and CPU while it
+#     speaks;
 #   - starts out of N (back to back, each against a freshly started server)
 #     in which sound went missing: the title's long tune not heard in full;
 #     and in how many the device was slow to start. On PulseAudio the
@@ -189,6 +192,51 @@ spread() {
     printf "median %s, worst %s", v[int((NR + 1) / 2)], v[NR]}'
 }
 
+count() { grep -c -- "$1" "$2" 2> /dev/null; }
+
+# The editor's talk read aloud: each key once the game waits for it, then a
+# while to listen.
+voice_figures() {  # label
+  local label=$1 log=$work/voice.log
+  start_recorder "$work/voice.raw" "$work/voice.arrivals"
+  # Its own settings: the window remembers reading aloud.
+  local config=$XDG_CONFIG_HOME
+  export XDG_CONFIG_HOME=$work/voice-config
+  game "$log" --skip-intro --read-aloud --no-autosave --new-game
+  export XDG_CONFIG_HOME=$config
+  local key n c0 c1 busy=0 spoken=0
+  wait_file "$log" waiting 30 || { echo "$label: reading aloud: the game did not start"; return; }
+  for key in space w space space space space space space space space space; do
+    n=$(count ' waiting$' "$log")
+    xdotool key "$key"
+    for _ in $(seq 600); do
+      [ "$(count ' waiting$' "$log")" -gt "$n" ] && break
+      kill -0 "$game_pid" 2> /dev/null || break
+      sleep 0.05
+    done
+    c0=$(cpu_ns)
+    sleep 1.5
+    c1=$(cpu_ns)
+    if [ "$(count 'voice first sound' "$log")" -gt "$spoken" ]; then
+      busy=$((busy + c1 - c0))
+      spoken=$(count 'voice first sound' "$log")
+    fi
+  done
+  stop_game
+  stop_recorder
+  "$onsets" --voice "$work/voice.raw" "$work/voice.arrivals" "$log" > "$work/voice.figures"
+  local f=$work/voice.figures
+  [ -n "${SOUND_BENCH_KEEP:-}" ] && cp "$log" "$work/voice.raw" "$work/voice.arrivals" "$f" \
+    "$SOUND_BENCH_KEEP/$label/"
+  echo "$label: reading aloud: the voice at the sink $(value voice_after_picture_ms_median "$f")" \
+    "ms after its box's picture (median), worst $(value voice_after_picture_ms_worst "$f") ms," \
+    "over $(value voice_measured "$f") of $(value voice_boxes "$f") boxes said; with the" \
+    "server's own delay (as the game's log tells it) $(value voice_heard_ms_median "$f") ms," \
+    "worst $(value voice_heard_ms_worst "$f") ms (goal <= 100);" \
+    "CPU while it speaks $(awk -v b="$busy" -v n="$spoken" \
+      'BEGIN {printf "%.2f", n ? b / 1e9 / (1.5 * n) * 100 : -1}') % of a core"
+}
+
 row() {  # label, start function, the starts' recorder: after or before the game
   local label=$1 start=$2 order=$3
   echo "== $label"
@@ -245,6 +293,7 @@ row() {  # label, start function, the starts' recorder: after or before the game
     "(goal 0); underruns in the game's log $(value log_underruns "$f"), stalls" \
     "$(value log_stalls "$f")"
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
+  voice_figures "$label"
 
   # Starts back to back, each against a freshly started server.
   local missing=0 late=() back=() i done=0 slow=0

@@ -11,6 +11,13 @@
 // near the moment the window meant it; its error is how far that lies from
 // its place on the game's clock (the game's time of the tune plus the one
 // offset that fits all tunes best). Prints "name value" lines.
+//
+//   sound_onsets --voice RECORDING.raw ARRIVALS WINDOW.log
+//
+// Reading aloud: for each box said while no tune plays, how long after its
+// picture was drawn the voice is first heard in the recording. A null
+// sink's monitor has its samples before a sound card would play them: the
+// figures from the game's log add the server's reported delay.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,27 +116,104 @@ double Rms(const std::vector<std::int16_t>& s, long from, long n) {
   return std::sqrt(e / double(n));
 }
 
+// The recording's first sample on the wall clock: data reaches the recorder
+// once the sink has played it, never before.
+double RecordingStart(const char* arrivals) {
+  double start = 1e300;
+  std::ifstream in(arrivals);
+  double wall, bytes;
+  while (in >> wall >> bytes) start = std::min(start, wall - bytes / 2 / kRate);
+  return start;
+}
+
+int Voice(const char* recording, const char* arrivals, const char* windowLog) {
+  const std::vector<std::int16_t> rec = ReadRaw(recording, 0);
+  const double recStart = RecordingStart(arrivals);
+  struct Said {
+    double at;       // log seconds
+    double picture;  // log seconds of the first drawing after the key before it
+    double told = -1;  // ms from being said to being heard, as the log tells
+  };
+  std::vector<Said> said;
+  std::vector<std::pair<double, double>> tunes;  // log seconds, about
+  double startWall = 0, key = -1, drawn = -1;
+  bool drawnSinceKey = false;
+  std::ifstream in(windowLog);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    double t;
+    std::string kind;
+    words >> t >> kind;
+    if (kind == "start") {
+      words >> startWall;
+      startWall -= t;
+    } else if (kind == "key") {
+      key = t;
+      drawnSinceKey = false;
+    } else if (kind == "draw") {
+      if (!drawnSinceKey) drawn = t;
+      drawnSinceKey = true;
+      for (Said& s : said) {
+        if (s.picture < 0 && key >= 0 && t >= key) s.picture = t;
+      }
+    } else if (kind == "speak") {
+      said.push_back({t, key >= 0 && drawnSinceKey ? drawn : -1});
+    } else if (kind == "tune") {
+      double length, end, now, heardEnd;
+      words >> length >> end >> now >> heardEnd;
+      tunes.push_back({heardEnd - length, heardEnd});
+    } else if (kind == "voice" && !said.empty()) {
+      // "voice first sound A ms, heard B ms later": taken A after it was
+      // said, heard B after that.
+      double taken = 0, later = 0;
+      if (std::sscanf(line.c_str(), "%*f voice first sound %lf ms, heard %lf", &taken, &later) ==
+          2) {
+        said.back().told = taken + later;
+      }
+    }
+  }
+  std::vector<double> after, told;
+  for (const Said& s : said) {
+    if (s.picture < 0) continue;
+    const bool overTune = std::any_of(tunes.begin(), tunes.end(), [&](const auto& tune) {
+      return tune.first < s.at + 0.5 && tune.second > s.picture - 0.1;
+    });
+    if (overTune) continue;
+    if (s.told >= 0) told.push_back((s.at - s.picture) * 1000 + s.told);
+    // The first sample of the voice after the box was said.
+    long i = std::max(0L, long((startWall + s.picture - recStart) * kRate));
+    const long end = std::min(long(rec.size()), i + long(2 * kRate));
+    while (i < end && std::abs(int(rec[std::size_t(i)])) < 500) ++i;
+    if (i >= end) continue;
+    after.push_back((recStart + double(i) / kRate - (startWall + s.picture)) * 1000);
+  }
+  std::printf("voice_boxes %zu\n", said.size());
+  std::printf("voice_measured %zu\n", after.size());
+  std::sort(after.begin(), after.end());
+  std::printf("voice_after_picture_ms_median %.1f\n", Median(after));
+  std::printf("voice_after_picture_ms_worst %.1f\n", after.empty() ? -1.0 : after.back());
+  std::sort(told.begin(), told.end());
+  std::printf("voice_heard_ms_median %.1f\n", Median(told));
+  std::printf("voice_heard_ms_worst %.1f\n", told.empty() ? -1.0 : told.back());
+  return after.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--voice") == 0) return Voice(argv[2], argv[3], argv[4]);
   const bool each = argc == 7 && std::strcmp(argv[6], "--each") == 0;
   if (argc != 6 && !each) {
     std::fprintf(stderr,
                  "usage: sound_onsets RECORDING.raw ARRIVALS WINDOW.log REFERENCE.wav "
-                 "REFERENCE.trace [--each]\n");
+                 "REFERENCE.trace [--each]\n"
+                 "       sound_onsets --voice RECORDING.raw ARRIVALS WINDOW.log\n");
     return 2;
   }
   const std::vector<std::int16_t> rec = ReadRaw(argv[1], 0);
   const std::vector<std::int16_t> ref = ReadWav(argv[4]);
 
-  // The recording's first sample on the wall clock: data reaches the
-  // recorder once the sink has played it, never before.
-  double recStart = 1e300;
-  {
-    std::ifstream in(argv[2]);
-    double wall, bytes;
-    while (in >> wall >> bytes) recStart = std::min(recStart, wall - bytes / 2 / kRate);
-  }
+  const double recStart = RecordingStart(argv[2]);
 
   // The window's log: its tunes, the first picture and the keys.
   std::vector<Tune> tunes;

@@ -63,6 +63,8 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   const std::vector<Drawn>& drawn() const { return drawn_; }
   int silenced = 0;
   std::vector<SoundLevel> levels;  // as the platform was told them
+  // What the voice is told: "+text" to say, "-" to stop.
+  std::vector<std::string> voice;
 
   void Play(std::span<const ToneSegment> segments) override {
     std::int64_t total = 0;
@@ -94,6 +96,10 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
     PumpEvents();
   }
   void Silence() override { ++silenced; }
+  void StartSpeech(Voice, std::string_view utf8) override {
+    voice.push_back("+" + std::string(utf8));
+  }
+  void StopSpeech() override { voice.push_back("-"); }
   void OnSoundLevel(const SoundLevel& level) override { levels.push_back(level); }
   void Show(const Screen& screen, bool blinkOff) override {
     drawn_.push_back({seconds_, screen.At(1, 1).ch, blinkOff, Banners()});
@@ -262,6 +268,28 @@ TEST(Realtime, TheHurryKeyRunsPausesAndTunesEightTimesAsFastAndTheGamesTimeTheSa
   p.Sleep(0.5);
   EXPECT_NEAR(p.clock() - kStart, 1.1625, 1e-3);
   EXPECT_NEAR(p.Now(), 1.0 + 0.8 + 0.5, 1e-9);
+}
+
+TEST(Realtime, ATextHurriedOrMutedOverIsSaidWhenTheSoundComesBack) {
+  FakePlatform p;
+  using Said = std::vector<std::string>;
+  p.Speak(Voice::Hero, "eins");
+  EXPECT_EQ(p.voice, (Said{"+eins"}));
+  p.Hurry(true);
+  p.Hurry(false);
+  EXPECT_EQ(p.voice, (Said{"+eins", "-", "+eins"})) << "cut by the hurry, said again after";
+  p.voice.clear();
+  p.SoundControl(Control::Mute);
+  p.Speak(Voice::Hero, "zwei");
+  p.SoundControl(Control::Louder);  // the sound comes back
+  EXPECT_EQ(p.voice, (Said{"-", "-", "+zwei"})) << "the newest text, once the sound is back";
+  p.voice.clear();
+  p.Hush();  // a key
+  p.Hurry(true);
+  p.Hurry(false);
+  p.SoundControl(Control::Mute);
+  p.SoundControl(Control::Mute);
+  EXPECT_EQ(p.voice, (Said{"-"})) << "nothing to say after a key";
 }
 
 // The game on the fake window, recorded while the hurry key is held for a

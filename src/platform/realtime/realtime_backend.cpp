@@ -22,22 +22,34 @@ void RealtimeBackend::Present(const Screen& screen, PresentReason) {
 
 void RealtimeBackend::Speak(Voice voice, std::string_view utf8) {
   if (stopped_) return;
+  saying_ = true;
   speechHeld_ = false;
+  speechVoice_ = voice;
+  speechText_ = utf8;
   const double due = pacer_.Due();
   if (due <= Real() + 0.001) {
-    StartSpeech(voice, utf8);
+    SayNow();
     return;
   }
   // After a tune, with the picture that waits for it.
   StopSpeech();
   speechHeld_ = true;
   speechDue_ = due;
-  speechVoice_ = voice;
-  speechText_ = utf8;
+}
+
+void RealtimeBackend::SayNow() {
+  unsaid_ = Quiet();
+  if (unsaid_) {
+    StopSpeech();
+  } else {
+    StartSpeech(speechVoice_, speechText_);
+  }
 }
 
 void RealtimeBackend::Hush() {
+  saying_ = false;
   speechHeld_ = false;
+  unsaid_ = false;
   StopSpeech();
 }
 
@@ -59,7 +71,7 @@ void RealtimeBackend::Service() {
   pictures_.Arrive(Real());
   if (speechHeld_ && speechDue_ <= Real()) {
     speechHeld_ = false;
-    StartSpeech(speechVoice_, speechText_);
+    SayNow();
   }
   const double t = Clock();
   const bool frameDue = t - lastDraw_ >= FrameInterval() - 0.001;
@@ -133,6 +145,8 @@ void RealtimeBackend::Hurry(bool on) {
   hurrying_ = on;
   pacer_.SetRate(on ? rate_ * kHurry : rate_);
   if (on) Silence();
+  // What is said now goes with the tunes, and is said again afterwards.
+  if (saying_ && !speechHeld_) SayNow();
 }
 
 SoundLevel Adjusted(SoundLevel level, SoundKey key) {
@@ -158,6 +172,7 @@ void RealtimeBackend::AdjustSound(SoundKey key) {
          : before.mute ? Message(Say::SoundOn, volume)
                        : Message(Say::Volume, volume));
   if (level_ != before) OnSoundLevel(level_);
+  if (level_.mute != before.mute && saying_ && !speechHeld_ && (level_.mute || unsaid_)) SayNow();
 }
 
 bool RealtimeBackend::SoundControl(Control c) {

@@ -43,7 +43,8 @@ class RealtimeBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
-  // Read aloud: a text starts when its picture goes up.
+  // Read aloud: a text starts when its picture goes up. Held back while
+  // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;
   void Hush() override;
 
@@ -181,8 +182,12 @@ class RealtimeBackend : public Backend {
   double lastDraw_ = -kInf;
   std::deque<Key> keys_;
   bool stopped_ = false;
-  // A text waiting for its picture.
+  // The text of the picture up now; whether it waits for its picture, and
+  // whether it is still to be heard (hurried or muted over).
+  void SayNow();
+  bool saying_ = false;
   bool speechHeld_ = false;
+  bool unsaid_ = false;
   double speechDue_ = 0;
   Voice speechVoice_ = Voice::Narrator;
   std::string speechText_;

@@ -535,8 +535,7 @@ void SdlBackend::ToggleReadAloud() {
 }
 
 void SdlBackend::StartSpeech(Voice voice, std::string_view utf8) {
-  // Hurried or muted, the voice is as silent as the tunes.
-  if (Quiet() || quit_ || finished_) return;
+  if (quit_ || finished_) return;
   sound_.Overlaid();
   voice_.Say(voice, utf8);
   firstSoundLogged_ = false;
