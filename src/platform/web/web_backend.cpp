@@ -23,10 +23,8 @@ void kelweb_sound(int volume, int mute);
 void kelweb_stat(const char* name, double value);
 void kelweb_speak(int voice, const char* utf8);
 void kelweb_hush();
+int kelweb_toggle_read_aloud();
 }
-
-// The page's "Vorlesen" button.
-extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_read_aloud(int on) { kel::SetReadingAloud(on != 0); }
 
 namespace kel {
 namespace {
@@ -103,21 +101,27 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 
 // ---- keys ----
 
-bool WebBackend::KeyDown(const char* key, int modifiers) {
+bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
   if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
   if (Paused()) {
-    // Any key goes on (not Shift and the like on their own), and is no key
-    // for the game.
+    // Any key goes on (not Shift and the like on their own, nor the Pause
+    // key still held), and is no key for the game.
     if (!k && control == Control::None) return false;
-    Resume();
-    kelweb_audio_hold(0);
+    if (!repeat) {
+      Resume();
+      kelweb_audio_hold(0);
+    }
     return true;
   }
   if (control == Control::Pause) {
     if (Pause(Message(Say::PausedKey))) kelweb_audio_hold(1);
+    return true;
+  }
+  if (control == Control::ReadAloud) {
+    if (!repeat) ToggleReadAloud();
     return true;
   }
   if (control == Control::Hurry) {
@@ -141,7 +145,10 @@ void WebBackend::Silence() {
 }
 
 void WebBackend::OnSoundLevel(const SoundLevel& level) {
-  if (level.mute) Silence();
+  if (level.mute) {
+    Silence();
+    StopSpeech();
+  }
   kelweb_sound(level.volume, level.mute ? 1 : 0);
 }
 
@@ -254,6 +261,12 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
   }
   // The sound keeps the time: the game stands where the queued sound ends.
   pacer_.TuneQueued(length, Real() + (audioEnd_ - t));
+}
+
+void WebBackend::ToggleReadAloud() {
+  // The page keeps the choice and tells the game (kelweb_read_aloud).
+  const int on = kelweb_toggle_read_aloud();
+  Notice(Message(on < 0 ? Say::ReadAloudMissing : on ? Say::ReadAloudOn : Say::ReadAloudOff));
 }
 
 void WebBackend::StartSpeech(Voice voice, std::string_view utf8) {
