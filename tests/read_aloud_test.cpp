@@ -17,6 +17,7 @@
 #include "frame/text.h"
 #include "intro/intro_texts.h"
 #include "platform/audio/spectrum.h"
+#include "platform/audio/voice_mix.h"
 #include "platform/speech/speech_player.h"
 #include "platform/speech/speech_synth.h"
 #include "rooms/editors_room_texts.h"
@@ -238,9 +239,21 @@ TEST_F(VoiceInWav, SpeechWhileBoxesAreUpAndOnlyTheSpeakerOtherwise) {
   // wave's harmonics, whatever its pitch.
   const auto box = std::size_t(spoken[1] * kSampleRate);
   const std::span<const std::int16_t> heard(aloud.wav.data() + box, 32768);
-  int loudest = 0;
-  for (std::int16_t s : heard) loudest = std::max(loudest, std::abs(int(s)));
-  EXPECT_GT(loudest, 0.2 * 32767) << "the voice, a little above the speaker's 0.22";
+  // Its level over the sounding samples, a little above the tunes' once
+  // they have stepped back under it.
+  auto level = [](std::span<const std::int16_t> samples) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::int16_t v : samples) {
+      if (v == 0) continue;
+      sum += double(v) * v;
+      ++n;
+    }
+    return n ? std::sqrt(sum / double(n)) : 0.0;
+  };
+  const double tunes = level(plain.wav) * kMusicUnderVoice;
+  EXPECT_GT(level(heard), 1.1 * tunes);
+  EXPECT_LT(level(heard), 2 * tunes);
   for (double pitch : {110.0, 150.0, 220.0, 300.0}) {
     EXPECT_LT(MeasureTone(heard, pitch).worstDb, 20) << pitch;
   }
@@ -264,7 +277,7 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
     const auto until = Clock::now() + std::chrono::seconds(2);
     for (;;) {
       std::fill(chunk.begin(), chunk.end(), 0);
-      if (const std::size_t n = player.MixNext(chunk, 1.0)) return n;
+      if (const std::size_t n = player.Take(chunk)) return n;
       if (player.Quiet() || Clock::now() > until) return std::size_t(0);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -282,14 +295,14 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   ASSERT_GT(heard(), 0u);
   player.Hush();
   std::fill(chunk.begin(), chunk.end(), 0);
-  EXPECT_EQ(player.MixNext(chunk, 1.0), 0u) << "nothing after the key, not even the next 10 ms";
+  EXPECT_EQ(player.Take(chunk), 0u) << "nothing after the key, not even the next 10 ms";
   EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [](std::int16_t v) { return v == 0; }));
   const auto until = Clock::now() + std::chrono::seconds(2);
   while (!player.Quiet() && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(player.Quiet());
-  EXPECT_EQ(player.MixNext(chunk, 1.0), 0u) << "what was still being made is dropped";
+  EXPECT_EQ(player.Take(chunk), 0u) << "what was still being made is dropped";
 }
 
 }  // namespace

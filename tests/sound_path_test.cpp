@@ -57,14 +57,21 @@ class FakeDevice : public SoundDevice {
   }
   void Clear() override { queue_.clear(); }
   void Hold(bool held) override { held_ = held; }
+  void SetOverlay(SoundOverlay* overlay) override { overlay_ = overlay; }
 
+  // A chunk is taken while there are tunes queued or the overlay sounds;
+  // the overlay is mixed over it.
   void RunTo(double now) {
     while (open_ && nextPull_ <= now) {
-      if (!held_ && !Stalled(nextPull_) && !queue_.empty()) {
+      const bool over = overlay_ && overlay_->Sounding();
+      if (!held_ && !Stalled(nextPull_) && (!queue_.empty() || over)) {
+        std::vector<std::int16_t> chunk(kChunkSamples, 0);
         const std::size_t n = std::min(kChunkSamples, queue_.size());
-        int peak = 0;
-        for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(int(queue_[i])));
+        std::copy_n(queue_.begin(), n, chunk.begin());
         queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(n));
+        if (overlay_) overlay_->MixOver(chunk);
+        int peak = 0;
+        for (std::int16_t v : chunk) peak = std::max(peak, std::abs(int(v)));
         heard.push_back({nextPull_, peak});
       }
       nextPull_ += kChunk;
@@ -92,6 +99,25 @@ class FakeDevice : public SoundDevice {
   double openedAt_ = 0;
   double nextPull_ = 0;
   std::deque<std::int16_t> queue_;
+  SoundOverlay* overlay_ = nullptr;
+};
+
+// A voice of a given length, at a level of its own.
+class FakeVoice : public SoundOverlay {
+ public:
+  static constexpr int kLevel = 3000;
+  void Say(double seconds) { left_ = std::size_t(seconds * kSampleRate); }
+  void MixOver(std::span<std::int16_t> out) override {
+    for (std::int16_t& s : out) {
+      if (left_ == 0) return;
+      s = std::int16_t(s + kLevel);
+      --left_;
+    }
+  }
+  bool Sounding() override { return left_ > 0; }
+
+ private:
+  std::size_t left_ = 0;
 };
 
 class FakeHost : public SoundHost {
@@ -194,6 +220,33 @@ TEST(SoundPathTest, TheDeviceIsLetGoAtALongKeyWaitAndTakenBackByTheNextTune) {
   rig.PlayNotes(1);
   EXPECT_EQ(rig.device.opens, 2);
   EXPECT_GT(rig.device.Peak(key, key + 0.5), 5000);
+  EXPECT_TRUE(rig.host.told.empty());
+}
+
+TEST(SoundPathTest, TheVoiceIsHeardThroughTheSpeakersDeviceWhichStaysWhileItSpeaks) {
+  Rig rig;
+  FakeVoice voice;
+  rig.sound.SetOverlay(&voice);
+  rig.PlayNotes(1);
+  // A box comes up at the key wait after the note and is read for 3 s.
+  voice.Say(3);
+  rig.sound.Overlaid();
+  const double said = rig.clock;
+  auto waitForKey = [&] {
+    while (rig.sound.Live() && rig.clock < 20) rig.host.Nap(std::min(0.05, rig.sound.Idle()));
+  };
+  waitForKey();
+  EXPECT_EQ(rig.device.opens, 1) << "the speaker's device, kept while the voice speaks";
+  EXPECT_GE(rig.device.Peak(said + 1, said + 2.9), FakeVoice::kLevel);
+  EXPECT_NEAR(rig.clock, said + 3 + SoundPath::kIdle, 0.2) << "let go once it has been silent";
+  // The next box, long after: the device is opened again for the voice.
+  voice.Say(0.5);
+  rig.sound.Overlaid();
+  EXPECT_TRUE(rig.sound.Live());
+  EXPECT_EQ(rig.device.opens, 2);
+  const double next = rig.clock;
+  waitForKey();
+  EXPECT_GE(rig.device.Peak(next, next + 0.4), FakeVoice::kLevel);
   EXPECT_TRUE(rig.host.told.empty());
 }
 

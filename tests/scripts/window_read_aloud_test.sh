@@ -26,13 +26,16 @@ stop_game
 start_game -- --skip-intro --speed 100 --no-pause-on-focus-loss
 check "the first visit waits for a key" wait_log waiting 20
 xdotool key space
-# The editor's song; his menu is said when it comes up (on SDL's dummy
-# driver, which has one device, only once the speaker's has gone idle).
+# The editor's song; his menu is said when it comes up. After a long look
+# at it the sound device has been let go: the next box's voice opens it
+# again (the voice goes out with the speaker's tunes, on one device).
 wait_lines "$log" waiting 2 60 > /dev/null
-wait_log "audio idle" 10 > /dev/null
+check "the device is let go at the key wait" wait_log "audio idle" 10
 xdotool key w
 check "the next run reads the editor's first box" wait_log "speak hero" 10
 check "its voice is heard" wait_log "voice first sound" 5
+check "through the speaker's device, opened again" \
+  awk '/audio idle/ {idle = 1} idle && / audio / && !/idle/ {found = 1} END {exit !found}' "$log"
 first=$(sed -n 's/.*voice first sound \([0-9.]*\) ms.*/\1/p' "$log" | head -1)
 echo "first sound of a box: ${first:-?} ms after its picture"
 check "within 100 ms (got ${first:-none})" awk "BEGIN{exit !(${first:-1e9} < 100)}"

@@ -88,14 +88,16 @@ void HeadlessBackend::Sleep(double seconds) { clock_.Sleep(seconds); }
 void HeadlessBackend::WriteSamples(const std::vector<std::int16_t>& samples) {
   std::vector<std::int16_t> mixed;
   std::span<const std::int16_t> out = samples;
-  if (!voice_.empty()) {
+  if (!voice_.empty() || !mixer_.Settled()) {
     mixed = samples;
-    const std::int64_t start = voiceFrom_ - wavSamples_;  // the voice's start in these samples
-    if (start >= 0 && start < std::int64_t(mixed.size())) {
-      MixInto(std::span(mixed).subspan(std::size_t(start)), voice_);
-    } else if (start < 0 && -start < std::int64_t(voice_.size())) {
-      MixInto(mixed, std::span(voice_).subspan(std::size_t(-start)));
+    // The voice for these samples: from its start, or from where it stands.
+    const std::int64_t start = voiceFrom_ - wavSamples_;
+    std::vector<std::int16_t> over(mixed.size(), 0);
+    for (std::size_t i = 0; i < over.size(); ++i) {
+      const std::int64_t at = std::int64_t(i) - start;
+      if (at >= 0 && at < std::int64_t(voice_.size())) over[i] = voice_[std::size_t(at)];
     }
+    mixer_.Mix(mixed, over, 1.0);
     out = mixed;
   }
   std::string bytes;

@@ -11,6 +11,7 @@
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
 #include "platform/audio/synth.h"
+#include "platform/audio/voice_mix.h"
 #include "platform/files.h"
 #include "platform/headless/key_script.h"
 #include "platform/replay/script_feed.h"
@@ -67,6 +68,7 @@ class HeadlessBackend : public Backend {
   std::int64_t wavSamples_ = 0;
   std::vector<std::int16_t> voice_;  // speech not yet written
   std::int64_t voiceFrom_ = 0;
+  VoiceMixer mixer_;
   bool finished_ = false;
   std::string problem_;
 };

@@ -43,16 +43,8 @@ void PulseAudio::OnDone(pa_stream*, int, void* self) {
 void PulseAudio::OnWrite(pa_stream* stream, std::size_t bytes, void* self) {
   auto* me = static_cast<PulseAudio*>(self);
   const std::size_t want = bytes / sizeof(std::int16_t);
-  const std::size_t have = std::min(want, me->queue_.size() - me->front_);
-  me->out_.assign(me->queue_.begin() + std::ptrdiff_t(me->front_),
-                  me->queue_.begin() + std::ptrdiff_t(me->front_ + have));
-  me->out_.resize(want, 0);
-  me->front_ += have;
-  // What was written goes, now and then.
-  if (me->front_ == me->queue_.size() || me->front_ >= std::size_t(kSampleRate)) {
-    me->queue_.erase(me->queue_.begin(), me->queue_.begin() + std::ptrdiff_t(me->front_));
-    me->front_ = 0;
-  }
+  me->out_.resize(want);
+  me->queue_.Pull(me->out_);
   pa_stream_write(stream, me->out_.data(), want * sizeof(std::int16_t), nullptr, 0,
                   PA_SEEK_RELATIVE);
 }
@@ -150,16 +142,11 @@ void PulseAudio::Close() {
   }
   pa_threaded_mainloop_free(loop_);
   loop_ = nullptr;
-  queue_.clear();
-  front_ = 0;
+  queue_.Clear();
 }
 
 std::uint32_t PulseAudio::QueuedBytes() const {
-  if (!loop_) return 0;
-  pa_threaded_mainloop_lock(loop_);
-  const std::size_t n = queue_.size() - front_;
-  pa_threaded_mainloop_unlock(loop_);
-  return std::uint32_t(n * sizeof(std::int16_t));
+  return loop_ ? std::uint32_t(queue_.Size() * sizeof(std::int16_t)) : 0;
 }
 
 bool PulseAudio::Delay(double* seconds) const {
@@ -168,27 +155,18 @@ bool PulseAudio::Delay(double* seconds) const {
   pa_usec_t latency = 0;
   int negative = 0;
   const bool known = pa_stream_get_latency(stream_, &latency, &negative) == 0;
-  const std::size_t queued = queue_.size() - front_;
   pa_threaded_mainloop_unlock(loop_);
+  const std::size_t queued = queue_.Size();
   if (!known) return false;
   *seconds = (negative ? -double(latency) : double(latency)) / 1e6 + double(queued) / kSampleRate;
   return true;
 }
 
 void PulseAudio::Queue(std::span<const std::int16_t> samples) {
-  if (!loop_) return;
-  pa_threaded_mainloop_lock(loop_);
-  queue_.insert(queue_.end(), samples.begin(), samples.end());
-  pa_threaded_mainloop_unlock(loop_);
+  if (loop_) queue_.Push(samples);
 }
 
-void PulseAudio::Clear() {
-  if (!loop_) return;
-  pa_threaded_mainloop_lock(loop_);
-  queue_.clear();
-  front_ = 0;
-  pa_threaded_mainloop_unlock(loop_);
-}
+void PulseAudio::Clear() { queue_.Clear(); }
 
 void PulseAudio::Hold(bool held) {
   if (!loop_) return;

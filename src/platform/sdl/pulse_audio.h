@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sample_queue.h"
 #include "platform/sdl/sound_path.h"
 
 namespace kel {
 
 class PulseAudio : public SoundDevice {
  public:
+  // The server takes its sound from `queue`.
+  explicit PulseAudio(SampleQueue& queue) : queue_(queue) {}
   ~PulseAudio() override { Close(); }
 
   bool Open(std::string* error, double* chunk, std::string* about) override;
@@ -44,10 +47,8 @@ class PulseAudio : public SoundDevice {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool timedOut_ = false;
-  // Written from the front by the server's thread, under the loop's lock.
-  std::vector<std::int16_t> queue_;
-  std::size_t front_ = 0;
-  std::vector<std::int16_t> out_;
+  SampleQueue& queue_;
+  std::vector<std::int16_t> out_;  // the server's thread's
 };
 
 }  // namespace kel

@@ -62,13 +62,15 @@ bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kChunk;
+  want.callback = Fill;
+  want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     *error = SDL_GetError();
     return false;
   }
-  // `have` is the device's own buffer; the samples we queue are converted.
+  // `have` is the device's own buffer; SDL converts what we give it.
   if (have.freq > 0 && have.samples > 0) *chunk = double(have.samples) / have.freq;
   SDL_PauseAudioDevice(device_, 0);
   char text[128];
@@ -85,25 +87,27 @@ void SdlAudio::Close() {
     return;
   }
   if (!device_) return;
-  SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  queue_.Clear();
+}
+
+void SdlAudio::Fill(void* self, Uint8* stream, int bytes) {
+  static_cast<SdlAudio*>(self)->queue_.Pull(
+      std::span(reinterpret_cast<std::int16_t*>(stream), std::size_t(bytes) / 2));
 }
 
 std::uint32_t SdlAudio::QueuedBytes() const {
   if (onServer_) return server_.QueuedBytes();
-  return device_ ? SDL_GetQueuedAudioSize(device_) : 0;
+  return device_ ? std::uint32_t(queue_.Size() * sizeof(std::int16_t)) : 0;
 }
 
 void SdlAudio::Queue(std::span<const std::int16_t> samples) {
   if (onServer_) return server_.Queue(samples);
-  if (device_) SDL_QueueAudio(device_, samples.data(), Uint32(samples.size_bytes()));
+  if (device_) queue_.Push(samples);
 }
 
-void SdlAudio::Clear() {
-  if (onServer_) return server_.Clear();
-  if (device_) SDL_ClearQueuedAudio(device_);
-}
+void SdlAudio::Clear() { queue_.Clear(); }
 
 void SdlAudio::Hold(bool held) {
   if (onServer_) return server_.Hold(held);

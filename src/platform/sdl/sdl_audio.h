@@ -1,5 +1,6 @@
 // The sound device: a desktop's sound server through libpulse where there
-// is one, else SDL's audio queue, at 48 kHz mono.
+// is one, else SDL's audio, at 48 kHz mono. Either takes the tunes from one
+// queue, with the voice reading aloud mixed over them there.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/sdl/pulse_audio.h"
+#include "platform/sdl/sample_queue.h"
 #include "platform/sdl/sound_path.h"
 
 namespace kel {
@@ -26,12 +28,16 @@ class SdlAudio : public SoundDevice {
   void Clear() override;
   void Hold(bool held) override;
   bool Delay(double* seconds) const override { return onServer_ && server_.Delay(seconds); }
+  void SetOverlay(SoundOverlay* overlay) override { queue_.SetOverlay(overlay); }
   // SDL's device, 0 for none or the server's.
   SDL_AudioDeviceID Device() const { return device_; }
 
  private:
+  static void Fill(void* self, Uint8* stream, int bytes);
+
+  SampleQueue queue_;
   SDL_AudioDeviceID device_ = 0;
-  PulseAudio server_;
+  PulseAudio server_{queue_};
   bool onServer_ = false;
 };
 

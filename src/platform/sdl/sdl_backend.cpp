@@ -94,7 +94,9 @@ class SdlBackend : public RealtimeBackend {
         options_(options),
         host_(*this),
         sound_(pacer_, audio_, host_, options.volume, false),
-        remembered_(options.remembered) {}
+        remembered_(options.remembered) {
+    sound_.SetOverlay(&voice_);
+  }
   ~SdlBackend() override { Finish(0); }
 
   bool Open(std::string* error);
@@ -130,7 +132,10 @@ class SdlBackend : public RealtimeBackend {
   void OnKey(const Key& k) override;
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
-  void Silence() override { sound_.Clear(); }
+  void Silence() override {
+    sound_.Clear();
+    voice_.Hush();
+  }
   void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
@@ -171,6 +176,9 @@ class SdlBackend : public RealtimeBackend {
 
   WindowOptions options_;
   SdlWindow window_;
+  // Reading aloud, mixed into the speaker's stream: declared first, so the
+  // sound device is closed before it goes.
+  SdlVoice voice_;
   SdlAudio audio_;
   Host host_;
   SoundPath sound_;
@@ -192,8 +200,6 @@ class SdlBackend : public RealtimeBackend {
   int openedW_ = 0, openedH_ = 0;
   double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
 
-  // Reading aloud: its own sound device beside the speaker's.
-  SdlVoice voice_;
   bool firstSoundLogged_ = true;
 
   std::FILE* log_ = nullptr;
@@ -217,6 +223,7 @@ bool SdlBackend::Open(std::string* error) {
   // The sound device opens with the first tune heard: a desktop's sound
   // server can take longer to answer than the first picture takes to show.
   SetSoundLevel({options_.volume, options_.mute});
+  voice_.SetGain(VolumeGain(options_.volume));
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
@@ -274,7 +281,8 @@ void SdlBackend::Chores() {
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
   if (log_ && !firstSoundLogged_ && voice_.Player().FirstSoundAfter() >= 0) {
     firstSoundLogged_ = true;
-    Log("voice first sound %.1f ms", voice_.Player().FirstSoundAfter() * 1000);
+    Log("voice first sound %.1f ms, heard %.1f ms later", voice_.Player().FirstSoundAfter() * 1000,
+        sound_.OverlayDelay() * 1000);
   }
 }
 
@@ -284,7 +292,6 @@ void SdlBackend::PauseGame(PauseCause why) {
   if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
   paused_ = why;
   sound_.Hold(true);
-  voice_.Hold(true);
   ShowTitle();
   Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
       sound_.QueuedBytes());
@@ -294,7 +301,6 @@ void SdlBackend::ResumeGame(const char* how) {
   if (!Resume()) return;
   paused_ = PauseCause::None;
   sound_.Hold(false);
-  voice_.Hold(false);
   ShowTitle();
   Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
 }
@@ -459,8 +465,9 @@ void SdlBackend::OnKey(const Key& k) {
 }
 
 void SdlBackend::OnSoundLevel(const SoundLevel& level) {
-  sound_.SetVolume(level.volume);  // from the next tune on
-  if (level.mute) sound_.Clear();
+  sound_.SetVolume(level.volume);            // from the next tune on
+  voice_.SetGain(VolumeGain(level.volume));  // at once
+  if (level.mute) Silence();
   Log("sound volume %d mute %s", level.volume, level.mute ? "yes" : "no");
   remembered_.volume = level.volume;
   remembered_.mute = level.mute;
@@ -528,14 +535,9 @@ void SdlBackend::ToggleReadAloud() {
 }
 
 void SdlBackend::StartSpeech(Voice voice, std::string_view utf8) {
-  if (options_.mute || quit_ || finished_) return;
-  // SDL's dummy driver has one device: the voice's opens once the speaker's
-  // has gone idle.
-  std::string why;
-  if (!voice_.IsOpen() && !voice_.Open(VolumeGain(options_.volume), &why)) {
-    Log("voice none: %s", why.c_str());
-    return;
-  }
+  // Hurried or muted, the voice is as silent as the tunes.
+  if (Quiet() || quit_ || finished_) return;
+  sound_.Overlaid();
   voice_.Say(voice, utf8);
   firstSoundLogged_ = false;
   Log("speak %s", std::string(VoiceName(voice)).c_str());
@@ -600,7 +602,7 @@ void SdlBackend::Finish(int exitCode) {
   Stop();
   if (sizeChangedAt_ >= 0) SaveSettings();
   sound_.Close();
-  voice_.Close();
+  voice_.Hush();
   Log("end %d underruns %d reopened %d", exitCode, sound_.Underruns(), sound_.Reopened());
   window_.Close();
   SDL_Quit();

@@ -1,36 +1,34 @@
-// Reading aloud in the window: the speech player's samples through a sound
-// device of their own, at the player's volume.
+// Reading aloud in the window: the speech player's samples laid over the
+// speaker's stream on the sound device's thread, the tunes stepping back
+// while it speaks, at the player's volume.
 #pragma once
 
-#include <SDL.h>
-
-#include <string>
+#include <atomic>
+#include <span>
 #include <string_view>
 
 #include "frame/speech.h"
+#include "platform/audio/voice_mix.h"
+#include "platform/sdl/sample_queue.h"
 #include "platform/speech/speech_player.h"
 
 namespace kel {
 
-class SdlVoice {
+class SdlVoice : public SoundOverlay {
  public:
-  ~SdlVoice() { Close(); }
-  // False with the reason when there is no device.
-  bool Open(double gain, std::string* error);
-  void Close();
-  bool IsOpen() const { return device_ != 0; }
-
   void Say(Voice voice, std::string_view utf8) { player_.Say(voice, utf8); }
   void Hush() { player_.Hush(); }
-  void Hold(bool held);
+  // Heard from the next samples on.
+  void SetGain(double gain) { gain_.store(gain); }
   SpeechPlayer& Player() { return player_; }
 
- private:
-  static void Fill(void* self, Uint8* stream, int bytes);
+  void MixOver(std::span<std::int16_t> out) override;
+  bool Sounding() override { return !player_.Quiet(); }
 
+ private:
   SpeechPlayer player_;
-  SDL_AudioDeviceID device_ = 0;
-  double gain_ = 1;
+  std::atomic<double> gain_ = 1;
+  VoiceMixer mixer_;  // the device's thread's
 };
 
 }  // namespace kel

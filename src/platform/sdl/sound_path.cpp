@@ -12,6 +12,7 @@ constexpr double kProbeChunks = 4;     // silence queued to see whether a device
 constexpr double kTakenChunks = 2;     // taken of it: the device plays again
 constexpr double kResumeLeast = 0.05;  // a tune's rest shorter than this stays on the clock
 constexpr double kWatchStep = 0.05;    // a stalled device is looked at this often
+constexpr double kOverlayCheck = 0.1;  // at a key wait, whether the overlay is done
 
 }  // namespace
 
@@ -151,12 +152,35 @@ bool SoundPath::Watch(double now) {
 
 bool SoundPath::Sounding() { return state_ == State::Live && QueuedBytes() > 0; }
 
+void SoundPath::Overlaid() {
+  silentSince_ = -1;
+  if (state_ != State::Closed) return;
+  if (OpenDevice(!everOpened_)) {
+    state_ = State::Live;
+  } else if (state_ != State::None) {
+    state_ = State::Stalled;
+    reopenAt_ = pacer_.Real() + patience_;
+  }
+}
+
+double SoundPath::OverlayDelay() const {
+  double told = 0;
+  if (open_ && device_.Delay(&told)) {
+    return std::max(0.0, told - double(device_.QueuedBytes()) / Pacer::kBytesPerSecond);
+  }
+  return chunk_;
+}
+
 double SoundPath::Idle() {
   if (!open_ || state_ == State::None) {
     silentSince_ = -1;
     return kIdle;
   }
   const double now = pacer_.Real();
+  if (overlay_ && overlay_->Sounding()) {
+    silentSince_ = -1;
+    return kOverlayCheck;
+  }
   if (state_ == State::Live && device_.QueuedBytes() > 0) {
     silentSince_ = -1;
     return std::min(kIdle, double(device_.QueuedBytes()) / Pacer::kBytesPerSecond + 0.01);

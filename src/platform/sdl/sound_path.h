@@ -13,6 +13,7 @@
 #include "frame/backend.h"
 #include "platform/audio/synth.h"
 #include "platform/realtime/pacer.h"
+#include "platform/sdl/sample_queue.h"
 
 namespace kel {
 
@@ -40,6 +41,8 @@ class SoundDevice {
     (void)seconds;
     return false;
   }
+  // Sound mixed over the queue as the device plays it; nullptr for none.
+  virtual void SetOverlay(SoundOverlay* overlay) { (void)overlay; }
 };
 
 // What the window does while a tune is heard.
@@ -79,6 +82,16 @@ class SoundPath {
   double Idle();
   // A key came: the idle silence starts anew.
   void Wake() { silentSince_ = -1; }
+  // Laid over the tunes in the device's stream (the voice reading aloud);
+  // while it sounds the device is kept.
+  void SetOverlay(SoundOverlay* overlay) {
+    overlay_ = overlay;
+    device_.SetOverlay(overlay);
+  }
+  // The overlay has something to say: a device let go is opened again.
+  void Overlaid();
+  // Seconds from the overlay's samples being taken to their being heard.
+  double OverlayDelay() const;
   void Hold(bool held) { device_.Hold(held); }
   // For the tunes from the next on.
   void SetVolume(int volume) {
@@ -126,6 +139,7 @@ class SoundPath {
   Pacer& pacer_;
   SoundDevice& device_;
   SoundHost& host_;
+  SoundOverlay* overlay_ = nullptr;
   int volume_;
   double gain_;
   SquareSynth synth_;

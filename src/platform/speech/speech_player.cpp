@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "platform/speech/speech_synth.h"
 
@@ -49,14 +48,11 @@ void SpeechPlayer::Hush() {
   ready_.clear();
 }
 
-std::size_t SpeechPlayer::MixNext(std::span<std::int16_t> out, double gain) {
+std::size_t SpeechPlayer::Take(std::span<std::int16_t> out) {
   std::lock_guard lock(mutex_);
   const std::size_t n = std::min(out.size(), ready_.size());
   if (n > 0 && firstSound_ < 0) firstSound_ = Steady() - saidAt_;
-  for (std::size_t i = 0; i < n; ++i) {
-    const long v = out[i] + std::lround(ready_[i] * gain);
-    out[i] = static_cast<std::int16_t>(std::clamp(v, -32767L, 32767L));
-  }
+  std::copy_n(ready_.begin(), n, out.begin());
   ready_.erase(ready_.begin(), ready_.begin() + std::ptrdiff_t(n));
   return n;
 }

@@ -25,9 +25,9 @@ class SpeechPlayer {
   // In place of whatever is being said or made.
   void Say(Voice voice, std::string_view utf8);
   void Hush();
-  // The sound device's side: adds the next samples of speech into `out`
-  // at `gain`, and returns how many it had.
-  std::size_t MixNext(std::span<std::int16_t> out, double gain);
+  // The sound device's side: the next samples of speech into `out`; how
+  // many it had (the rest of `out` is left as it was).
+  std::size_t Take(std::span<std::int16_t> out);
   // Nothing to say, nothing being made.
   bool Quiet();
   // Seconds from the last Say to its first sample taken by MixNext (< 0

@@ -13,13 +13,6 @@
 
 namespace kel {
 
-void MixInto(std::span<std::int16_t> mix, std::span<const std::int16_t> voice) {
-  const std::size_t n = std::min(mix.size(), voice.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    mix[i] = static_cast<std::int16_t>(std::clamp(int(mix[i]) + int(voice[i]), -32767, 32767));
-  }
-}
-
 std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8) {
   std::vector<std::int16_t> all;
   SynthesizeInto(voice, utf8, [&all](std::span<const std::int16_t> part) {

@@ -14,9 +14,10 @@
 
 namespace kel {
 
-// The voice's peak, as a share of full scale: a little above the
-// speaker's square wave (0.22).
-inline constexpr double kVoicePeak = 0.30;
+// The voice's peak, as a share of full scale. Speech is mostly far below
+// its peaks: at this level it sounds a little louder than the speaker's
+// square wave (0.22) once the tunes step back under it (VoiceMixer).
+inline constexpr double kVoicePeak = 0.60;
 
 // Whether this build can speak (it was built with libespeak-ng).
 bool SpeechBuiltIn();
@@ -33,8 +34,5 @@ using SpeechSink = std::function<bool(std::span<const std::int16_t>)>;
 bool SynthesizeInto(Voice voice, std::string_view utf8, const SpeechSink& sink);
 // All of it at once.
 std::vector<std::int16_t> Synthesize(Voice voice, std::string_view utf8);
-
-// Adds `voice` into `mix`, clipped at full scale.
-void MixInto(std::span<std::int16_t> mix, std::span<const std::int16_t> voice);
 
 }  // namespace kel
