@@ -474,7 +474,7 @@ try {
       s.start();
     });
     const duck = () => page.evaluate(() => kelmoro.duck.gain.value);
-    const settle = () => new Promise((r) => setTimeout(r, 400));
+    const settle = () => new Promise((r) => setTimeout(r, 700));
     await press(cdp, 'f11', 2);
     const speaking = (n) => page.waitForFunction((n) => fakeSpeech.said.length >= n,
       {timeout: 30000}, n).then(() => true, () => false);

@@ -40,11 +40,13 @@ mergeInto(LibraryManager.library, {
     },
 
     // While the browser speaks, the tunes step back to this much of their
-    // level, so that the voice is a little louder than the music. Only the
-    // gain moves: the tunes start when they would.
-    musicUnderVoice: 0.35,
-    duckDown: 0.02,  // seconds to step back
-    duckUp: 0.15,    // and to come back after the voice
+    // level, so that the voice is a little louder than the music; the
+    // window's figures (kelweb_voice_mix). Only the gain moves: the tunes
+    // start when they would.
+    musicUnderVoice: 1,
+    duckDown: 0,  // seconds to step back
+    duckHold: 0,  // to wait after the voice, for the next box's
+    duckUp: 0,    // and to come back
     utterance: null,  // the one asked for last, until it ends
     heard: false,     // an utterance is being spoken
 
@@ -56,8 +58,12 @@ mergeInto(LibraryManager.library, {
       var t = KelWeb.audio.currentTime;
       d.gain.cancelScheduledValues(t);
       d.gain.setValueAtTime(d.gain.value, t);
-      d.gain.linearRampToValueAtTime(on ? KelWeb.musicUnderVoice : 1,
-                                     t + (on ? KelWeb.duckDown : KelWeb.duckUp));
+      if (on) {
+        d.gain.linearRampToValueAtTime(KelWeb.musicUnderVoice, t + KelWeb.duckDown);
+      } else {
+        d.gain.setValueAtTime(d.gain.value, t + KelWeb.duckHold);
+        d.gain.linearRampToValueAtTime(1, t + KelWeb.duckHold + KelWeb.duckUp);
+      }
     },
 
     // Pitch and rate for each speaker (Voice in frame/speech.h): one German
@@ -278,7 +284,10 @@ mergeInto(LibraryManager.library, {
     s.cancel();
     // Muted or at 0, nothing is said.
     var volume = KelWeb.level();
-    if (volume <= 0) return KelWeb.hearing(false);
+    if (volume <= 0) {
+      KelWeb.hearing(false);
+      return;
+    }
     var u = new SpeechSynthesisUtterance(said);
     var shape = KelWeb.shapes[voice] || [1, 1];
     u.voice = german;
@@ -306,6 +315,14 @@ mergeInto(LibraryManager.library, {
     KelWeb.utterance = null;
     if (window.speechSynthesis) window.speechSynthesis.cancel();
     KelWeb.hearing(false);
+  },
+
+  kelweb_voice_mix__deps: ['$KelWeb'],
+  kelweb_voice_mix: function (under, down, hold, up) {
+    KelWeb.musicUnderVoice = under;
+    KelWeb.duckDown = down;
+    KelWeb.duckHold = hold;
+    KelWeb.duckUp = up;
   },
 
   // F8: the page's "Vorlesen" turned over; 1 on, 0 off, -1 when the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "platform/audio/voice_mix.h"
 #include "platform/realtime/messages.h"
 #include "platform/web/web_keys.h"
 
@@ -24,6 +25,7 @@ void kelweb_stat(const char* name, double value);
 void kelweb_speak(int voice, const char* utf8);
 void kelweb_hush();
 int kelweb_toggle_read_aloud();
+void kelweb_voice_mix(double under, double down, double hold, double up);
 }
 
 namespace kel {
@@ -53,6 +55,8 @@ WebBackend::WebBackend(const WebOptions& options) : RealtimeBackend(Wall), optio
   SetRate(options_.fast);
   // The page's sound is at its full level until the player turns it down.
   SetSoundLevel({100, false});
+  // The tunes under the browser's voice as under the window's.
+  kelweb_voice_mix(kMusicUnderVoice, kDuckDown, kDuckHold, kDuckUp);
   lastYield_ = Wall();
   startOfDay_ = LocalSecondsOfDay();
   SetState(State::Busy);
