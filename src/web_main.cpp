@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/speech.h"
 #include "game/run_game.h"
 #include "options/options.h"
 #include "page_autosave.h"
@@ -45,8 +46,8 @@ class PageTrace : public std::streambuf {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE int kelweb_keydown(const char* key, int modifiers) {
-  return current && current->KeyDown(key, modifiers) ? 1 : 0;
+extern "C" EMSCRIPTEN_KEEPALIVE int kelweb_keydown(const char* key, int modifiers, int repeat) {
+  return current && current->KeyDown(key, modifiers, repeat != 0) ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_keyup(const char* key) {
@@ -59,6 +60,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_blur() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_toggle_mute() {
   if (current) current->ToggleMute();
+}
+
+// The page's "Vorlesen" (its button, F8, the choice it remembers); off
+// stops what is being said or waits to be.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_read_aloud(int on) {
+  kel::SetReadingAloud(on != 0);
+  if (!on && current) current->Hush();
 }
 
 int main() {

@@ -71,6 +71,8 @@ TEST(WebKeys, ControlsAreThePagesOwn) {
       {"F10", kCtrl, Control::Mute},   {"F11", kCtrl, Control::Quieter},
       {"F12", kCtrl, Control::Louder}, {"F12", kCtrl | kShift, Control::None},
       {"F10", 0, Control::None},       {"m", kCtrl, Control::None},
+      {"F8", 0, Control::ReadAloud},   {"F8", kShift, Control::ReadAloud},
+      {"F8", kCtrl, Control::None},    {"F8", kAlt, Control::None},
   };
   for (const Case& c : cases) EXPECT_EQ(ControlFromDom(c.key, c.mods), c.want) << c.key << c.mods;
 }

@@ -4,7 +4,8 @@
 mergeInto(LibraryManager.library, {
   $KelWeb: {
     audio: null,
-    gain: null,
+    gain: null,  // the player's level
+    duck: null,  // the tunes under the voice
     sources: [],
     keyBuffer: 0,
     picture: null,
@@ -28,10 +29,41 @@ mergeInto(LibraryManager.library, {
       }
       KelWeb.gain = KelWeb.audio.createGain();
       KelWeb.gain.gain.value = KelWeb.level();
-      KelWeb.gain.connect(KelWeb.audio.destination);
+      KelWeb.duck = KelWeb.audio.createGain();
+      KelWeb.duck.gain.value = KelWeb.heard ? KelWeb.musicUnderVoice : 1;
+      KelWeb.gain.connect(KelWeb.duck);
+      KelWeb.duck.connect(KelWeb.audio.destination);
       KelWeb.audio.resume().catch(function () {});
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
+      k.duck = KelWeb.duck;
+    },
+
+    // While the browser speaks, the tunes step back to this much of their
+    // level, so that the voice is a little louder than the music; the
+    // window's figures (kelweb_voice_mix). Only the gain moves: the tunes
+    // start when they would.
+    musicUnderVoice: 1,
+    duckDown: 0,  // seconds to step back
+    duckHold: 0,  // to wait after the voice, for the next box's
+    duckUp: 0,    // and to come back
+    utterance: null,  // the one asked for last, until it ends
+    heard: false,     // an utterance is being spoken
+
+    hearing: function (on) {
+      if (KelWeb.heard === on) return;
+      KelWeb.heard = on;
+      var d = KelWeb.duck;
+      if (!d) return;
+      var t = KelWeb.audio.currentTime;
+      d.gain.cancelScheduledValues(t);
+      d.gain.setValueAtTime(d.gain.value, t);
+      if (on) {
+        d.gain.linearRampToValueAtTime(KelWeb.musicUnderVoice, t + KelWeb.duckDown);
+      } else {
+        d.gain.setValueAtTime(d.gain.value, t + KelWeb.duckHold);
+        d.gain.linearRampToValueAtTime(1, t + KelWeb.duckHold + KelWeb.duckUp);
+      }
     },
 
     // Pitch and rate for each speaker (Voice in frame/speech.h): one German
@@ -74,17 +106,18 @@ mergeInto(LibraryManager.library, {
     };
     k.startSound = KelWeb.startAudio;
     // A key by its DOM name, as from the keyboard; true when the game takes it.
-    k.key = function (name, modifiers) {
+    // `repeat`: the key is held down.
+    k.key = function (name, modifiers, repeat) {
       if (k.state === 'over' || k.failed) return false;
       KelWeb.startAudio();
       stringToUTF8(name || '', KelWeb.keyBuffer, 64);
-      return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0) !== 0;
+      return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0, repeat ? 1 : 0) !== 0;
     };
     window.addEventListener('keydown', function (e) {
       if (e.isComposing) return;
-      // Keys the game or the page takes are not the browser's (F5,
+      // Keys the game or the page takes are not the browser's (F5, F8,
       // Backspace, Tab...).
-      if (k.key(e.key, KelWeb.modifiers(e))) e.preventDefault();
+      if (k.key(e.key, KelWeb.modifiers(e), e.repeat)) e.preventDefault();
     }, true);
     window.addEventListener('keyup', function (e) {
       stringToUTF8(e.key || '', KelWeb.keyBuffer, 64);
@@ -105,9 +138,14 @@ mergeInto(LibraryManager.library, {
     if (k.onSound) k.onSound();
   },
 
-  // The player's pause holds the sound where it is.
+  // The player's pause holds the sound and the voice where they are.
   kelweb_audio_hold__deps: ['$KelWeb'],
   kelweb_audio_hold: function (held) {
+    var s = window.speechSynthesis;
+    if (s) {
+      if (held) s.pause();
+      else s.resume();
+    }
     var a = KelWeb.audio;
     if (!a) return;
     if (held) a.suspend();
@@ -240,19 +278,58 @@ mergeInto(LibraryManager.library, {
     k.spoken.push(said);
     var s = window.speechSynthesis, german = KelWeb.germanVoice();
     if (!s || !german) return;
+    // In place of what is still being said: that one's end is not this
+    // one's, and the tunes stay back until this one ends.
+    KelWeb.utterance = null;
     s.cancel();
+    // Muted or at 0, nothing is said.
+    var volume = KelWeb.level();
+    if (volume <= 0) {
+      KelWeb.hearing(false);
+      return;
+    }
     var u = new SpeechSynthesisUtterance(said);
     var shape = KelWeb.shapes[voice] || [1, 1];
     u.voice = german;
     u.lang = german.lang;
     u.pitch = shape[0];
     u.rate = shape[1];
-    u.volume = k.muted ? 0 : 1;
+    // On the tunes' curve. An utterance keeps the volume it started with
+    // (speechSynthesis cannot change it while it speaks): a new level is
+    // heard from the next one, and muting stops this one (kelweb_hush).
+    u.volume = volume;
+    u.onstart = function () {
+      if (KelWeb.utterance === u) KelWeb.hearing(true);
+    };
+    u.onend = u.onerror = function () {
+      if (KelWeb.utterance !== u) return;
+      KelWeb.utterance = null;
+      KelWeb.hearing(false);
+    };
+    KelWeb.utterance = u;
     s.speak(u);
   },
 
+  kelweb_hush__deps: ['$KelWeb'],
   kelweb_hush: function () {
+    KelWeb.utterance = null;
     if (window.speechSynthesis) window.speechSynthesis.cancel();
+    KelWeb.hearing(false);
+  },
+
+  kelweb_voice_mix__deps: ['$KelWeb'],
+  kelweb_voice_mix: function (under, down, hold, up) {
+    KelWeb.musicUnderVoice = under;
+    KelWeb.duckDown = down;
+    KelWeb.duckHold = hold;
+    KelWeb.duckUp = up;
+  },
+
+  // F8: the page's "Vorlesen" turned over; 1 on, 0 off, -1 when the
+  // browser has no German voice (nothing changes).
+  kelweb_toggle_read_aloud: function () {
+    var k = window.kelmoro;
+    return k.toggleReadAloud ? k.toggleReadAloud() : -1;
   },
 
   kelweb_audio_stop__deps: ['$KelWeb'],

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "platform/audio/voice_mix.h"
 #include "platform/realtime/messages.h"
 #include "platform/web/web_keys.h"
 
@@ -23,10 +24,9 @@ void kelweb_sound(int volume, int mute);
 void kelweb_stat(const char* name, double value);
 void kelweb_speak(int voice, const char* utf8);
 void kelweb_hush();
+int kelweb_toggle_read_aloud();
+void kelweb_voice_mix(double under, double down, double hold, double up);
 }
-
-// The page's "Vorlesen" button.
-extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_read_aloud(int on) { kel::SetReadingAloud(on != 0); }
 
 namespace kel {
 namespace {
@@ -55,6 +55,8 @@ WebBackend::WebBackend(const WebOptions& options) : RealtimeBackend(Wall), optio
   SetRate(options_.fast);
   // The page's sound is at its full level until the player turns it down.
   SetSoundLevel({100, false});
+  // The tunes under the browser's voice as under the window's.
+  kelweb_voice_mix(kMusicUnderVoice, kDuckDown, kDuckHold, kDuckUp);
   lastYield_ = Wall();
   startOfDay_ = LocalSecondsOfDay();
   SetState(State::Busy);
@@ -103,21 +105,27 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 
 // ---- keys ----
 
-bool WebBackend::KeyDown(const char* key, int modifiers) {
+bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
   if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
   if (Paused()) {
-    // Any key goes on (not Shift and the like on their own), and is no key
-    // for the game.
+    // Any key goes on (not Shift and the like on their own, nor the Pause
+    // key still held), and is no key for the game.
     if (!k && control == Control::None) return false;
-    Resume();
-    kelweb_audio_hold(0);
+    if (!repeat) {
+      Resume();
+      kelweb_audio_hold(0);
+    }
     return true;
   }
   if (control == Control::Pause) {
     if (Pause(Message(Say::PausedKey))) kelweb_audio_hold(1);
+    return true;
+  }
+  if (control == Control::ReadAloud) {
+    if (!repeat) ToggleReadAloud();
     return true;
   }
   if (control == Control::Hurry) {
@@ -141,7 +149,10 @@ void WebBackend::Silence() {
 }
 
 void WebBackend::OnSoundLevel(const SoundLevel& level) {
-  if (level.mute) Silence();
+  if (level.mute) {
+    Silence();
+    StopSpeech();
+  }
   kelweb_sound(level.volume, level.mute ? 1 : 0);
 }
 
@@ -254,6 +265,12 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
   }
   // The sound keeps the time: the game stands where the queued sound ends.
   pacer_.TuneQueued(length, Real() + (audioEnd_ - t));
+}
+
+void WebBackend::ToggleReadAloud() {
+  // The page keeps the choice and tells the game (kelweb_read_aloud).
+  const int on = kelweb_toggle_read_aloud();
+  Notice(Message(on < 0 ? Say::ReadAloudMissing : on ? Say::ReadAloudOn : Say::ReadAloudOff));
 }
 
 void WebBackend::StartSpeech(Voice voice, std::string_view utf8) {

@@ -26,8 +26,9 @@ class WebBackend : public RealtimeBackend {
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
 
-  // A keydown on the page; true when the game or the page takes it.
-  bool KeyDown(const char* key, int modifiers);
+  // A keydown on the page (`repeat`: the key held down); true when the game
+  // or the page takes it.
+  bool KeyDown(const char* key, int modifiers, bool repeat);
   // A keyup, and the page losing the focus (the hurry key's release goes
   // elsewhere).
   void KeyUp(const char* key);
@@ -36,6 +37,8 @@ class WebBackend : public RealtimeBackend {
   void ToggleMute() { AdjustSound(SoundKey::Mute); }
 
  private:
+  // F8: the page's "Vorlesen" turned over, said on the picture.
+  void ToggleReadAloud();
   // Read aloud by the browser's own speech.
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;

@@ -49,6 +49,7 @@ constexpr Named kNamed[] = {
 Control ControlFromDom(std::string_view key, int mods) {
   if (key == "Tab" && !(mods & (kDomCtrl | kDomAlt | kDomMeta))) return Control::Hurry;
   if (key == "Pause") return Control::Pause;
+  if (key == "F8" && !(mods & (kDomCtrl | kDomAlt | kDomMeta))) return Control::ReadAloud;
   if ((mods & kDomCtrl) && !(mods & (kDomAlt | kDomShift | kDomMeta))) {
     if (key == "F10") return Control::Mute;
     if (key == "F11") return Control::Quieter;

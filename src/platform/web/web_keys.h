@@ -18,8 +18,9 @@ enum DomModifier { kDomShift = 1, kDomCtrl = 2, kDomAlt = 4, kDomMeta = 8, kDomA
 // for Ctrl, Alt and Meta shortcuts, which stay the browser's.
 std::optional<Key> KeyFromDom(std::string_view key, int modifiers);
 
-// The keys the page keeps for itself: Tab (held: hurry), Pause, and
-// Ctrl+F10, F11, F12 (mute, quieter, louder); Control::None for the rest.
+// The keys the page keeps for itself: Tab (held: hurry), Pause, F8
+// (reading aloud) and Ctrl+F10, F11, F12 (mute, quieter, louder);
+// Control::None for the rest.
 Control ControlFromDom(std::string_view key, int modifiers);
 
 }  // namespace kel
