@@ -9,9 +9,10 @@
 #     after a key among them): median and worst, and the drift over the run;
 #   - stretches of a tune missing in the recording (underruns heard);
 #   - CPU of the game while the title's long tune plays;
-#   - reading aloud: the voice's first sound after its box's picture, over
-#     the editor's talk (boxes said while no tune plays), and CPU while it
-#     speaks;
+#   - reading aloud, over the editor's talk: whether each box's voice is in
+#     the recording, how soon after its picture it is heard (a null sink's
+#     monitor has the samples before a sound card would play them, so the
+#     game's log adds the server's reported delay), and CPU while it speaks;
 #   - starts out of N (back to back, each against a freshly started server)
 #     in which sound went missing: the title's long tune not heard in full;
 #     and in how many the device was slow to start. On PulseAudio the
@@ -228,11 +229,10 @@ voice_figures() {  # label
   local f=$work/voice.figures
   [ -n "${SOUND_BENCH_KEEP:-}" ] && cp "$log" "$work/voice.raw" "$work/voice.arrivals" "$f" \
     "$SOUND_BENCH_KEEP/$label/"
-  echo "$label: reading aloud: the voice at the sink $(value voice_after_picture_ms_median "$f")" \
-    "ms after its box's picture (median), worst $(value voice_after_picture_ms_worst "$f") ms," \
-    "over $(value voice_measured "$f") of $(value voice_boxes "$f") boxes said; with the" \
-    "server's own delay (as the game's log tells it) $(value voice_heard_ms_median "$f") ms," \
-    "worst $(value voice_heard_ms_worst "$f") ms (goal <= 100);" \
+  echo "$label: reading aloud: the voice found in the sink's recording after" \
+    "$(value voice_measured "$f") of $(value voice_boxes "$f") boxes said; heard" \
+    "$(value voice_heard_ms_median "$f") ms after its box's picture (median; the server's delay" \
+    "as the game's log tells it), worst $(value voice_heard_ms_worst "$f") ms (goal <= 100);" \
     "CPU while it speaks $(awk -v b="$busy" -v n="$spoken" \
       'BEGIN {printf "%.2f", n ? b / 1e9 / (1.5 * n) * 100 : -1}') % of a core"
 }

@@ -14,10 +14,11 @@
 //
 //   sound_onsets --voice RECORDING.raw ARRIVALS WINDOW.log
 //
-// Reading aloud: for each box said while no tune plays, how long after its
-// picture was drawn the voice is first heard in the recording. A null
-// sink's monitor has its samples before a sound card would play them: the
-// figures from the game's log add the server's reported delay.
+// Reading aloud: for each box said while no tune plays, whether and how
+// soon after its picture the voice is in the recording. A null sink's
+// monitor has its samples before a sound card would play them, so the
+// heard figures are the game's log's: taken from the voice, and the
+// server's reported delay after that.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -130,8 +131,8 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
   const std::vector<std::int16_t> rec = ReadRaw(recording, 0);
   const double recStart = RecordingStart(arrivals);
   struct Said {
-    double at;       // log seconds
-    double picture;  // log seconds of the first drawing after the key before it
+    double at;         // log seconds
+    double picture;    // log seconds of the first drawing after the key before it
     double told = -1;  // ms from being said to being heard, as the log tells
   };
   std::vector<Said> said;
