@@ -180,7 +180,8 @@ printf 'x\n' > "$work/intro.keys"
 game() {  # log, options...
   local log=$1
   shift
-  KELMORO_SDL_LOG="$log" "$kelmoro" --no-pause-on-focus-loss --volume 100 "$@" \
+  # No autosave: a game kept from the run before would start with its question.
+  KELMORO_SDL_LOG="$log" "$kelmoro" --no-pause-on-focus-loss --volume 100 --no-autosave "$@" \
     > "$log.out" 2>&1 &
   game_pid=$!
 }
@@ -203,10 +204,11 @@ voice_figures() {  # label
   # Its own settings: the window remembers reading aloud.
   local config=$XDG_CONFIG_HOME
   export XDG_CONFIG_HOME=$work/voice-config
-  game "$log" --skip-intro --read-aloud --no-autosave --new-game
+  game "$log" --skip-intro --read-aloud
   export XDG_CONFIG_HOME=$config
   local key n c0 c1 busy=0 spoken=0
   wait_file "$log" waiting 30 || { echo "$label: reading aloud: the game did not start"; return; }
+  xdotool windowfocus --sync "$(xdotool search --sync --pid "$game_pid" | head -1)"
   for key in space w space space space space space space space space space; do
     n=$(count ' waiting$' "$log")
     xdotool key "$key"
@@ -230,7 +232,8 @@ voice_figures() {  # label
   [ -n "${SOUND_BENCH_KEEP:-}" ] && cp "$log" "$work/voice.raw" "$work/voice.arrivals" "$f" \
     "$SOUND_BENCH_KEEP/$label/"
   echo "$label: reading aloud: the voice found in the sink's recording after" \
-    "$(value voice_measured "$f") of $(value voice_boxes "$f") boxes said; heard" \
+    "$(value voice_measured "$f") of the $(value voice_boxes_quiet "$f") boxes said while no tune" \
+    "plays ($(value voice_boxes "$f") said in all); heard" \
     "$(value voice_heard_ms_median "$f") ms after its box's picture (median; the server's delay" \
     "as the game's log tells it), worst $(value voice_heard_ms_worst "$f") ms (goal <= 100);" \
     "CPU while it speaks $(awk -v b="$busy" -v n="$spoken" \

@@ -174,12 +174,14 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
     }
   }
   std::vector<double> after, told;
+  std::size_t quiet = 0;  // said while no tune plays
   for (const Said& s : said) {
     if (s.picture < 0) continue;
     const bool overTune = std::any_of(tunes.begin(), tunes.end(), [&](const auto& tune) {
       return tune.first < s.at + 0.5 && tune.second > s.picture - 0.1;
     });
     if (overTune) continue;
+    ++quiet;
     if (s.told >= 0) told.push_back((s.at - s.picture) * 1000 + s.told);
     // The first sample of the voice after the box was said.
     long i = std::max(0L, long((startWall + s.picture - recStart) * kRate));
@@ -189,6 +191,7 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
     after.push_back((recStart + double(i) / kRate - (startWall + s.picture)) * 1000);
   }
   std::printf("voice_boxes %zu\n", said.size());
+  std::printf("voice_boxes_quiet %zu\n", quiet);
   std::printf("voice_measured %zu\n", after.size());
   std::sort(after.begin(), after.end());
   std::printf("voice_after_picture_ms_median %.1f\n", Median(after));
