@@ -127,6 +127,19 @@ double RecordingStart(const char* arrivals) {
   return start;
 }
 
+// Each line of the window's log: its time, its kind and the words after.
+template <class Each>
+void ReadLog(const char* path, Each each) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    double t = 0;
+    std::string kind;
+    words >> t >> kind;
+    each(t, kind, words, line);
+  }
+}
+
 int Voice(const char* recording, const char* arrivals, const char* windowLog) {
   const std::vector<std::int16_t> rec = ReadRaw(recording, 0);
   const double recStart = RecordingStart(arrivals);
@@ -137,28 +150,25 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
   };
   std::vector<Said> said;
   std::vector<std::pair<double, double>> tunes;  // log seconds, about
-  double startWall = 0, key = -1, drawn = -1;
-  bool drawnSinceKey = false;
-  std::ifstream in(windowLog);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    double t;
-    std::string kind;
-    words >> t >> kind;
+  double startWall = 0, key = -1;
+  double drawn = -1;  // the first drawing since the last key
+  ReadLog(windowLog, [&](double t, const std::string& kind, std::istringstream& words,
+                         const std::string& line) {
     if (kind == "start") {
       words >> startWall;
       startWall -= t;
     } else if (kind == "key") {
       key = t;
-      drawnSinceKey = false;
+      drawn = -1;
     } else if (kind == "draw") {
-      if (!drawnSinceKey) drawn = t;
-      drawnSinceKey = true;
-      for (Said& s : said) {
-        if (s.picture < 0 && key >= 0 && t >= key) s.picture = t;
+      if (drawn >= 0 || key < 0) return;
+      drawn = t;
+      // A box said before its picture was drawn.
+      if (!said.empty() && said.back().picture < 0 && said.back().at >= key) {
+        said.back().picture = t;
       }
     } else if (kind == "speak") {
-      said.push_back({t, key >= 0 && drawnSinceKey ? drawn : -1});
+      said.push_back({t, key >= 0 ? drawn : -1});
     } else if (kind == "tune") {
       double length, end, now, heardEnd;
       words >> length >> end >> now >> heardEnd;
@@ -172,7 +182,7 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
         said.back().told = taken + later;
       }
     }
-  }
+  });
   std::vector<double> after, told;
   std::size_t quiet = 0;  // said while no tune plays
   for (const Said& s : said) {
@@ -224,36 +234,30 @@ int main(int argc, char** argv) {
   double startWall = 0, firstFrame = -1;
   int underruns = 0, stalls = 0;
   bool key = false;
-  {
-    std::ifstream in(argv[3]);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      double t;
-      std::string kind;
-      words >> t >> kind;
-      if (kind == "start") {
-        words >> startWall;
-        startWall -= t;
-      } else if (kind == "first-frame") {
-        words >> firstFrame;
-      } else if (kind == "key") {
-        key = true;
-      } else if (kind == "underrun") {
-        ++underruns;
-      } else if (line.find("audio stalled") != std::string::npos) {
-        ++stalls;
-      } else if (kind == "tune") {
-        Tune tune;
-        double t2, end, heardEnd;
-        words >> tune.length >> end >> t2 >> heardEnd;
-        tune.game = end - tune.length;
-        tune.due = heardEnd - tune.length;
-        tune.afterKey = key;
-        key = false;
-        tunes.push_back(tune);
-      }
+  ReadLog(argv[3], [&](double t, const std::string& kind, std::istringstream& words,
+                       const std::string& line) {
+    if (kind == "start") {
+      words >> startWall;
+      startWall -= t;
+    } else if (kind == "first-frame") {
+      words >> firstFrame;
+    } else if (kind == "key") {
+      key = true;
+    } else if (kind == "underrun") {
+      ++underruns;
+    } else if (line.find("audio stalled") != std::string::npos) {
+      ++stalls;
+    } else if (kind == "tune") {
+      Tune tune;
+      double t2, end, heardEnd;
+      words >> tune.length >> end >> t2 >> heardEnd;
+      tune.game = end - tune.length;
+      tune.due = heardEnd - tune.length;
+      tune.afterKey = key;
+      key = false;
+      tunes.push_back(tune);
     }
-  }
+  });
   // The reference's tunes in the same order.
   {
     std::ifstream in(argv[5]);

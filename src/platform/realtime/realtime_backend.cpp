@@ -38,8 +38,7 @@ void RealtimeBackend::Speak(Voice voice, std::string_view utf8) {
 }
 
 void RealtimeBackend::SayNow() {
-  unsaid_ = Quiet();
-  if (unsaid_) {
+  if (Quiet()) {
     StopSpeech();
   } else {
     StartSpeech(speechVoice_, speechText_);
@@ -49,7 +48,6 @@ void RealtimeBackend::SayNow() {
 void RealtimeBackend::Hush() {
   saying_ = false;
   speechHeld_ = false;
-  unsaid_ = false;
   StopSpeech();
 }
 
@@ -172,7 +170,7 @@ void RealtimeBackend::AdjustSound(SoundKey key) {
          : before.mute ? Message(Say::SoundOn, volume)
                        : Message(Say::Volume, volume));
   if (level_ != before) OnSoundLevel(level_);
-  if (level_.mute != before.mute && saying_ && !speechHeld_ && (level_.mute || unsaid_)) SayNow();
+  if (level_.mute != before.mute && saying_ && !speechHeld_) SayNow();
 }
 
 bool RealtimeBackend::SoundControl(Control c) {

@@ -182,12 +182,11 @@ class RealtimeBackend : public Backend {
   double lastDraw_ = -kInf;
   std::deque<Key> keys_;
   bool stopped_ = false;
-  // The text of the picture up now; whether it waits for its picture, and
-  // whether it is still to be heard (hurried or muted over).
+  // The text of the picture up now, and whether it waits for its picture.
+  // Said now unless hurried or muted.
   void SayNow();
   bool saying_ = false;
   bool speechHeld_ = false;
-  bool unsaid_ = false;
   double speechDue_ = 0;
   Voice speechVoice_ = Voice::Narrator;
   std::string speechText_;

@@ -132,10 +132,7 @@ class SdlBackend : public RealtimeBackend {
   void OnKey(const Key& k) override;
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
-  void Silence() override {
-    sound_.Clear();
-    voice_.Hush();
-  }
+  void Silence() override { sound_.Clear(); }
   void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);

@@ -154,13 +154,19 @@ bool SoundPath::Sounding() { return state_ == State::Live && QueuedBytes() > 0; 
 
 void SoundPath::Overlaid() {
   silentSince_ = -1;
-  if (state_ != State::Closed) return;
+  if (state_ == State::Closed) Reopen();
+}
+
+bool SoundPath::Reopen() {
   if (OpenDevice(!everOpened_)) {
     state_ = State::Live;
-  } else if (state_ != State::None) {
+    return true;
+  }
+  if (state_ != State::None) {
     state_ = State::Stalled;
     reopenAt_ = pacer_.Real() + patience_;
   }
+  return false;
 }
 
 double SoundPath::OverlayDelay() const {
@@ -225,18 +231,12 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     return;
   }
   const bool quiet = host_.Quiet();
-  if (state_ == State::Closed && !quiet) {
-    if (OpenDevice(!everOpened_)) {
-      state_ = State::Live;
-      // The time the device took to open is the game's too, and so is its
-      // delay: the tune starts when it can be heard.
-      pacer_.KeyTaken();
-      double delay = 0;
-      if (device_.Delay(&delay)) pacer_.Sleep(delay, false);
-    } else if (state_ != State::None) {
-      state_ = State::Stalled;
-      reopenAt_ = pacer_.Real() + patience_;
-    }
+  if (state_ == State::Closed && !quiet && Reopen()) {
+    // The time the device took to open is the game's too, and so is its
+    // delay: the tune starts when it can be heard.
+    pacer_.KeyTaken();
+    double delay = 0;
+    if (device_.Delay(&delay)) pacer_.Sleep(delay, false);
   }
   if (state_ != State::None) {
     tune_.clear();

@@ -121,6 +121,9 @@ class SoundPath {
   };
 
   bool OpenDevice(bool first);
+  // A closed device opened for sound: live, or stalled (waited for) or
+  // none when it does not open. True when live.
+  bool Reopen();
   double Ahead();
   // The last moment the device was known to take sound.
   double Progress() const;

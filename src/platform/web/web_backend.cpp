@@ -149,10 +149,8 @@ void WebBackend::Silence() {
 }
 
 void WebBackend::OnSoundLevel(const SoundLevel& level) {
-  if (level.mute) {
-    Silence();
-    StopSpeech();
-  }
+  // The voice is stopped by the core, with the text kept for the unmute.
+  if (level.mute) Silence();
   kelweb_sound(level.volume, level.mute ? 1 : 0);
 }
 
