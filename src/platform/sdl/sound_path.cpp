@@ -267,7 +267,8 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
       // The sound device keeps the time: the game stands where the queue ends.
       const double t = pacer_.Real();
       pacer_.TuneQueued(length, t + Ahead());
-      Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), t, pacer_.Due());
+      Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=yes", length, pacer_.Game(), t,
+          pacer_.Due());
       return;
     }
   }
@@ -287,7 +288,8 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
         if (HearOnDevice()) {
           const double heard = pacer_.Real();
           pacer_.TuneQueued(0, heard + Ahead());
-          Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), heard, pacer_.Due());
+          Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=yes", length, pacer_.Game(),
+              heard, pacer_.Due());
           return;
         }
         continue;
@@ -296,7 +298,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     host_.Nap(std::min(until - t, kWatchStep));
   }
   const double t = pacer_.Real();
-  Log("tune %.6f %.6f %.6f %.6f unheard", length, pacer_.Game(), t, t);
+  Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=no", length, pacer_.Game(), t, t);
 }
 
 }  // namespace kel
