@@ -45,6 +45,19 @@ export const tour = [
   '{space*10}', 'w{space*30}', 'o t{space*80}', 'u r{space*20}3{space*20}',
   'c', 'dir{enter}', 'exit{enter}', 'e', ''].join('\n');
 
+// A case that cannot run in this engine: said, and skipped (77).
+export function skip(why) {
+  console.log(`SKIP: ${why}`);
+  process.exit(77);
+}
+
+// A folder of this case's own, removed at its end.
+export function scratch(name) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  return dir;
+}
+
 // ---- the headless runner's frames and trace ----
 
 export function headless(name, script) {
@@ -114,9 +127,9 @@ export function path_(lines) {
 // ---- the page ----
 
 // The page's folder on a web server of this machine, at a port of its own.
-export async function serve() {
+export async function serve(dir = pageDir) {
   const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-    {cwd: pageDir, stdio: ['ignore', 'pipe', 'pipe']});
+    {cwd: dir, stdio: ['ignore', 'pipe', 'pipe']});
   const port = await new Promise((resolve, reject) => {
     let out = '';
     server.stdout.on('data', (d) => {

@@ -1,15 +1,18 @@
 // What the page says when it cannot play (no JavaScript, index.html from
 // disk, a file missing, no WebAssembly), and a fault while the game runs.
+import fs from 'node:fs';
 import path from 'node:path';
-import {check, headless, open, pageDir, press, run, sameAsFrame, waitFor} from '../harness.mjs';
+import {check, headless, isChromium, notHere, open, pageDir, press, run, sameAsFrame, scratch, serve, waitFor}
+  from '../harness.mjs';
 
 await run(async () => {
   const title = headless('title', '');
   const pageFile = (name) => 'file://' + path.join(pageDir, name);
   const cannotPlay = [
-    {what: 'with JavaScript off', says: 'braucht JavaScript',
+    {what: 'with JavaScript off', says: 'braucht JavaScript', chromiumOnly:
+      'its driver cannot turn JavaScript off for one page',
       prepare: (p) => p.setJavaScriptEnabled(false)},
-    {what: 'opened from disk', url: pageFile('index.html'),
+    {what: 'opened from disk', url: pageFile('index.html'), playsWhereAllowed: true,
       says: 'Bitte die Datei kelmoro.html öffnen oder über einen Webserver starten'},
     {what: 'without kelmoro.wasm', missing: 'kelmoro.wasm', says: 'kelmoro.wasm fehlt'},
     {what: 'without kelmoro.js', missing: 'kelmoro.js', says: 'kelmoro.js fehlt'},
@@ -17,15 +20,31 @@ await run(async () => {
       prepare: (p) => p.evaluateOnNewDocument(() => delete window.WebAssembly)},
   ];
   for (const f of cannotPlay) {
-    const {page} = await open('', {url: f.url, errors: true, prepare: async (p) => {
-      await p.setBypassServiceWorker(true);
-      if (f.prepare) await f.prepare(p);
-      if (f.missing) {
-        await p.setRequestInterception(true);
-        p.on('request', (r) => (r.url().endsWith('/' + f.missing) ?
-          r.respond({status: 404, body: 'nicht da'}) : r.continue()));
-      }
-    }});
+    if (f.chromiumOnly && !isChromium) {
+      notHere(`the page ${f.what}`, f.chromiumOnly);
+      continue;
+    }
+    // Each served page at a server of its own, so that no service worker
+    // of another brings it the missing file; the page's folder without it.
+    let dir = pageDir;
+    if (f.missing) {
+      dir = scratch(`without-${f.missing}`);
+      fs.cpSync(pageDir, dir, {recursive: true, filter: (p) => path.basename(p) !== f.missing});
+    }
+    const own = f.url ? null : await serve(dir);
+    const {page} = await open('', {url: f.url ?? own.base + 'index.html', errors: true,
+      prepare: f.prepare});
+    // Firefox lets a page from disk load its neighbours: there it plays.
+    if (f.playsWhereAllowed && await page.waitForFunction(() => kelmoro.pictures > 0 ||
+      kelmoro.failed, {timeout: 10000}).then(() => page.evaluate(() => !kelmoro.failed),
+      () => false)) {
+      const plays = await page.evaluate(() => ({note: document.getElementById('note').hidden,
+        resting: [...document.querySelectorAll('header button')].some((b) => b.disabled)}));
+      check(`the page ${f.what} plays where the browser lets it load its files`,
+        plays.note && !plays.resting, JSON.stringify(plays));
+      await page.close();
+      continue;
+    }
     let shown;
     for (const until = Date.now() + 3000; Date.now() < until;) {
       shown = await page.evaluate(() => ({text: document.body.innerText,
@@ -37,6 +56,7 @@ await run(async () => {
       shown.text.includes(f.says) && !shown.text.includes('Lädt'), shown.text);
     check(`the page ${f.what} has no button to press in vain`, shown.resting);
     await page.close();
+    own?.server.kill();
   }
 
   // A fault while the game runs: said, with what happened, and a new start.

@@ -1,6 +1,6 @@
 // After one visit the service worker keeps the page: with the server
 // stopped it still opens, shows the title and takes a key.
-import {check, headless, open, press, run, sameAsFrame, serve, waitFor} from '../harness.mjs';
+import {check, isChromium, notHere, headless, open, press, run, sameAsFrame, serve, waitFor} from '../harness.mjs';
 
 await run(async () => {
   const title = headless('title', '');
@@ -20,9 +20,13 @@ await run(async () => {
     check('the service worker keeps the page\'s files',
       ['index.html', 'kelmoro.js', 'kelmoro.wasm'].every((f) => kept.includes(f)),
       JSON.stringify(kept));
-    const {installabilityErrors} = await first.cdp.send('Page.getInstallabilityErrors');
-    check('the page installs as an app', installabilityErrors.length === 0,
-      JSON.stringify(installabilityErrors));
+    if (isChromium) {
+      const {installabilityErrors} = await first.cdp.send('Page.getInstallabilityErrors');
+      check('the page installs as an app', installabilityErrors.length === 0,
+        JSON.stringify(installabilityErrors));
+    } else {
+      notHere('whether the page installs as an app', 'only Chromium tells');
+    }
     await first.page.close();
     await new Promise((r) => {
       own.server.on('exit', r);
