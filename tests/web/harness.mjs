@@ -242,6 +242,20 @@ export async function press(cdp, name, modifiers = 0, repeats = 0) {
   await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', ...event});
 }
 
+// A key held down (hold) until let go (release).
+export async function hold(cdp, name) {
+  if (!isChromium) return cdp.page.keyboard.down(kNamed[name]?.[0] ?? name);
+  const [key, code, vk] = kNamed[name];
+  await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key, code,
+    windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk});
+}
+export async function release(cdp, name) {
+  if (!isChromium) return cdp.page.keyboard.up(kNamed[name]?.[0] ?? name);
+  const [key, code, vk] = kNamed[name];
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code, windowsVirtualKeyCode: vk,
+    nativeVirtualKeyCode: vk});
+}
+
 // The same over WebDriver BiDi: modifiers 1 Alt, 2 Ctrl, 8 Shift as above.
 async function pressBidi(page, name, modifiers, repeats) {
   const key = kNamed[name]?.[0] ?? name;
