@@ -2,8 +2,10 @@
 // disk, a file missing, no WebAssembly), and a fault while the game runs.
 import fs from 'node:fs';
 import path from 'node:path';
-import {check, headless, isChromium, notHere, open, pageDir, press, run, sameAsFrame, scratch, serve, waitFor}
-  from '../harness.mjs';
+import {
+  check, headless, isChromium, notHere, open, pageDir, press, run, sameAsFrame, scratch, serve,
+  waitFor
+} from '../harness.mjs';
 
 await run(async () => {
   const title = headless('title', '');

@@ -4,7 +4,9 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {check, engine, headless, open, pageDir, press, run, sameAsFrame, waitFor} from '../harness.mjs';
+import {
+  check, engine, headless, open, pageDir, press, run, sameAsFrame, waitFor
+} from '../harness.mjs';
 
 await run(async () => {
   let sizes = 0;
@@ -20,7 +22,8 @@ await run(async () => {
   const {page, cdp} = await open('?trace=1&noautosave=1');
   await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
   const first = await page.evaluate(() => kelmoro.firstPicture);
-  console.log(`time to first picture: ${first.toFixed(0)} ms after the page was opened (${engine})`);
+  console.log(`time to first picture: ${first.toFixed(0)} ms after the page was opened ` +
+              `(${engine})`);
   // The maker label and the title's tunes take about 17 s.
   await waitFor(page, 0, 60000);
   const titleDiff = await sameAsFrame(page, title.frames[0]);

@@ -1,7 +1,9 @@
 // A fixed key sequence at a fast clock, the named keys, umlauts and a
 // shell line among it: the canvas against the headless runner's frame at
 // every key wait, the same way through the game, the end and a new start.
-import {check, headless, open, path_, play, press, run, sameAsFrame, scriptKeys, special, tour, waitFor} from '../harness.mjs';
+import {
+  check, headless, open, path_, play, press, run, sameAsFrame, scriptKeys, special, tour, waitFor
+} from '../harness.mjs';
 
 await run(async () => {
   const title = headless('title', '');

@@ -1,6 +1,8 @@
 // After one visit the service worker keeps the page: with the server
 // stopped it still opens, shows the title and takes a key.
-import {check, isChromium, notHere, headless, open, press, run, sameAsFrame, serve, waitFor} from '../harness.mjs';
+import {
+  check, headless, isChromium, notHere, open, press, run, sameAsFrame, serve, waitFor
+} from '../harness.mjs';
 
 await run(async () => {
   const title = headless('title', '');

@@ -1,10 +1,14 @@
 // A touch screen: the pad beside or below the picture, the sound from the
 // first tap, a way to the shell by taps, the pad and the device keyboard,
 // and a word composed on that keyboard.
-import {check, isChromium, skip, headless, open, path_, play, run, sameAsFrame, scriptKeys, waitFor} from '../harness.mjs';
+import {
+  check, headless, isChromium, open, path_, play, run, sameAsFrame, scriptKeys, skip, waitFor
+} from '../harness.mjs';
 
-// Firefox's driver has no touch screen to emulate.
-if (!isChromium) skip('touch: Firefox over WebDriver BiDi emulates no touch screen');
+if (!isChromium) {
+  skip('touch: Firefox over WebDriver BiDi sends touches but emulates no touch screen ' +
+       '(no coarse pointer, no touch points), so the page shows no pad');
+}
 
 await run(async () => {
   const portrait = {width: 390, height: 844, isMobile: true, hasTouch: true};
