@@ -62,7 +62,6 @@ install(FILES ${CMAKE_BINARY_DIR}/icons/kelmoro.svg DESTINATION share/icons/hico
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmoro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL deb)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -90,4 +89,8 @@ emulated PC speaker; the texts can be read aloud.
 The game is in German and made for children.")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+# `package_source` packs the source tree without what builds and tests leave
+# in it (scripts/release.sh packs the committed tree instead).
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git$" "/build[^/]*/" "/out/" "/node_modules/")
 include(CPack)
