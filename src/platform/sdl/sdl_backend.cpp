@@ -226,8 +226,9 @@ bool SdlBackend::Open(std::string* error) {
 }
 
 void SdlBackend::Host::NoSound(const std::string& reason) {
-  std::fprintf(stderr, "kelmoro: Kein Ton: %s\n", reason.c_str());
-  w_.Note(Message(Say::NoSound) + " (" + reason + ")", kNoSoundSeconds);
+  // The sound system's reason is English: the terminal gets it, the player German.
+  std::fprintf(stderr, "kelmoro: no sound: %s\n", reason.c_str());
+  w_.Note(Message(Say::NoSound), kNoSoundSeconds);
 }
 
 void SdlBackend::Log(const char* format, ...) {
