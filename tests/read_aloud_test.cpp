@@ -15,6 +15,7 @@
 
 #include "frame/speech.h"
 #include "frame/text.h"
+#include "game/speech_texts.h"
 #include "intro/intro_texts.h"
 #include "platform/audio/spectrum.h"
 #include "platform/audio/voice_mix.h"
@@ -28,6 +29,7 @@ namespace kel {
 namespace {
 
 TEST(ReadAloud, SpokenForms) {
+  UseSpeechTables(game_speech::kTables);
   struct Case {
     const char* written;
     const char* spoken;
@@ -41,6 +43,23 @@ TEST(ReadAloud, SpokenForms) {
       {"ÄRGER im TV", "Ärger im TV"},  // two capitals may be letters
       {"  viel   Platz  ", "viel Platz"},
       {"Das Paßwort heißt: MIRZOLT", "Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T"},
+      // Masked words no one understands, as a child would say them.
+      {"Xxx xx xxxxxxxxxx, x?", "Bla bla blablabla, x?"},
+      // English words and the PC's, as a German voice should say them.
+      {"Ein Tip: Oh... wow......", "Ein Tipp: Oh... wau......"},
+      {"Bit-Telefon, Bits und Bytes", "Bitt-Telefon, Bitts und Beits"},
+      {"Ein Interview bei Wumbli Supergames", "Ein Interwju bei Wumbli Super-Gehms"},
+      {"FLONKAR World mit WumbliWord", "Flonkar Wörld mit Wumbli-Wörd"},
+      {"Wumbli Word V1.0", "Wumbli Wörd Version eins Punkt null"},
+      {"2,097,152 KByte und 1,5 Liter", "2097152 Kilobyte und 1,5 Liter"},
+      {"Befehl oder Dateiname: geheim!.doc", "Befehl oder Datei-Name: geheim Punkt doc"},
+      {"(C) Alle Rechte vorbehalten.", "Alle Rechte vorbehalten."},
+      {"Pst! Das bleibt unter uns. Psst, wirklich!", "Das bleibt unter uns. wirklich!"},
+      // What the player is to type, said as words.
+      {"sagen? 1=Wegrennen, 2=Sagen!", "sagen? Eins: Wegrennen. Zwei: Sagen!"},
+      {"Soll ich da 'rein oder zurück (1/2)?", "Soll ich da 'rein oder zurück, 1 oder 2?"},
+      {"AUF KEINEN FALL!!!", "Auf keinen Fall!!!"},
+      {"TQ", "TQ"},  // two capitals stay letters
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8(SpokenForm(Cp437(c.written))), c.spoken) << c.written;
 }
@@ -112,7 +131,7 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   // The other sources, each where it belongs: the choice after each key
   // that is not 1 or 2, a menu on each visit to its room,
   const std::string choice =
-      "narrator \"" +
+      "hero \"" +
       Utf8(SpokenForm(JoinedLines(intro::kChoiceQuestion.text, intro::kChoiceOffer.text))) + "\"";
   for (const std::string& line : {choice, std::string("narrator \"Oben, Rechts, Wumbli, Ende\"")}) {
     EXPECT_GE(std::count(said.begin(), said.end(), line), 2) << line;
@@ -120,15 +139,34 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   // and the rest once.
   for (const char* line : {
            "narrator \"Kelmoro hat die neueste 'Flonkar'!\"",
-           "guard \"Auf Keinen Fall!!!\"",
+           "guard \"Auf keinen Fall!!!\"",
            "pc \"Fertig! Kelmoro hat die neue 'Flonkar'!\"",
            "musician \"G A B B A G F A C E, G A B B A G F A C E, D A B B A\"",
-           "hero \"Die Sonne!\"",
+           "hero \"D... Die... Die Sonne!\"",
+           // Said once each, as they first appear.
+           "narrator \"Wumbli Super-Gehms presents\"",
+           "narrator \"Kelmoro in: Flonkar Wörld\"",
+           "narrator \"Eine von den gegebenen Tasten drücken!\"",
        }) {
     EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
   }
+  // Once in each room that shows them; the guard's answers top-down, as
+  // the player reads them, each time the choice comes back.
+  for (const char* line : {
+           "narrator \"Zwischensequenz. Taste drücken!\"",
+           "hero \"1: Dann darfst du aber auch nicht durch! 2: Bitte, Bitte!!! 3: Die Schule "
+           "brennt! Hilfe! 4: Ich hetze die Lehrer auf dich!\"",
+       }) {
+    EXPECT_GE(std::count(said.begin(), said.end(), line), 1) << line;
+  }
   ASSERT_FALSE(said.empty());
-  EXPECT_TRUE(said.back().starts_with("narrator \"Bravo! Kelmoro in Flonkar World geschafft!"));
+  EXPECT_TRUE(said.back().starts_with("narrator \"Bravo! Kelmoro in Flonkar Wörld geschafft!"));
+  // Nothing of the rights line, nor the stammer's pieces.
+  for (const std::string& line : said) {
+    EXPECT_EQ(line.find("Copyright"), std::string::npos) << line;
+    EXPECT_NE(line, "hero \"D\"");
+    EXPECT_NE(line, "hero \"...\"");
+  }
   EXPECT_TRUE(said.back().ends_with("Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T\""));
 }
 
@@ -149,7 +187,7 @@ TEST(ReadAloud, TheGameKeepsItsPace) {
   // The PC's listing is read out once after DIR.
   EXPECT_TRUE(std::any_of(aloud.trace.begin(), aloud.trace.end(), [](const std::string& l) {
     return l.starts_with("speak\tpc \"") && l.find("WWORD") == std::string::npos &&
-           l.find("Wumbli-Word") != std::string::npos;
+           l.find("Wumbli-Wörd") != std::string::npos;
   }));
 }
 
