@@ -341,6 +341,13 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   }
   EXPECT_TRUE(player.Quiet());
   EXPECT_EQ(player.Take(chunk), 0u) << "what was still being made is dropped";
+
+  // A text to follow is heard after the one before, both whole.
+  player.Say(Voice::Hero, kShort);
+  player.Follow(Voice::Hero, kShort);
+  total = 0;
+  while (const std::size_t n = heard()) total += n;
+  EXPECT_NEAR(double(total), 2 * shortLength, 0.02 * shortLength);
 }
 
 }  // namespace
