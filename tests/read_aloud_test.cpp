@@ -170,6 +170,40 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   EXPECT_TRUE(said.back().ends_with("Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T\""));
 }
 
+// The detours visit the PC, the bat hunt and the band: what they only
+// printed before is said once as it appears, in its spoken form.
+TEST(ReadAloud, TheDetoursSayWhatWasOnlyPrinted) {
+  test::RunSetup setup;
+  setup.frame.readAloud = true;
+  const test::Run run =
+      test::RunFrom(Room::Intro, test::Fixture("playthrough_detours.keys"), setup);
+  const std::vector<std::string> said = Said(run);
+  for (const char* line : {
+           "narrator \"Der Einzug in Indien\"",
+           "hero \"So, das Musikstück ist aufgenommen!\"",
+           "pc \"Beliebige Taste drücken, um weiterzulesen!!!\"",
+           "narrator \"Anzahl Leben\"",
+           "narrator \"Zeit (in Sekunden)\"",
+           "classmate \"Ein Interwju mit dem strengsten\"",
+           "classmate \"Ruf mal beim Bitt-Telefon an! Da lernst du programmieren\"",
+       }) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
+  }
+  // The bat hunt's question on each of its two visits.
+  auto saidOnce = [&](std::string_view start, std::string_view part, int times = 1) {
+    const auto n = std::count_if(said.begin(), said.end(), [&](const std::string& l) {
+      return l.starts_with(start) && l.find(part) != std::string::npos;
+    });
+    EXPECT_EQ(n, times) << start << " ... " << part;
+  };
+  saidOnce("pc \"Wumbli-Doss Version eins Punkt null. Folgende Befehle sind gültig: CD",
+           "Stromausfall. Wildcats");
+  saidOnce("narrator \"Heute ist wieder die große Fledermausjagd",
+           "Wen möchtest du spielen? Eins: Fledermaus. Andere Taste: Jäger.", 2);
+  saidOnce("pc \"Directory von C:\\\\Wumbli-Wörd\\\\. wword Punkt exe.",
+           "geheim Punkt doc. 2097152 Kilobyte gesamt");
+}
+
 // Speech never changes the game: the same events at the same times, tunes
 // and keys included, with only the speak events added.
 TEST(ReadAloud, TheGameKeepsItsPace) {

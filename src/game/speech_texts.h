@@ -17,7 +17,7 @@ inline constexpr SpokenWord kPhrases[] = {
     {" (1/2)", ", 1 oder 2"},
     {"V1.0", "Version eins Punkt null"},
     {"geheim!.doc", "geheim Punkt doc"},
-    {"(1= Fledermaus, andere Taste Jäger)?"_t, "Eins: Fledermaus. Andere Taste: Jäger."_t},
+    {" (1= Fledermaus, andere Taste Jäger)?"_t, "? Eins: Fledermaus. Andere Taste: Jäger."_t},
     // Capitals for loudness, not letters to spell.
     {"DER EINZUG IN INDIEN", "Der Einzug in Indien"},
     {"TASTE DRÜCKEN"_t, "Taste drücken"_t},
