@@ -12,7 +12,7 @@
 #include "game/run_game.h"
 #include "game/speech_texts.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel::test {
 namespace {

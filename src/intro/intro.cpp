@@ -9,8 +9,8 @@
 #include "frame/services.h"
 #include "frame/speech.h"
 #include "frame/text.h"
-#include "intro/figures.h"
 #include "intro/intro_texts.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

@@ -7,10 +7,10 @@
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/speech.h"
-#include "intro/figures.h"
 #include "rooms/corridor_guard_texts.h"
 #include "rooms/room_routines.h"
 #include "rooms/strokes.h"
+#include "stage/figures.h"
 
 namespace kel {
 

@@ -5,9 +5,9 @@
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/speech.h"
-#include "intro/figures.h"
 #include "rooms/room_routines.h"
 #include "rooms/schoolyard_texts.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {
