@@ -19,6 +19,7 @@
 #include "intro/intro_texts.h"
 #include "platform/audio/spectrum.h"
 #include "platform/audio/voice_mix.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/speech/speech_player.h"
 #include "platform/speech/speech_synth.h"
 #include "rooms/editors_room_texts.h"
@@ -329,6 +330,47 @@ TEST_F(VoiceInWav, SpeechWhileBoxesAreUpAndOnlyTheSpeakerOtherwise) {
   for (double pitch : {110.0, 150.0, 220.0, 300.0}) {
     EXPECT_LT(MeasureTone(heard, pitch).worstDb, 20) << pitch;
   }
+}
+
+// On the headless clock: a text to follow starts where the one before it
+// ends; a text in its place cuts it where the clock stands.
+TEST_F(VoiceInWav, ATextToFollowIsHeardAfterTheOneBeforeItsEnd) {
+  constexpr const char* kFirst = "Wo bin ich denn hier gelandet?";
+  constexpr const char* kSecond = "Nun zurück zum Abenteuer!";
+  auto lastSound = [](std::span<const std::int16_t> samples) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i] != 0) last = i;
+    }
+    return double(last);
+  };
+  const std::vector<std::int16_t> first = Synthesize(Voice::Hero, kFirst);
+  const double secondEnds = lastSound(Synthesize(Voice::Hero, kSecond));
+  constexpr double kCutAt = 0.2;  // seconds: well before the first text's end
+  ASSERT_GT(double(first.size()), 2 * kCutAt * kSampleRate);
+  auto heardUntil = [&](bool follow) {
+    HeadlessOptions options;
+    options.wavPath = Path("voice.wav");
+    {
+      HeadlessBackend backend({}, options);
+      backend.Speak(Voice::Hero, kFirst);
+      backend.Sleep(kCutAt);
+      if (follow) {
+        backend.SpeakNext(Voice::Hero, kSecond);
+      } else {
+        backend.Speak(Voice::Hero, kSecond);
+      }
+      backend.Sleep(10);
+      backend.Finish(0);
+    }
+    const std::string bytes = Read("voice.wav");
+    std::vector<std::int16_t> wav((bytes.size() - 44) / 2);
+    std::memcpy(wav.data(), bytes.data() + 44, wav.size() * 2);
+    return lastSound(wav);
+  };
+  const double tolerance = 0.01 * kSampleRate;
+  EXPECT_NEAR(heardUntil(true), double(first.size()) + secondEnds, tolerance);
+  EXPECT_NEAR(heardUntil(false), kCutAt * kSampleRate + secondEnds, tolerance);
 }
 
 // The window's side: speech made on a thread of its own, taken by the
