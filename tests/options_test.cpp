@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/numbers.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 #include "temp_folder.h"
 
 namespace kel {

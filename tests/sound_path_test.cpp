@@ -1,6 +1,6 @@
 // The window's speaker against a sound device that stops taking sound for a
 // while, on a clock the test turns by hand.
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sound_path.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #    and itself; options: frame and itself; launch: frame, options, platform
 #    and itself; game: frame, content and itself); the entry points in src/ may include anything;
 #  - only the platform and the entry points include SDL, Emscripten or libpng;
+#    inside the platform SDL only in sdl/, Emscripten only in web/;
 #  - outside the platform, a string literal with a character beyond ASCII is
 #    written "..."_t, so it is code page 437 like every other text.
 # Prints one line per break of a rule and exits 1 if there is any.
@@ -58,6 +59,15 @@ for my $path (@files) {
       my $header = $1;
       if ($header =~ $libraries) {
         print "$name:$.: $layer includes <$header>\n";
+        $broken = 1;
+      }
+    }
+    if ($line =~ /^\s*#\s*include\s*<([^>]+)>/ && defined $layer && $layer eq 'platform') {
+      my $header = $1;
+      my ($part) = $name =~ m{^src/platform/([^/]+)/};
+      $part //= '';
+      if (($header =~ /^SDL/ && $part ne 'sdl') || ($header =~ /^emscripten/ && $part ne 'web')) {
+        print "$name:$.: platform/$part includes <$header>\n";
         $broken = 1;
       }
     }

@@ -15,13 +15,13 @@
 
 #include "frame/frame.h"
 #include "frame/speech.h"
+#include "platform/audio/sound_path.h"
+#include "platform/audio/voice_overlay.h"
 #include "platform/realtime/messages.h"
 #include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_voice.h"
-#include "platform/sdl/sound_path.h"
+#include "platform/sdl/window_sound.h"
 #include "platform/speech/speech_synth.h"
 
 namespace kel {
@@ -175,8 +175,8 @@ class SdlBackend : public RealtimeBackend {
   SdlWindow window_;
   // Reading aloud, mixed into the speaker's stream: declared first, so the
   // sound device is closed before it goes.
-  SdlVoice voice_;
-  SdlAudio audio_;
+  VoiceOverlay voice_;
+  WindowSound audio_;
   Host host_;
   SoundPath sound_;
   double started_ = 0;  // steady seconds at the start, for the log
@@ -354,7 +354,8 @@ void SdlBackend::Handle(const SDL_Event& e) {
       Quit();
       break;
     case SDL_AUDIODEVICEREMOVED:
-      if (!e.adevice.iscapture && audio_.Device() != 0 && e.adevice.which == audio_.Device()) {
+      if (!e.adevice.iscapture && audio_.SdlDevice() != 0 &&
+          e.adevice.which == audio_.SdlDevice()) {
         sound_.Lost("the sound device is gone");
       }
       break;

@@ -1,4 +1,4 @@
-#include "platform/sdl/pulse_audio.h"
+#include "platform/audio/pulse_audio.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sound_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sample_queue.h"
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sample_queue.h"
+#include "platform/audio/sound_path.h"
 
 namespace kel {
 

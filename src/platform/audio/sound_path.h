@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "platform/audio/sample_queue.h"
 #include "platform/audio/synth.h"
 #include "platform/realtime/pacer.h"
-#include "platform/sdl/sample_queue.h"
 
 namespace kel {
 
