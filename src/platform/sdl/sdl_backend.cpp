@@ -217,11 +217,12 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  // The sound device opens with the first tune heard: a desktop's sound
-  // server can take longer to answer than the first picture takes to show.
   SetSoundLevel({options_.volume, options_.mute});
   voice_.SetGain(VolumeGain(options_.volume));
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
+  // The sound device playing before the first picture, so the first tune
+  // comes with it (a sink asleep wakes first).
+  sound_.Ready();
   return true;
 }
 
@@ -458,7 +459,8 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 }
 
 void SdlBackend::OnKey(const Key& k) {
-  sound_.Wake();
+  // A device let go at a long key wait plays again before the key's picture.
+  sound_.Ready();
   Log("key %s", KeyName(k).c_str());
 }
 
