@@ -163,10 +163,19 @@ bool PulseAudio::Delay(double* seconds) const {
   pa_usec_t latency = 0;
   int negative = 0;
   const bool known = pa_stream_get_latency(stream_, &latency, &negative) == 0;
+  double told = (negative ? -double(latency) : double(latency)) / 1e6;
+  // Before the sink reads from the stream its own delay is left out of
+  // that, yet a sink that woke without us may have filled a long block
+  // ahead (a null sink: 2 s); what is written now is heard after it.
+  const pa_timing_info* timing = known ? pa_stream_get_timing_info(stream_) : nullptr;
+  if (timing && !timing->playing && !timing->write_index_corrupt && !timing->read_index_corrupt) {
+    const double buffered = double(timing->write_index - timing->read_index) / 2 / kSampleRate;
+    told = std::max(told, double(timing->sink_usec) / 1e6 + buffered);
+  }
   pa_threaded_mainloop_unlock(loop_);
   const std::size_t queued = queue_.Size();
   if (!known) return false;
-  *seconds = (negative ? -double(latency) : double(latency)) / 1e6 + double(queued) / kSampleRate;
+  *seconds = told + double(queued) / kSampleRate;
   return true;
 }
 

@@ -36,6 +36,7 @@ class WindowSound : public SoundDevice {
     if (open_) open_->Hold(held);
   }
   bool Delay(double* seconds) const override { return open_ && open_->Delay(seconds); }
+  bool Playing(bool* playing) override { return open_ && open_->Playing(playing); }
   void SetOverlay(SoundOverlay* overlay) override { queue_.SetOverlay(overlay); }
   // SDL's device when that is the one open, else 0.
   SDL_AudioDeviceID SdlDevice() const { return open_ == &sdl_ ? sdl_.Device() : 0; }
