@@ -115,7 +115,11 @@ bool SoundPath::Watch(double now) {
     case State::Live: {
       if (!open_) return false;
       Ahead();
-      if (waking_ && pacer_.LastPull() > wakeFrom_) waking_ = false;
+      if (waking_ && pacer_.LastPull() > wakeFrom_) {
+        // Playing at last: its delay now is its own, not the wait's.
+        waking_ = false;
+        told_ = device_.Delay(&delay_);
+      }
       const double still = now - Progress();
       if (device_.QueuedBytes() == 0 || still <= kStall) {
         if (still <= kStall) lateTold_ = false;
@@ -199,6 +203,7 @@ bool SoundPath::AwaitPlaying() {
       pacer_.Queued(0);
       progress_ = t;
       waking_ = false;
+      told_ = device_.Delay(&delay_);
       Log("audio playing after %.1f ms", (t - from) * 1000);
       return true;
     }

@@ -170,7 +170,7 @@ class SoundPath {
   bool open_ = false;
   bool everOpened_ = false;
   double chunk_ = 0.010;
-  double delay_ = 0;  // the device's own, as it told when opened
+  double delay_ = 0;  // the device's own, as it told when it began to play
   bool told_ = false;
   bool waking_ = false;  // opened, not seen playing since wakeFrom_
   double wakeFrom_ = 0;
