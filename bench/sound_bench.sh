@@ -26,7 +26,7 @@
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
 # SOUND_BENCH_ROWS=PipeWire runs one row only; SOUND_BENCH_LOADED=no leaves
-# out the starts beside a build;
+# out the starts beside a build, SOUND_BENCH_STARTS_ONLY=yes all but the starts;
 # SOUND_BENCH_KEEP=DIR keeps each row's recording, logs and reference there.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -269,6 +269,19 @@ row() {  # label, start function
     stop_server
     return
   fi
+  [ "${SOUND_BENCH_STARTS_ONLY:-no}" = yes ] || row_figures "$label"
+  cold_starts "$label" "$start" alone
+  if [ "${SOUND_BENCH_LOADED:-yes}" != no ]; then
+    start_load
+    cold_starts "$label" "$start" "beside a parallel build (-j$(nproc))"
+    stop_load
+  fi
+  stop_server
+}
+
+# The title and the intro on a running sink, and the editor's talk read aloud.
+row_figures() {  # label
+  local label=$1
   # The sink running, as on a desktop playing sound: the recorder's low
   # latency wakes it before the game starts.
   start_recorder "$work/rec.raw" "$work/rec.arrivals"
@@ -318,14 +331,6 @@ row() {  # label, start function
     "$(value log_stalls "$f")"
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
   voice_figures "$label"
-
-  cold_starts "$label" "$start" alone
-  if [ "${SOUND_BENCH_LOADED:-yes}" != no ]; then
-    start_load
-    cold_starts "$label" "$start" "beside a parallel build (-j$(nproc))"
-    stop_load
-  fi
-  stop_server
 }
 
 # Starts back to back, each against a freshly started server whose sink has
@@ -354,7 +359,8 @@ cold_starts() {  # label, start function, what runs beside
       > "$work/s.figures"
     if [ -n "${SOUND_BENCH_KEEP:-}" ]; then
       mkdir -p "$SOUND_BENCH_KEEP/$label/starts"
-      cp "$work/s.log" "$work/s.figures" "$SOUND_BENCH_KEEP/$label/starts/$beside.$i.log" 2>/dev/null
+      cp "$work/s.log" "$SOUND_BENCH_KEEP/$label/starts/$beside.$i.log"
+      cp "$work/s.figures" "$SOUND_BENCH_KEEP/$label/starts/$beside.$i.figures"
     fi
     if [ ! -s "$work/s.raw" ]; then
       echo "$label: start $i: nothing recorded"
