@@ -1,7 +1,9 @@
 // The speaker in the window: tunes go to the sound device, whose pace is
-// the game's while it takes sound. A device that is slow to start or stops
-// taking sound is waited for while the system clock keeps the time, and is
-// opened anew; when it takes sound again the tune goes on there.
+// the game's while it takes sound. A device just opened is waited for until
+// it plays, so no note is lost to one waking; one late but there (a loaded
+// machine) is waited for too. One that stops taking sound is waited for
+// while the system clock keeps the time, and is opened anew; when it takes
+// sound again the tune goes on there.
 #pragma once
 
 #include <algorithm>
