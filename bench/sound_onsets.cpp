@@ -364,8 +364,10 @@ int main(int argc, char** argv) {
   const Tune& first = tunes.front();
   std::printf("tunes %zu\n", tunes.size());
   std::printf("found %d\n", found);
+  const bool firstFound = first.onset >= 0 && firstFrame > 0;
+  std::printf("first_tune_found %d\n", firstFound ? 1 : 0);
   std::printf("first_tune_after_picture_ms %.1f\n",
-              first.onset >= 0 && firstFrame > 0 ? (first.onset - firstFrame) * 1000 : -1.0);
+              firstFound ? (first.onset - firstFrame) * 1000 : -1.0);
   std::printf("first_tune_heard %.2f\n", first.onset >= 0 ? first.heard : 0.0);
   std::printf("error_median_ms %.2f\n", Median(abs) * 1000);
   std::printf("error_max_ms %.2f\n", std::fabs(worst) * 1000);

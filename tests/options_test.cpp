@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/numbers.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 #include "temp_folder.h"
 
 namespace kel {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/audio/sound_path.h"
 #include "platform/audio/synth.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_audio.h"
 #include "temp_folder.h"
 
 namespace kel {
