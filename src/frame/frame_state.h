@@ -56,6 +56,10 @@ std::string Quote(std::string_view cp437);
 void ResetScreen(ScreenMode mode);
 void LineEnd();
 void PutChar(unsigned char ch);
+// A glyph row's eight pixels as bytes in memory order: 0xFF where a bit is set.
+std::uint64_t GlyphRowMask(std::uint8_t bits);
+// Every cell set to `value`.
+void FillCells(std::span<Cell> cells, Cell value);
 // Drawing colour for the mode (CgaHires: 0 black, anything else white).
 int DrawColour(int colour);
 void SetPixel(int x, int y, int colour);  // clipped
