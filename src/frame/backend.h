@@ -67,6 +67,15 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+  // A scene that polls without a key has come round to where it stood at
+  // its previous call of this (`repeats`: the frame found its own side
+  // unchanged). Returns how many more such rounds pass at once, the clock
+  // moved on by as many periods, because no key can come before they are
+  // over; 0 where that is not known in advance (a player at the keys).
+  virtual std::int64_t SkipRounds(bool repeats) {
+    (void)repeats;
+    return 0;
+  }
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }

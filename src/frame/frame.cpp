@@ -88,6 +88,7 @@ constexpr double kFullPollTrace = 60;
 void WriteEvent(std::string_view kind, std::string_view details) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.6f", B().Now());
+  ++S().eventsWritten;
   *S().options.trace << stamp << '\t' << kind << '\t' << details << '\n';
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ struct FrameState {
   // The last line entered in each input, for F3 and up.
   std::map<std::string, std::string, std::less<>> lastLines;
   long drawingCalls = 0;
+  long keysTaken = 0;      // by WaitKey, ReadLine and PollKey
+  long eventsWritten = 0;  // trace lines
+  // The state at a polling scene's last SceneComesRound (rounds.cpp).
+  std::shared_ptr<struct RoundMark> round;
 };
 
 FrameState& S();

@@ -28,6 +28,7 @@ Key NextKey(PresentReason why, bool inLine) {
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
+  ++S().keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, B().Now() - asked, inLine, false);
@@ -110,6 +111,7 @@ std::string PollKey() {
       break;
   }
   st.lastPollAt = GameNow();
+  ++st.keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, PolledFor(asked), false, true);

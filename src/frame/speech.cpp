@@ -263,6 +263,15 @@ NotSpokenAsPrinted::~NotSpokenAsPrinted() { --St().quiet; }
 
 namespace detail {
 
+std::string SpeechFingerprint() {
+  const SpeechState& st = St();
+  std::string f;
+  f += char(st.on), f += char(st.pending), f += char(st.typedLine), f += char(st.speaking);
+  f += char(st.voice), f += std::to_string(st.quiet) + ' ' + std::string(st.room->room) + ' ';
+  f += std::to_string(st.menusSaid.size()) + '\n' + st.text + '\n' + st.lines + '\n' + st.partial;
+  return f + '\n' + st.said;
+}
+
 void ResetSpeech(bool on) {
   St() = SpeechState{};
   St().on = on;

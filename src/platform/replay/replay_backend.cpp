@@ -24,7 +24,9 @@ void ReplayBackend::Present(const Screen& screen, PresentReason why) {
 void ReplayBackend::Sleep(double seconds) {
   if (live_) return liveBackend_.Sleep(seconds);
   const double before = clock_.Now();
+  const std::int64_t ticks = clock_.Ticks();
   clock_.Sleep(seconds);
+  Counted(seconds, 0, ticks);
   if (options_.watch) liveBackend_.Sleep(clock_.Now() - before);
 }
 
@@ -32,7 +34,9 @@ void ReplayBackend::Play(std::span<const ToneSegment> segments) {
   if (live_) return liveBackend_.Play(segments);
   std::int64_t samples = 0;
   for (const ToneSegment& s : segments) samples += s.samples;
+  const std::int64_t ticks = clock_.Ticks();
   clock_.Play(samples);
+  Counted(0, samples, ticks);
   if (options_.watch) liveBackend_.Play(segments);
 }
 
@@ -51,6 +55,7 @@ KeyResult ReplayBackend::WaitKey() {
   const double before = clock_.Now();
   const KeyResult r = script_.WaitKey(clock_);
   if (!WatchedFor(clock_.Now() - before)) return {KeyStatus::Quit};
+  counting_ = false;  // a key wait is no round of polls
   if (r.status == KeyStatus::Key) return r;
   // The frame presents Draw before the second and later keys of a line.
   const bool inLine = why_ == PresentReason::Draw;
@@ -66,6 +71,7 @@ KeyResult ReplayBackend::PollKey() {
   if (live_) return FromLive(liveBackend_.PollKey());
   const KeyResult r = script_.PollKey(clock_);
   if (!WatchedFor(0)) return {KeyStatus::Quit};
+  if (r.status == KeyStatus::Key) counting_ = false;
   if (r.status != KeyStatus::Exhausted) return r;
   if (!options_.watch && options_.endsInLine) {
     failed_ = true;
@@ -73,6 +79,52 @@ KeyResult ReplayBackend::PollKey() {
   }
   GoLive();
   return FromLive(liveBackend_.PollKey());
+}
+
+std::int64_t ReplayBackend::SkipRounds(bool repeats) {
+  const Round was = round_;
+  const bool whole = steps_.size() <= kMostSteps;  // the last round's steps are all there
+  const std::vector<ClockStep> steps = std::move(steps_);
+  steps_.clear();
+  counting_ = !live_ && !options_.watch;
+  round_ = {clock_.Ticks(), script_.WaitingUntil(), script_.Left()};
+  if (!counting_ || !repeats || !whole || was.ticks < 0 || round_.waitUntil < 0) return 0;
+  // The same {wait} still being sat out.
+  if (was.waitUntil != round_.waitUntil || was.left != round_.left) return 0;
+  // The clock carries parts of a tick from pause to pause: each round is
+  // run again on the clock alone, and counts while every step moves it as
+  // far as it did last time; one round more is kept in hand before the key.
+  std::int64_t n = 0;
+  for (;;) {
+    const VirtualClock start = clock_;
+    bool same = true;
+    for (const ClockStep& s : steps) {
+      const std::int64_t before = clock_.Ticks();
+      if (s.samples > 0) {
+        clock_.Play(s.samples);
+      } else {
+        clock_.Sleep(s.seconds);
+      }
+      if (clock_.Ticks() - before != s.ticks) {
+        same = false;
+        break;
+      }
+    }
+    const std::int64_t took = clock_.Ticks() - start.Ticks();
+    if (!same || took <= 0 || clock_.Ticks() + took >= round_.waitUntil) {
+      clock_ = start;
+      break;
+    }
+    ++n;
+  }
+  round_.ticks = clock_.Ticks();
+  return n;
+}
+
+void ReplayBackend::Counted(double seconds, std::int64_t samples, std::int64_t before) {
+  if (!counting_) return;
+  if (steps_.size() > kMostSteps) return;
+  steps_.push_back({seconds, samples, clock_.Ticks() - before});
 }
 
 void ReplayBackend::DropPendingKeys() {
@@ -97,6 +149,7 @@ void ReplayBackend::Finish(int exitCode) {
 
 void ReplayBackend::GoLive() {
   live_ = true;
+  counting_ = false;
   if (options_.onLive) options_.onLive(clock_);
   offset_ = clock_.Now() - liveBackend_.Now();
   if (options_.watch) return;

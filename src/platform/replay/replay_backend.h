@@ -40,6 +40,8 @@ class ReplayBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Silently, while polls sit out a {wait}: the rounds that end before it.
+  std::int64_t SkipRounds(bool repeats) override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
   void Hush() override;
@@ -68,6 +70,20 @@ class ReplayBackend : public Backend {
   bool quit_ = false;
   double offset_ = 0;  // live: the game's time less the live backend's
   const Screen* screen_ = nullptr;
+  // The replay's side at the last SkipRounds, and each step of the clock
+  // since (a pause: its seconds; a tune: its samples; the ticks it took).
+  struct Round {
+    std::int64_t ticks = -1, waitUntil = -1;
+    std::size_t left = 0;
+  } round_;
+  struct ClockStep {
+    double seconds;
+    std::int64_t samples, ticks;
+  };
+  static constexpr std::size_t kMostSteps = 100000;
+  void Counted(double seconds, std::int64_t samples, std::int64_t before);
+  std::vector<ClockStep> steps_;
+  bool counting_ = false;  // from a SkipRounds on, until a key
   PresentReason why_ = PresentReason::Draw;
 };
 

@@ -19,6 +19,10 @@ class ScriptFeed {
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  // While polls sit out a {wait}: the tick at which it ends (else -1), and
+  // how many items are left, the wait among them.
+  std::int64_t WaitingUntil() const { return waitUntil_; }
+  std::size_t Left() const { return items_.size(); }
 
  private:
   KeyResult Next();  // the key in front, after the waits
