@@ -67,6 +67,9 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+  // Whether the player has closed the window, looked for without taking
+  // any key (a silent replay asks now and then).
+  virtual bool Closed() { return false; }
   // A scene that polls without a key has come round to where it stood at
   // its previous call of this (`repeats`: the frame found its own side
   // unchanged). Returns how many more such rounds pass at once, the clock

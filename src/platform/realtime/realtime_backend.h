@@ -43,6 +43,10 @@ class RealtimeBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  bool Closed() override {
+    Service();
+    return stopped_;
+  }
   // Read aloud: a text starts when its picture goes up. Held back while
   // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;

@@ -1,5 +1,7 @@
 #include "platform/replay/replay_backend.h"
 
+#include <chrono>
+
 namespace kel {
 
 ReplayBackend::ReplayBackend(Backend& live, const std::vector<ScriptItem>& script,
@@ -41,7 +43,7 @@ void ReplayBackend::Play(std::span<const ToneSegment> segments) {
 }
 
 bool ReplayBackend::WatchedFor(double seconds) {
-  if (!options_.watch) return true;
+  if (!options_.watch) return !ClosedMeanwhile();
   if (seconds > 0) liveBackend_.Sleep(seconds);
   // Keys typed while watching are not the game's; a closed window is.
   const KeyResult r = liveBackend_.PollKey();
@@ -138,6 +140,17 @@ void ReplayBackend::Speak(Voice voice, std::string_view utf8) {
 
 void ReplayBackend::Hush() {
   if (live_ || options_.watch) liveBackend_.Hush();
+}
+
+bool ReplayBackend::ClosedMeanwhile() {
+  // Seldom enough to cost nothing, often enough to be answered at once.
+  if (++calls_ % 64 != 0) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ < std::chrono::milliseconds(10)) return false;
+  lastLook_ = now;
+  if (!liveBackend_.Closed()) return false;
+  quit_ = true;
+  return true;
 }
 
 void ReplayBackend::Finish(int exitCode) {

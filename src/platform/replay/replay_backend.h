@@ -6,6 +6,7 @@
 // shown and heard at its own pace before the player takes over.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -60,6 +61,10 @@ class ReplayBackend : public Backend {
   KeyResult FromLive(KeyResult r);
   // Watching: the real time the replay just took, and the window's close.
   bool WatchedFor(double seconds);
+  // Silently: whether the window was closed, looked at every few ms.
+  bool ClosedMeanwhile();
+  long calls_ = 0;
+  std::chrono::steady_clock::time_point lastLook_{};
 
   Backend& liveBackend_;
   ScriptFeed script_;
