@@ -13,10 +13,7 @@
 namespace kel {
 namespace detail {
 
-FrameState& S() {
-  static FrameState state;
-  return state;
-}
+FrameState gFrameState;
 
 void Show(PresentReason why) {
   B().Present(S().screen, why);

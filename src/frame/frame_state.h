@@ -49,7 +49,9 @@ struct FrameState {
   std::shared_ptr<struct RoundMark> round;
 };
 
-FrameState& S();
+// One frame per process; reached on every printed character, so inline.
+extern FrameState gFrameState;
+inline FrameState& S() { return gFrameState; }
 inline Backend& B() { return *S().backend; }
 // The backend presents the screen; what waits to be said starts with it.
 void Show(PresentReason why);

@@ -118,7 +118,19 @@ void Print(std::string_view text, bool endLine) {
     TraceEvent("text", std::to_string(st.row) + " " + std::to_string(std::min(st.col, cols)) + " " +
                            std::to_string(st.fg) + " " + Quote(text));
   }
-  for (char ch : text) PutChar(static_cast<unsigned char>(ch));
+  if (st.screen.mode == Text80) {
+    // PutChar's text half, the cell's colours worked out once.
+    const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31),
+                   static_cast<std::uint8_t>(st.bg & 7)};
+    for (char ch : text) {
+      if (st.col > cols) LineEnd();
+      Cell& cell = st.screen.At(st.row, st.col++);
+      cell = ink;
+      cell.ch = static_cast<std::uint8_t>(ch);
+    }
+  } else {
+    for (char ch : text) PutChar(static_cast<unsigned char>(ch));
+  }
   if (endLine) LineEnd();
   SpeechPrinted(text, endLine, st.fg);
 }
