@@ -111,38 +111,66 @@ TEST(FastPaths, NumbersFormattedAsByPrintf) {
   for (int w = -3000; w <= 3000; ++w) ASSERT_EQ(FormatNumber(w), NumberByPrintf(w)) << w;
 }
 
-// The replay without the rounds passed at once.
-class RoundByRound : public ReplayBackend {
+// The replay the plain way: every round of polls played, every text drawn
+// at once.
+class Plain : public ReplayBackend {
  public:
   using ReplayBackend::ReplayBackend;
   std::int64_t SkipRounds(bool) override { return 0; }
+  bool Unseen() override { return false; }
+};
+
+// The live side: the first picture it is shown is the one at the hand-over.
+class FirstPicture : public Backend {
+ public:
+  explicit FirstPicture(Backend& inner) : inner_(inner) {}
+  double Now() override { return inner_.Now(); }
+  double StartOfDay() override { return inner_.StartOfDay(); }
+  void Present(const Screen& screen, PresentReason why) override {
+    if (!shown) first = screen, shown = true;
+    inner_.Present(screen, why);
+  }
+  void Sleep(double seconds) override { inner_.Sleep(seconds); }
+  void Play(std::span<const ToneSegment> segments) override { inner_.Play(segments); }
+  KeyResult WaitKey() override { return inner_.WaitKey(); }
+  KeyResult PollKey() override { return inner_.PollKey(); }
+  void Finish(int code) override { inner_.Finish(code); }
+
+  Screen first;
+  bool shown = false;
+
+ private:
+  Backend& inner_;
 };
 
 struct Continued {
   std::string trace, recording;
-  Screen screen;
+  Screen handOver, screen;
   double end = 0;
 };
 
 template <class Replay>
-Continued Continue(const std::string& recorded, const std::string& more) {
+Continued Continue(const std::string& recorded, const std::string& more, bool inLine = false) {
   std::vector<ScriptItem> items, moreItems;
   ScriptError error;
   EXPECT_TRUE(ParseKeyScript(recorded, &items, &error)) << error.message;
   EXPECT_TRUE(ParseKeyScript(more, &moreItems, &error)) << error.message;
   HeadlessBackend headless(moreItems, {});
+  FirstPicture live(headless);
   std::ostringstream trace, recording;
   FrameOptions frame;
   frame.trace = &trace;
   ReplayOptions replay;
   replay.startOfDay = 12 * 3600;
+  replay.endsInLine = inLine;
   replay.onLive = [&](const VirtualClock& clock) {
     headless.ContinueClock(clock);
     ContinueRecording(&recording, clock);
   };
-  Replay run(headless, items, replay);
+  Replay run(live, items, replay);
   RunGame(run, frame);
-  return {trace.str(), recording.str(), CurrentScreen(), run.Now()};
+  EXPECT_TRUE(live.shown) << "no hand-over";
+  return {trace.str(), recording.str(), live.first, CurrentScreen(), run.Now()};
 }
 
 // The music room left alone for a while, in a replay and after it: the
@@ -162,12 +190,42 @@ TEST(FastPaths, MusicRoomRoundsPassedAtOnceAsOneByOne) {
   };
   for (const Case& c : cases) {
     const std::string recorded = toMusicRoom + c.recorded;
-    const Continued slow = Continue<RoundByRound>(recorded, c.more);
+    const Continued slow = Continue<Plain>(recorded, c.more);
     const Continued fast = Continue<ReplayBackend>(recorded, c.more);
     EXPECT_EQ(fast.trace, slow.trace) << c.recorded;
     EXPECT_EQ(fast.recording, slow.recording) << c.recorded;
+    EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << c.recorded;
     EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << c.recorded;
     EXPECT_EQ(fast.end, slow.end) << c.recorded;
+  }
+}
+
+// Text kept while nobody sees it, drawn at the hand-over: the bat hunt and
+// the hunter cut off in their waves, the PC cut off in a typed line (the
+// echo, Backspace and a scrolled screen), both hunts left for the shell.
+TEST(FastPaths, TextKeptUnseenIsThePictureAtTheHandOver) {
+  const std::string detours = test::Fixture("playthrough_detours.keys");
+  const std::string pc = detours.substr(0, detours.find("flatzosp{enter}"));
+  struct Case {
+    std::string recorded, more;
+    bool inLine = false;  // the recording stops inside a typed line
+  } cases[] = {
+      {pc + "flatzosp{enter}1\n3{enter}{wait 0.7}6{wait 0.4}6{wait 0.9}5{wait 0.3}", "{wait 1}e"},
+      {pc + "flatzosp{enter}1\n99{enter}{wait 95.3}", "{wait 0.2}e"},
+      {pc + "flatzosp{enter}x\n5{enter}{wait 0.6}6{wait 0.5}-{wait 1.25}", "e"},
+      {pc + "flatzosp{enter}x\n99{enter}{wait 300}", "e"},
+      {pc + "dir{enter}dir{enter}dir{enter}di{backspace}{backspace}cd", " ..{enter}dir{enter}",
+       true},
+      {pc + "flatzosp{enter}1\n2{enter}{wait 2}e\ndir{enter}", "exit{enter}"},
+  };
+  for (const Case& c : cases) {
+    const Continued slow = Continue<Plain>(c.recorded, c.more, c.inLine);
+    const Continued fast = Continue<ReplayBackend>(c.recorded, c.more, c.inLine);
+    const std::string at = c.recorded.substr(pc.size());
+    EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << at;
+    EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << at;
+    EXPECT_EQ(fast.trace, slow.trace) << at;
+    EXPECT_EQ(fast.recording, slow.recording) << at;
   }
 }
 

@@ -67,6 +67,14 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+  // Nobody sees the picture now (a silent replay): the frame may keep the
+  // text it prints for later, and draws it before the picture may be seen,
+  // at the latest before a key is asked for that SeenAtNextAsk names.
+  virtual bool Unseen() { return false; }
+  virtual bool SeenAtNextAsk(bool poll) {
+    (void)poll;
+    return true;
+  }
   // Whether the player has closed the window, looked for without taking
   // any key (a silent replay asks now and then).
   virtual bool Closed() { return false; }

@@ -16,6 +16,7 @@ namespace detail {
 FrameState gFrameState;
 
 void Show(PresentReason why) {
+  if (S().deferred.any && (why == PresentReason::End || !B().Unseen())) DrawDeferred();
   B().Present(S().screen, why);
   SpeechShown();
 }
@@ -68,7 +69,10 @@ void RestoreSystemScreen() {
   st.fg = 7, st.bg = 0;
 }
 
-const Screen& CurrentScreen() { return S().screen; }
+const Screen& CurrentScreen() {
+  DrawDeferred();
+  return S().screen;
+}
 const MusicState& CurrentMusicState() { return S().music.state; }
 void SetMusicState(const MusicState& state) { S().music.state = state; }
 int CursorRow() { return S().row; }

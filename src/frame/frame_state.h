@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/backend.h"
 #include "frame/frame.h"
@@ -43,6 +44,14 @@ struct FrameState {
   // The last line entered in each input, for F3 and up.
   std::map<std::string, std::string, std::less<>> lastLines;
   long drawingCalls = 0;
+  // Text for the text screen while nobody sees it: what to draw, drawn
+  // when the picture may be seen (DrawDeferred).
+  struct DeferredText {
+    bool any = false;      // something waits to be drawn
+    bool cleared = false;  // the cells are set to `blank` first
+    Cell blank;
+    std::vector<std::uint8_t> ops;
+  } deferred;
   long keysTaken = 0;      // by WaitKey, ReadLine and PollKey
   long eventsWritten = 0;  // trace lines
   // The state at a polling scene's last SceneComesRound (rounds.cpp).
@@ -63,6 +72,8 @@ std::string Quote(std::string_view cp437);
 void ResetScreen(ScreenMode mode);
 void LineEnd();
 void PutChar(unsigned char ch);
+// The text kept while nobody saw the screen, drawn now.
+void DrawDeferred();
 // A glyph row's eight pixels as bytes in memory order: 0xFF where a bit is set.
 std::uint64_t GlyphRowMask(std::uint8_t bits);
 // Every cell set to `value`.

@@ -24,6 +24,7 @@ Key NextKey(PresentReason why, bool inLine) {
   // What happened so far can be read while the game waits or polls.
   if (S().options.trace) S().options.trace->flush();
   const double asked = B().Now();
+  if (S().deferred.any && B().SeenAtNextAsk(false)) DrawDeferred();
   KeyResult r = B().WaitKey();
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
@@ -92,6 +93,7 @@ std::string PollKey() {
   Show(PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
   const double asked = GameNow();
+  if (st.deferred.any && B().SeenAtNextAsk(true)) DrawDeferred();
   KeyResult r = B().PollKey();
   // An empty poll does not wait. Only a loop that does nothing else between
   // its polls lets a display frame pass, so it cannot spin; a loop paced by

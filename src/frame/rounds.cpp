@@ -33,6 +33,7 @@ std::array<int, 6> Flags() {
 }
 
 RoundMark MarkNow() {
+  DrawDeferred();
   const FrameState& st = S();
   RoundMark m;
   m.screen = st.screen;

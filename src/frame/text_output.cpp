@@ -29,6 +29,79 @@ std::uint64_t GlyphRowMask(std::uint8_t bits) {
   return masks[bits];
 }
 
+namespace {
+
+enum : std::uint8_t { kWrite, kScroll };
+// Long text scenes without a clear draw what they kept now and then.
+constexpr std::size_t kMostDeferred = 1 << 16;
+
+void DropDeferred() {
+  FrameState::DeferredText& d = S().deferred;
+  d.any = d.cleared = false;
+  d.ops.clear();
+}
+
+// Text printed now is kept for later.
+bool Deferring() {
+  FrameState& st = S();
+  if (st.screen.mode != Text80 || !st.backend || !B().Unseen()) return false;
+  if (st.deferred.ops.size() > kMostDeferred) DrawDeferred();
+  return true;
+}
+
+void ScrollCells(Cell fill) {
+  Screen& sc = S().screen;
+  std::copy(sc.cells.begin() + 80, sc.cells.begin() + 24 * 80, sc.cells.begin());
+  std::fill(sc.cells.begin() + 23 * 80, sc.cells.begin() + 24 * 80, fill);
+}
+
+void Write(int row, int col, Cell ink, std::string_view chars) {
+  Cell* cell = &S().screen.At(row, col);
+  for (char ch : chars) {
+    *cell = ink;
+    cell->ch = static_cast<std::uint8_t>(ch);
+    ++cell;
+  }
+}
+
+// `chars` at the cursor, all on its row, kept or written; the cursor moves on.
+void PutChars(std::string_view chars) {
+  FrameState& st = S();
+  const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
+  if (Deferring()) {
+    std::vector<std::uint8_t>& ops = st.deferred.ops;
+    st.deferred.any = true;
+    ops.insert(ops.end(), {kWrite, std::uint8_t(st.row), std::uint8_t(st.col), ink.fg, ink.bg,
+                           std::uint8_t(chars.size())});
+    ops.insert(ops.end(), chars.begin(), chars.end());
+  } else {
+    DrawDeferred();
+    Write(st.row, st.col, ink, chars);
+  }
+  st.col += static_cast<int>(chars.size());
+}
+
+}  // namespace
+
+void DrawDeferred() {
+  FrameState::DeferredText& d = S().deferred;
+  if (!d.any) return;
+  if (d.cleared) FillCells(S().screen.cells, d.blank);
+  const std::vector<std::uint8_t>& ops = d.ops;
+  for (std::size_t i = 0; i < ops.size();) {
+    if (ops[i] == kScroll) {
+      ScrollCells(Cell{' ', ops[i + 1], ops[i + 2]});
+      i += 3;
+      continue;
+    }
+    const std::size_t n = ops[i + 5];
+    Write(ops[i + 1], ops[i + 2], Cell{' ', ops[i + 3], ops[i + 4]},
+          std::string_view(reinterpret_cast<const char*>(&ops[i + 6]), n));
+    i += 6 + n;
+  }
+  DropDeferred();
+}
+
 void FillCells(std::span<Cell> cells, Cell value) {
   // One cell, then doubled: a byte copy where a loop would store cell by cell.
   if (cells.empty()) return;
@@ -51,6 +124,7 @@ void ResetScreen(ScreenMode mode) {
   if (mode == CgaHires) sc.width = 640, sc.height = 200;
   sc.pixels.assign(std::size_t(sc.width) * sc.height, 0);
   for (Cell& c : sc.cells) c = Cell{' ', 7, 0};
+  DropDeferred();
 }
 
 int DrawColour(int colour) {
@@ -68,9 +142,14 @@ void Scroll() {
   Screen& sc = S().screen;
   ++S().scrolls;
   if (sc.mode == Text80) {
-    std::copy(sc.cells.begin() + 80, sc.cells.begin() + 24 * 80, sc.cells.begin());
-    std::fill(sc.cells.begin() + 23 * 80, sc.cells.begin() + 24 * 80,
-              Cell{' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)});
+    const Cell fill{' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)};
+    if (Deferring()) {
+      S().deferred.any = true;
+      S().deferred.ops.insert(S().deferred.ops.end(), {kScroll, fill.fg, fill.bg});
+    } else {
+      DrawDeferred();
+      ScrollCells(fill);
+    }
     return;
   }
   const std::size_t rowBytes = std::size_t(sc.width) * 8;
@@ -97,8 +176,9 @@ void PutChar(unsigned char ch) {
   const int cols = sc.Columns();
   if (st.col > cols) LineEnd();
   if (sc.mode == Text80) {
-    sc.At(st.row, st.col) =
-        Cell{ch, static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
+    const char one = static_cast<char>(ch);
+    PutChars(std::string_view(&one, 1));
+    return;
   } else {
     const int x0 = 8 * (st.col - 1), y0 = 8 * (st.row - 1);
     const std::uint64_t fg = std::uint64_t(DrawColour(st.fg) & 0xFF) * 0x0101010101010101u;
@@ -119,14 +199,12 @@ void Print(std::string_view text, bool endLine) {
                            std::to_string(st.fg) + " " + Quote(text));
   }
   if (st.screen.mode == Text80) {
-    // PutChar's text half, the cell's colours worked out once.
-    const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31),
-                   static_cast<std::uint8_t>(st.bg & 7)};
-    for (char ch : text) {
+    // As PutChar a character at a time: the rest of the row, then a new line.
+    for (std::string_view rest = text; !rest.empty();) {
       if (st.col > cols) LineEnd();
-      Cell& cell = st.screen.At(st.row, st.col++);
-      cell = ink;
-      cell.ch = static_cast<std::uint8_t>(ch);
+      const std::size_t k = std::min(rest.size(), std::size_t(cols - st.col + 1));
+      PutChars(rest.substr(0, k));
+      rest.remove_prefix(k);
     }
   } else {
     for (char ch : text) PutChar(static_cast<unsigned char>(ch));
@@ -152,10 +230,19 @@ void SetScreenMode(ScreenMode mode) {
 void ClearScreen() {
   FrameState& st = S();
   Screen& sc = st.screen;
-  if (sc.mode != Text80) std::memset(sc.pixels.data(), 0, sc.pixels.size());
-  FillCells(sc.cells,
-            Cell{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)});
+  const Cell blank{' ', static_cast<std::uint8_t>(st.fg & 31),
+                   static_cast<std::uint8_t>(st.bg & 7)};
   st.row = st.col = 1;
+  if (Deferring()) {
+    // All of the screen is blank: what was kept before is gone.
+    st.deferred.ops.clear();
+    st.deferred.any = st.deferred.cleared = true;
+    st.deferred.blank = blank;
+    return;
+  }
+  DropDeferred();
+  if (sc.mode != Text80) std::memset(sc.pixels.data(), 0, sc.pixels.size());
+  FillCells(sc.cells, blank);
 }
 
 void SetColor(int foreground) { S().fg = foreground; }

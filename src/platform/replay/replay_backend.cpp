@@ -42,6 +42,11 @@ void ReplayBackend::Play(std::span<const ToneSegment> segments) {
   if (options_.watch) liveBackend_.Play(segments);
 }
 
+bool ReplayBackend::SeenAtNextAsk(bool poll) {
+  if (!Unseen()) return true;
+  return poll ? !script_.PollFindsScript(clock_) : script_.KeysLeft() == 0;
+}
+
 bool ReplayBackend::WatchedFor(double seconds) {
   if (!options_.watch) return !ClosedMeanwhile();
   if (seconds > 0) liveBackend_.Sleep(seconds);

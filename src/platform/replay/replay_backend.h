@@ -41,6 +41,9 @@ class ReplayBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Silently nothing is seen until the script runs out.
+  bool Unseen() override { return !live_ && !options_.watch; }
+  bool SeenAtNextAsk(bool poll) override;
   // Silently, while polls sit out a {wait}: the rounds that end before it.
   std::int64_t SkipRounds(bool repeats) override;
   // Said by the live backend; a silent replay says nothing.
