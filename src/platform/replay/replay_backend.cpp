@@ -34,8 +34,7 @@ void ReplayBackend::Sleep(double seconds) {
 
 void ReplayBackend::Play(std::span<const ToneSegment> segments) {
   if (live_) return liveBackend_.Play(segments);
-  std::int64_t samples = 0;
-  for (const ToneSegment& s : segments) samples += s.samples;
+  const std::int64_t samples = TuneSamples(segments);
   const std::int64_t ticks = clock_.Ticks();
   clock_.Play(samples);
   Counted(0, samples, ticks);
