@@ -50,7 +50,8 @@ struct FrameState {
     bool any = false;      // something waits to be drawn
     bool cleared = false;  // the cells are set to `blank` first
     Cell blank;
-    std::vector<std::uint8_t> ops;
+    std::vector<std::uint8_t> ops;  // the first `used` bytes
+    std::size_t used = 0;
   } deferred;
   long keysTaken = 0;      // by WaitKey, ReadLine and PollKey
   long eventsWritten = 0;  // trace lines

@@ -38,15 +38,24 @@ constexpr std::size_t kMostDeferred = 1 << 16;
 void DropDeferred() {
   FrameState::DeferredText& d = S().deferred;
   d.any = d.cleared = false;
-  d.ops.clear();
+  d.used = 0;
 }
 
 // Text printed now is kept for later.
 bool Deferring() {
   FrameState& st = S();
   if (st.screen.mode != Text80 || !st.backend || !B().Unseen()) return false;
-  if (st.deferred.ops.size() > kMostDeferred) DrawDeferred();
+  if (st.deferred.used > kMostDeferred) DrawDeferred();
   return true;
+}
+
+// Room for `n` more bytes of kept text, at the end of what is kept.
+std::uint8_t* MoreOps(std::size_t n) {
+  FrameState::DeferredText& d = S().deferred;
+  d.any = true;
+  if (d.ops.size() < d.used + n) d.ops.resize(std::max(d.used + n, kMostDeferred + 512));
+  d.used += n;
+  return &d.ops[d.used - n];
 }
 
 void ScrollCells(Cell fill) {
@@ -69,11 +78,10 @@ void PutChars(std::string_view chars) {
   FrameState& st = S();
   const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
   if (Deferring()) {
-    std::vector<std::uint8_t>& ops = st.deferred.ops;
-    st.deferred.any = true;
-    ops.insert(ops.end(), {kWrite, std::uint8_t(st.row), std::uint8_t(st.col), ink.fg, ink.bg,
-                           std::uint8_t(chars.size())});
-    ops.insert(ops.end(), chars.begin(), chars.end());
+    std::uint8_t* op = MoreOps(6 + chars.size());
+    op[0] = kWrite, op[1] = std::uint8_t(st.row), op[2] = std::uint8_t(st.col);
+    op[3] = ink.fg, op[4] = ink.bg, op[5] = std::uint8_t(chars.size());
+    std::memcpy(op + 6, chars.data(), chars.size());
   } else {
     DrawDeferred();
     Write(st.row, st.col, ink, chars);
@@ -88,7 +96,7 @@ void DrawDeferred() {
   if (!d.any) return;
   if (d.cleared) FillCells(S().screen.cells, d.blank);
   const std::vector<std::uint8_t>& ops = d.ops;
-  for (std::size_t i = 0; i < ops.size();) {
+  for (std::size_t i = 0; i < d.used;) {
     if (ops[i] == kScroll) {
       ScrollCells(Cell{' ', ops[i + 1], ops[i + 2]});
       i += 3;
@@ -144,8 +152,8 @@ void Scroll() {
   if (sc.mode == Text80) {
     const Cell fill{' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)};
     if (Deferring()) {
-      S().deferred.any = true;
-      S().deferred.ops.insert(S().deferred.ops.end(), {kScroll, fill.fg, fill.bg});
+      std::uint8_t* op = MoreOps(3);
+      op[0] = kScroll, op[1] = fill.fg, op[2] = fill.bg;
     } else {
       DrawDeferred();
       ScrollCells(fill);
@@ -235,7 +243,7 @@ void ClearScreen() {
   st.row = st.col = 1;
   if (Deferring()) {
     // All of the screen is blank: what was kept before is gone.
-    st.deferred.ops.clear();
+    st.deferred.used = 0;
     st.deferred.any = st.deferred.cleared = true;
     st.deferred.blank = blank;
     return;
