@@ -43,8 +43,9 @@ class RealtimeBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Events only: a pause or a picture waits for the game's next turn.
   bool Closed() override {
-    Service();
+    PumpEvents();
     return stopped_;
   }
   // Read aloud: a text starts when its picture goes up. Held back while
