@@ -20,7 +20,7 @@ kept=$work/kept.keys
 cp "$kept" "$work/kept.before"
 
 env KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "$kelmoro" --mute --continue "$kept" \
-  > "$work/out" 2>&1 &
+  --trace "$work/trace" > "$work/out" 2>&1 &
 game_pid=$!
 games+=("$game_pid")
 window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
@@ -28,7 +28,11 @@ check "the window opens" test -n "$window"
 close_window "$window"
 check "closing the window ends the game" wait_exit 120
 check "closing the window exits with 0 (got $status)" test "$status" = 0
-check "the game ends before the replay hands over" test -z "$(grep first-present "$log")"
+# The game's clock at its end: short of the two months the replay would reach.
+ended_at=$(grep -P '\tend\t' "$work/trace" | cut -f1)
+check "the game ends during the replay (at $ended_at s of game)" \
+  awk -v t="$ended_at" 'BEGIN { exit !(t != "" && t < 60 * 86400) }'
+check "no picture is handed over" test -z "$(grep first-present "$log")"
 check "the close is taken as a quit" grep -q quit "$log"
 check "the kept game is unchanged" cmp -s "$kept" "$work/kept.before"
 finish
