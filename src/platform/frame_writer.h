@@ -26,6 +26,7 @@ class FrameWriter : public Backend {
   void DropPendingKeys() override { inner_.DropPendingKeys(); }
   bool Closed() override { return inner_.Closed(); }
   void Speak(Voice voice, std::string_view utf8) override { inner_.Speak(voice, utf8); }
+  void SpeakNext(Voice voice, std::string_view utf8) override { inner_.SpeakNext(voice, utf8); }
   void Hush() override { inner_.Hush(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
   void Warn(const std::string& problem) override { inner_.Warn(problem); }

@@ -48,6 +48,7 @@ class ReplayBackend : public Backend {
   std::int64_t SkipRounds(bool repeats) override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Finish(int exitCode) override;
 
