@@ -284,10 +284,11 @@ namespace detail {
 std::string SpeechFingerprint() {
   const SpeechState& st = St();
   std::string f;
-  f += char(st.on), f += char(st.pending), f += char(st.typedLine), f += char(st.speaking);
-  f += char(st.voice), f += std::to_string(st.quiet) + ' ' + std::string(st.room->room) + ' ';
-  f += std::to_string(st.menusSaid.size()) + '\n' + st.text + '\n' + st.lines + '\n' + st.partial;
-  return f + '\n' + st.said;
+  f += char(st.on), f += char(st.typedLine), f += char(st.speaking);
+  f += std::to_string(st.quiet) + ' ' + std::to_string(reinterpret_cast<std::uintptr_t>(st.room));
+  f += ' ' + std::to_string(st.menusSaid.size()) + ' ' + std::to_string(st.pending.size());
+  for (const SpeechState::Pending& p : st.pending) f += char(p.voice) + p.text + '\n';
+  return f + '\n' + st.lines + '\n' + st.partial + '\n' + st.said;
 }
 
 void ResetSpeech(bool on) {
