@@ -211,7 +211,8 @@ TEST(Finale, KeysPressedDuringTheSchoolyardDoNotEndIt) {
   const TypeAheadRun run = RunTypingAhead(
       [] {
         Schoolyard();
-        Finale();
+        EXPECT_EQ(Finale(), Room::End);  // the game is won
+        EndProgram();
       },
       "x");
   EXPECT_EQ(run.exitCode, 0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "frame/screen.h"
 #include "frame/speech.h"
@@ -70,6 +71,10 @@ class Backend {
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }
+
+  // A point the game has reached (a room entered, with its flags), as a
+  // recording writes it: a replay checks it against the recording.
+  virtual void Mark(std::string_view where) { (void)where; }
 
   // A file of the run cannot be written (said on stderr already): a window
   // shows it while the game plays on.

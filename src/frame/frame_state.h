@@ -77,6 +77,9 @@ void Play(std::span<const ToneSegment> segments);
 // own time; a key wait is a line, a typed line ends at its Enter. A key
 // that a poll took was waited for by the polls, not by the clock.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
+// A room entered: "ROOM FLAGS..." as a comment line of the recording,
+// and to the backend, whose replay checks it.
+void RecordCheckpoint(const std::string& where);
 // An empty poll at `at`; polls that ended without a key, now; the wait
 // to record for a key that a poll took at `keyAt`.
 void RecordEmptyPoll(double at);

@@ -51,6 +51,12 @@ void RecordKey(const Key& key, double waited, bool inLine, bool polled) {
   Write(text, endsLine);
 }
 
+void RecordCheckpoint(const std::string& where) {
+  // Room entries come between key lines, never inside a typed line.
+  Write(std::string(kCheckpointLine) + " " + where, true);
+  B().Mark(where);
+}
+
 void RecordEmptyPoll(double at) {
   FrameState& st = S();
   if (st.pollStretchFrom < 0) st.pollStretchFrom = at;

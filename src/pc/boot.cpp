@@ -1,5 +1,6 @@
 #include "pc/boot.h"
 
+#include "bathunt/bat_hunt_texts.h"
 #include "frame/services.h"
 #include "frame/text.h"
 #include "pc/boot_texts.h"
@@ -7,6 +8,9 @@
 namespace kel::pc {
 
 void ColdStart() {
+  // Nothing typed before the PC was switched off is recalled.
+  ForgetLines({"shell", PromptInput(""), PromptInput(bathunt::kLivesPrompt),
+               PromptInput(bathunt::kTimePrompt)});
   SetColor(15);
   PrintText(kFirmware);
   Locate(3, 8);

@@ -48,31 +48,51 @@ bool ReplayBackend::WatchedFor(double seconds) {
 
 KeyResult ReplayBackend::WaitKey() {
   if (live_) return FromLive(liveBackend_.WaitKey());
+  if (failed_) return {KeyStatus::Quit};
   const double before = clock_.Now();
   const KeyResult r = script_.WaitKey(clock_);
   if (!WatchedFor(clock_.Now() - before)) return {KeyStatus::Quit};
   if (r.status == KeyStatus::Key) return r;
-  // The frame presents Draw before the second and later keys of a line.
+  // The frame presents Draw before the second and later keys of a line. A
+  // recording that ends in a line's keys at a key wait lost only its line
+  // end.
   const bool inLine = why_ == PresentReason::Draw;
-  if (!options_.watch && inLine != options_.endsInLine) {
-    failed_ = true;
-    return {KeyStatus::Quit};
-  }
+  if (!options_.watch && (inLine && !options_.endsInLine)) return Fail();
+  if (!AllReached()) return Fail();
   GoLive();
   return FromLive(liveBackend_.WaitKey());
 }
 
 KeyResult ReplayBackend::PollKey() {
   if (live_) return FromLive(liveBackend_.PollKey());
+  if (failed_) return {KeyStatus::Quit};
   const KeyResult r = script_.PollKey(clock_);
   if (!WatchedFor(0)) return {KeyStatus::Quit};
   if (r.status != KeyStatus::Exhausted) return r;
-  if (!options_.watch && options_.endsInLine) {
-    failed_ = true;
-    return {KeyStatus::Quit};
-  }
+  if (!AllReached()) return Fail();
   GoLive();
   return FromLive(liveBackend_.PollKey());
+}
+
+void ReplayBackend::Mark(std::string_view where) {
+  if (live_ || options_.watch || options_.checkpoints.empty() || failed_) return;
+  const std::vector<Checkpoint>& all = options_.checkpoints;
+  if (nextCheckpoint_ < all.size() && all[nextCheckpoint_].keys == script_.KeysTaken() &&
+      all[nextCheckpoint_].where == where) {
+    matched_ = static_cast<int>(nextCheckpoint_++);
+    return;
+  }
+  // The game went elsewhere than recorded: the next key request ends the run.
+  failed_ = true;
+}
+
+bool ReplayBackend::AllReached() const {
+  return options_.watch || nextCheckpoint_ == options_.checkpoints.size();
+}
+
+KeyResult ReplayBackend::Fail() {
+  failed_ = true;
+  return {KeyStatus::Quit};
 }
 
 void ReplayBackend::DropPendingKeys() {

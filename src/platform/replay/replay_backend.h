@@ -12,6 +12,7 @@
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
 #include "platform/headless/key_script.h"
+#include "platform/replay/recording.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {
@@ -25,6 +26,9 @@ struct ReplayOptions {
   // Called at the hand-over with the replay's clock, before the live
   // backend is used (to go on recording, to set a virtual live clock).
   std::function<void(const VirtualClock&)> onLive;
+  // The recording's room entries: the replay must reach each after as many
+  // keys, with the same flags, and no other.
+  std::vector<Checkpoint> checkpoints;
 };
 
 class ReplayBackend : public Backend {
@@ -43,6 +47,7 @@ class ReplayBackend : public Backend {
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
   void Hush() override;
+  void Mark(std::string_view where) override;
   void Finish(int exitCode) override;
 
   bool Live() const { return live_; }
@@ -52,9 +57,17 @@ class ReplayBackend : public Backend {
   bool Failed() const { return failed_; }
   // The player closed the window (or the live backend's input ended).
   bool Quit() const { return quit_; }
+  // The last checkpoint the replay reached as recorded (-1: none): where
+  // a game that no longer plays as recorded can go on.
+  int LastMatched() const { return matched_; }
+  // It went live inside a typed line.
+  bool InLine() const { return why_ == PresentReason::Draw; }
 
  private:
   void GoLive();
+  // Every checkpoint was reached (or none is checked).
+  bool AllReached() const;
+  KeyResult Fail();
   KeyResult FromLive(KeyResult r);
   // Watching: the real time the replay just took, and the window's close.
   bool WatchedFor(double seconds);
@@ -66,6 +79,8 @@ class ReplayBackend : public Backend {
   bool live_ = false;
   bool failed_ = false;
   bool quit_ = false;
+  std::size_t nextCheckpoint_ = 0;
+  int matched_ = -1;
   double offset_ = 0;  // live: the game's time less the live backend's
   const Screen* screen_ = nullptr;
   PresentReason why_ = PresentReason::Draw;

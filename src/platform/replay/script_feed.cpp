@@ -6,6 +6,7 @@ KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
   const Key k = items_.front().key;
   items_.pop_front();
+  ++keysTaken_;
   return {KeyStatus::Key, k};
 }
 

@@ -19,12 +19,14 @@ class ScriptFeed {
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  std::size_t KeysTaken() const { return keysTaken_; }
 
  private:
   KeyResult Next();  // the key in front, after the waits
 
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::size_t keysTaken_ = 0;
 };
 
 }  // namespace kel
