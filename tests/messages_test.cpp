@@ -44,7 +44,7 @@ TEST(Messages, EachSituationHasItsGermanText) {
   };
   for (const Case& c : cases) EXPECT_EQ(Message(c.what, c.detail), c.text);
   // An error without words of its own still says something.
-  EXPECT_EQ(Reason(EXDEV), "Fehler Nummer " + std::to_string(EXDEV));
+  EXPECT_EQ(Reason(EXDEV), "etwas ist schiefgegangen");
   EXPECT_EQ(Reason(0), "Fehler beim Schreiben");
   EXPECT_EQ(English(notADirectory), "cannot create /home/kim/Bilder/kelmoro: Not a directory");
 }

@@ -84,7 +84,7 @@ class Backend {
   virtual void Mark(std::string_view where) { (void)where; }
 
   // A file of the run cannot be written (said on stderr already): a window
-  // shows it while the game plays on.
+  // shows it, in the player's words, while the game plays on.
   virtual void Warn(const std::string&) {}
 
   // Reading aloud: say a UTF-8 text in a speaker's voice from now, over the

@@ -77,6 +77,9 @@ void Play(std::span<const ToneSegment> segments);
 // own time; a key wait is a line, a typed line ends at its Enter. A key
 // that a poll took was waited for by the polls, not by the clock.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
+// The game ends at a key wait (the window closed, the keys ran out): the
+// time it waited, so the game goes on from there and not from its last key.
+void RecordLeft(double waited);
 // A room entered: "ROOM FLAGS..." as a comment line of the recording,
 // and to the backend, whose replay checks it.
 void RecordCheckpoint(const std::string& where);

@@ -25,6 +25,7 @@ Key NextKey(PresentReason why, bool inLine) {
   if (S().options.trace) S().options.trace->flush();
   const double asked = B().Now();
   KeyResult r = B().WaitKey();
+  if (r.status != KeyStatus::Key) RecordLeft(B().Now() - asked);
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
@@ -103,8 +104,10 @@ std::string PollKey() {
       st.lastPollAt = GameNow();
       return {};
     case KeyStatus::Quit:
+      RecordPollsEnded(GameNow());
       EndProgram();
     case KeyStatus::Exhausted:
+      RecordPollsEnded(GameNow());
       ScriptUsedUp("polls for a key");
     case KeyStatus::Key:
       break;
@@ -251,7 +254,8 @@ std::string ReadLine(const LineInput& input) {
 
 void ForgetLines(std::initializer_list<std::string_view> inputs) {
   for (std::string_view name : inputs) {
-    if (const auto at = S().lastLines.find(name); at != S().lastLines.end()) S().lastLines.erase(at);
+    if (const auto at = S().lastLines.find(name); at != S().lastLines.end())
+      S().lastLines.erase(at);
   }
 }
 

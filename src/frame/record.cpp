@@ -51,6 +51,12 @@ void RecordKey(const Key& key, double waited, bool inLine, bool polled) {
   Write(text, endsLine);
 }
 
+void RecordLeft(double waited) {
+  if (waited <= 0) return;
+  // A wait goes before the key that follows it, on that key's line.
+  Write(Wait(WaitSeconds(waited)), false);
+}
+
 void RecordCheckpoint(const std::string& where) {
   // Room entries come between key lines, never inside a typed line.
   Write(std::string(kCheckpointLine) + " " + where, true);

@@ -31,18 +31,12 @@ struct RoomPlaceName {
   std::string_view room, place;
 };
 constexpr RoomPlaceName kPlaces[] = {
-    {"Intro", "ganz am Anfang"},
-    {"EditorsRoom", "in der Redaktion"},
-    {"MusicRoom", "im Musikraum"},
-    {"ClassmateScene", "im Musikraum"},
-    {"CorridorGuard", "im Flur"},
-    {"ComputerRoom", "im Computerraum"},
-    {"SimulatedPc", "am Computer"},
-    {"BatHunt", "bei der Fledermausjagd"},
-    {"TeachersDesk", "am Lehrerpult"},
-    {"BackExit", "am Hinterausgang"},
-    {"Schoolyard", "auf dem Schulhof"},
-    {"Finale", "im Finale"},
+    {"Intro", "ganz am Anfang"},        {"EditorsRoom", "in der Redaktion"},
+    {"MusicRoom", "im Musikraum"},      {"ClassmateScene", "im Musikraum"},
+    {"CorridorGuard", "im Flur"},       {"ComputerRoom", "im Computerraum"},
+    {"SimulatedPc", "am Computer"},     {"BatHunt", "bei der Fledermausjagd"},
+    {"TeachersDesk", "am Lehrerpult"},  {"BackExit", "am Hinterausgang"},
+    {"Schoolyard", "auf dem Schulhof"}, {"Finale", "im Finale"},
 };
 
 }  // namespace

@@ -23,8 +23,8 @@ struct GameStart {
 
 // How a run ended.
 struct GameEnd {
-  int code = 0;          // 0 after EndProgram, 3 when a key script ran out
-  std::string message;   // where the run could not finish, why
+  int code = 0;           // 0 after EndProgram, 3 when a key script ran out
+  std::string message;    // where the run could not finish, why
   bool finished = false;  // played to its end (the finale's last key), not left
 };
 

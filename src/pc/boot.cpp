@@ -1,6 +1,5 @@
 #include "pc/boot.h"
 
-#include "bathunt/bat_hunt_texts.h"
 #include "frame/services.h"
 #include "frame/text.h"
 #include "pc/boot_texts.h"
@@ -9,8 +8,7 @@ namespace kel::pc {
 
 void ColdStart() {
   // Nothing typed before the PC was switched off is recalled.
-  ForgetLines({"shell", PromptInput(""), PromptInput(bathunt::kLivesPrompt),
-               PromptInput(bathunt::kTimePrompt)});
+  ForgetLines({"shell", PromptInput("")});
   SetColor(15);
   PrintText(kFirmware);
   Locate(3, 8);

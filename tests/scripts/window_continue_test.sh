@@ -2,7 +2,7 @@
 # A game in the window put down hard and picked up again under Xvfb: killed
 # in the music room, started again it asks, J shows the picture it was left
 # at, and it plays on. A game played to its end is not offered again; a
-# recording of another version gets the message and a new game, and stays
+# recording that no longer plays as recorded gets the message and a new game, and stays
 # as it was.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
@@ -108,22 +108,23 @@ wait_for "$work/4.trace" $'\troom\tIntro'
 kill -TERM "$game_pid"
 ended
 
-# ---- another version: the message, a new game, the file as it was ----
+# ---- a game without checkpoints that no longer plays as recorded (another
+# version's, ending in its first menu): the message, a new game, the file as
+# it was ----
 {
   echo "# kelmoro 0.0.1: a recorded game. Replay: kelmoro --headless --keys FILE"
   echo "# kelmoro-options: --clock 12:00:00.000000"
-  echo "{space*60}1"
+  echo "{space*60}1{space*10}e{space}"
 } > "$work/old.keys"
 cp "$work/old.keys" "$work/old.copy"
 start "$work/5.out" --continue "$work/old.keys" --trace "$work/5.trace"
-sleep 1
-[ -e "$work/5.trace" ] && fail "the other version's game was played"
-grep -q "recorded by kelmoro 0.0.1" "$work/5.out" || fail "no word of the version: $(cat "$work/5.out")"
+wait_for "$work/5.out" "does not play as recorded"
+grep -q $'\troom\t' "$work/5.trace" && fail "the unfit game's replay stayed in the trace"
 send /dev/null '{space}'
 wait_for "$work/5.trace" $'\troom\tIntro'
 kill -TERM "$game_pid"
 ended
-cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
+cmp -s "$work/old.keys" "$work/old.copy" || fail "the unfit game's file was changed"
 
 # ---- "ENDE" by mistake costs nothing ----
 start "$work/7.out" --new-game --skip-intro --speed 100 --trace "$work/7.trace"

@@ -66,7 +66,8 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions
     if (!wav_.Open(options_.wavPath)) {
       problem_ = wav_.Problem();
     } else {
-      wav_.OnProblem([this](const std::string& problem) {
+      wav_.OnProblem([this](const FileTrouble& trouble) {
+        const std::string problem = English(trouble);
         problem_ = problem;
         if (options_.onProblem) options_.onProblem(problem);
       });

@@ -22,6 +22,8 @@ enum class Say {
   SoundLost,         // the sound device went away
   NotWritten,        // {} why: a file of the run (the trace, the pictures, the recording)
   AutosaveFailed,    // {} why
+  KeptUnreadable,    // {} why: a kept game that cannot be read
+  GameChanged,       // {} where the game goes on ("im Musikraum")
   ReadAloudOn,       // F8
   ReadAloudOff,
   ReadAloudMissing,  // a build or system without the German voice
@@ -33,7 +35,8 @@ std::string Message(Say what, std::string_view detail = {});
 // Why a file could not be written: which step failed, on which path, and
 // the error number (0: a write error without one).
 struct FileTrouble {
-  enum class Step { NoHome, MakeFolder, Write } step = Step::Write;
+  // NotAFile: a FIFO or a device where a file belongs (error unused).
+  enum class Step { NoHome, MakeFolder, Write, Read, NotAFile } step = Step::Write;
   std::string path;
   int error = 0;
 };

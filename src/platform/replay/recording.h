@@ -12,9 +12,9 @@ namespace kel {
 
 // A room entry the recording names: where the game stood after so many keys.
 struct Checkpoint {
-  std::size_t keys = 0;   // keys before it
-  std::string where;      // "MusicRoom hasMagazine 0 ..."
-  std::size_t end = 0;    // the text up to the end of its line
+  std::size_t keys = 0;  // keys before it
+  std::string where;     // "MusicRoom hasMagazine 0 ..."
+  std::size_t end = 0;   // the text up to the end of its line
 };
 
 struct Recording {

@@ -316,9 +316,7 @@ void SdlBackend::ShowTitle() {
 
 void SdlBackend::Warn(const std::string& problem) {
   if (!warning_.empty()) return;  // the first says it
-  std::string_view what = problem;
-  if (what.starts_with("cannot write ")) what.remove_prefix(13);
-  warning_ = Message(Say::NotWritten, std::string(what));
+  warning_ = problem;
   Log("warning: %s", problem.c_str());
   ShowTitle();
 }
