@@ -858,6 +858,33 @@ try {
     prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
   check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
     fresh.prev > 3, JSON.stringify(fresh));
+
+  // ---- a full store says so and loses nothing ----
+  for (let i = 0; i < 3; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, 3, 20000);
+  const game = await kept.page.evaluate(() => {
+    localStorage.removeItem('kelmoro.prev');  // moving the game needs room of its own
+    let chunk = 'x'.repeat(1 << 20);
+    for (let n = 0; chunk.length >= 16; n++) {
+      try {
+        localStorage.setItem('kelmoro.filler' + n, chunk);
+      } catch (e) {
+        chunk = chunk.slice(chunk.length / 2);
+      }
+    }
+    return localStorage.getItem('kelmoro.autosave');
+  });
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  await press(kept.cdp, 'n');
+  await waitFor(kept.page, 1, 20000);
+  const full = await kept.page.evaluate(() => ({problem: !!kelmoro.saveProblem,
+    autosave: localStorage.getItem('kelmoro.autosave')}));
+  check('a full store says so and keeps the game it had', full.problem &&
+    full.autosave === game && game.split('\n').length > 3, JSON.stringify(full).slice(0, 200));
 } finally {
   await browser.close();
   server.kill();
