@@ -317,7 +317,8 @@ TEST_F(KeptGameRuns, ARecordingOfTheOldLineRulesReplaysAsItWasMade) {
 }
 
 // The time since the last key goes into the recording at the end, so the
-// game goes on from where it was left, not from its last key.
+// game goes on from where it was left, not from its last key; a time of any
+// length reads back.
 TEST_F(KeptGameRuns, TheTimeSinceTheLastKeyIsKept) {
   struct Case {
     const char* what;
@@ -326,6 +327,9 @@ TEST_F(KeptGameRuns, TheTimeSinceTheLastKeyIsKept) {
   const Case cases[] = {
       {"at a key wait", "{space*2}{wait 2.5}", "{space}\n{wait 2.500000}"},
       {"in a typed line", ToThePc() + "di{wait 0.25}", "di{wait 0.250000}"},
+      // Longer than a key script's longest wait: written as several.
+      {"two days before a key", "{space*2}{wait 86400}{wait 86400}{wait 3.25}{space}{wait 1}",
+       "{wait 86400.000000}{wait 86400.000000}{wait 3.250000}{space}\n{wait 1.000000}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -46,6 +46,10 @@ struct FrameOptions {
 // "# kelmoro-at: MusicRoom hasMagazine 0 ...". A replay checks them.
 inline constexpr std::string_view kCheckpointLine = "# kelmoro-at:";
 
+// The longest {wait S} a key script takes; a recording writes a longer
+// time as several.
+inline constexpr double kLongestWait = 24 * 3600;
+
 // Thrown by EndProgram; the runner catches it at the top.
 struct ProgramEnd {
   int code = 0;
