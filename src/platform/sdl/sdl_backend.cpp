@@ -321,7 +321,7 @@ void SdlBackend::Warn(const std::string& problem) {
   ShowTitle();
 }
 
-void SdlBackend::Note(const std::string& text) { Note(text, kNoteSeconds); }
+void SdlBackend::Note(const std::string& text) { Note(text, NoticeSeconds(text)); }
 
 void SdlBackend::Note(const std::string& text, double seconds) {
   note_ = text;
