@@ -209,8 +209,10 @@ TEST(Continue, AReplayThatDoesNotComeOutAsRecordedFails) {
       {"another room entered", "{space}", {{0, "MusicRoom" + none}}, -1},
       {"the intro entered after another key", "{space}", {{1, "Intro" + none}}, -1},
       {"other flags", "{space}", {{0, "Intro hasMagazine 1"}}, -1},
-      // The keys run out before the recording's next room is reached.
-      {"a room not reached", "{space}", {{0, "Intro" + none}, {1, "EditorsRoom" + none}}, 0},
+      {"a room after the first that differs",
+       "{space*60}1{space*10}e{space}",
+       {{0, "Intro" + none}, {71, "MusicRoom" + none}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,7 +56,7 @@ class StringWriter : public GameWriter {
 class Live : public HeadlessBackend {
  public:
   explicit Live(std::string_view keys) : HeadlessBackend(Items(keys), {}) {}
-  void Note(const std::string& text) override { notes.push_back(text); }
+  void Tell(const std::string& text, double) override { notes.push_back(text); }
   std::vector<std::string> notes;
 };
 

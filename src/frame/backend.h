@@ -78,6 +78,11 @@ class Backend {
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }
+  // The same for a longer text, shown for `seconds` (about its reading).
+  virtual void Tell(const std::string& text, double seconds) {
+    (void)seconds;
+    Note(text);
+  }
 
   // A point the game has reached (a room entered, with its flags), as a
   // recording writes it: a replay checks it against the recording.

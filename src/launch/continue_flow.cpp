@@ -6,6 +6,9 @@
 namespace kel {
 namespace {
 
+// Long enough for a child to read that the game has changed.
+constexpr double kChangedSeconds = 8;
+
 // "MusicRoom hasMagazine 0 ..." -> "MusicRoom"
 std::string RoomOf(std::string_view where) { return std::string(where.substr(0, where.find(' '))); }
 
@@ -30,7 +33,7 @@ GameOutcome PlayOn(Backend& live, const GamePlan& plan, GameWriter* writer) {
         if (plan.onLive) plan.onLive(clock);
         if (!changedAt.empty()) {
           TraceEvent("changed", changedAt);
-          live.Note(Message(Say::GameChanged, RoomPlace(changedAt)));
+          live.Tell(Message(Say::GameChanged, RoomPlace(changedAt)), kChangedSeconds);
         }
         if (!writer) return;
         std::ostream& out = writer->Begin(kept.text, true);

@@ -193,11 +193,6 @@ bool RealtimeBackend::SoundControl(Control c) {
   return false;
 }
 
-double RealtimeBackend::NoticeSeconds(std::string_view text) {
-  constexpr double kBytesASecond = 15;  // a child's reading, umlauts counted twice
-  return std::max(kNoticeSeconds, static_cast<double>(text.size()) / kBytesASecond);
-}
-
 void RealtimeBackend::Notice(const std::string& text, double seconds) {
   notice_ = text;
   noticeUntil_ = Clock() + seconds;

@@ -58,10 +58,9 @@ class RealtimeBackend : public Backend {
   // without sound; the game's time is the same.
   static constexpr double kHurry = 8;
   static constexpr double kNoticeSeconds = 2;
-  // Long enough to read `text` (at least kNoticeSeconds).
-  static double NoticeSeconds(std::string_view text);
   // A note for the player: a banner near the foot of the picture.
-  void Note(const std::string& text) override { Notice(text, NoticeSeconds(text)); }
+  void Note(const std::string& text) override { Notice(text); }
+  void Tell(const std::string& text, double seconds) override { Notice(text, seconds); }
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();

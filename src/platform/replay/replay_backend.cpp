@@ -56,7 +56,6 @@ KeyResult ReplayBackend::WaitKey() {
   // end.
   const bool inLine = why_ == PresentReason::Draw;
   if (!options_.watch && (inLine && !options_.endsInLine)) return Fail();
-  if (!AllReached()) return Fail();
   GoLive();
   return FromLive(liveBackend_.WaitKey());
 }
@@ -67,7 +66,6 @@ KeyResult ReplayBackend::PollKey() {
   const KeyResult r = script_.PollKey(clock_);
   if (!WatchedFor(0)) return {KeyStatus::Quit};
   if (r.status != KeyStatus::Exhausted) return r;
-  if (!AllReached()) return Fail();
   GoLive();
   return FromLive(liveBackend_.PollKey());
 }
@@ -82,10 +80,6 @@ void ReplayBackend::Mark(std::string_view where) {
   }
   // The game went elsewhere than recorded: the next key request ends the run.
   failed_ = true;
-}
-
-bool ReplayBackend::AllReached() const {
-  return options_.watch || nextCheckpoint_ == options_.checkpoints.size();
 }
 
 KeyResult ReplayBackend::Fail() {

@@ -27,7 +27,8 @@ struct ReplayOptions {
   // backend is used (to go on recording, to set a virtual live clock).
   std::function<void(const VirtualClock&)> onLive;
   // The recording's room entries: the replay must reach each after as many
-  // keys, with the same flags, and no other.
+  // keys, with the same flags, and no other. (One the recording reached
+  // after its last key by the clock alone may still come live.)
   std::vector<Checkpoint> checkpoints;
 };
 
@@ -65,8 +66,6 @@ class ReplayBackend : public Backend {
 
  private:
   void GoLive();
-  // Every checkpoint was reached (or none is checked).
-  bool AllReached() const;
   KeyResult Fail();
   KeyResult FromLive(KeyResult r);
   // Watching: the real time the replay just took, and the window's close.

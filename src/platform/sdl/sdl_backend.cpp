@@ -107,6 +107,7 @@ class SdlBackend : public RealtimeBackend {
   void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
   void Note(const std::string& text) override;
+  void Tell(const std::string& text, double seconds) override { Note(text, seconds); }
   void Finish(int exitCode) override;
 
  private:
@@ -321,7 +322,7 @@ void SdlBackend::Warn(const std::string& problem) {
   ShowTitle();
 }
 
-void SdlBackend::Note(const std::string& text) { Note(text, NoticeSeconds(text)); }
+void SdlBackend::Note(const std::string& text) { Note(text, kNoteSeconds); }
 
 void SdlBackend::Note(const std::string& text, double seconds) {
   note_ = text;
