@@ -33,6 +33,7 @@ GameOutcome PlayOn(Backend& live, const GamePlan& plan, GameWriter* writer) {
         if (plan.onLive) plan.onLive(clock);
         if (!changedAt.empty()) {
           TraceEvent("changed", changedAt);
+          if (frame.trace) frame.trace->flush();  // read while the game waits
           live.Tell(Message(Say::GameChanged, RoomPlace(changedAt)), kChangedSeconds);
         }
         if (!writer) return;

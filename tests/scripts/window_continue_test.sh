@@ -150,5 +150,32 @@ wait_for "$work/6.trace" $'\tkey\t{space}'
 kill -TERM "$game_pid"
 ended
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched"
+# ---- a kept game this version plays otherwise (a key changed after the
+# editor's room was entered): on in that room, and the window says so ----
+"$kelmoro" --headless --keys "$fixtures/playthrough_detours.keys" --record "$work/all.keys" \
+  > /dev/null 2>&1
+python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+at = text.index("# kelmoro-at: EditorsRoom", text.index("editorsRoomVisited 1"))
+line = text.index("\n", at) + 1
+assert text[line:line + 2] == "r\n"
+open(sys.argv[2], "w").write(text[:line] + "l\n" + text[line + 2:line + 4000])
+' "$work/all.keys" "$work/changed.keys" || fail "no recording to change"
+start "$work/8.out" --no-autosave --continue "$work/changed.keys" --trace "$work/8.trace"
+wait_for "$work/8.trace" $'\tchanged\tEditorsRoom'
+grep -q "no longer plays as recorded" "$work/8.out" || fail "no word of the change: $(cat "$work/8.out")"
+said="Kelmoro hat sich seit deinem letzten Spiel veraendert. Es geht in der Redaktion weiter."
+for _ in $(seq 50); do
+  case "$(window_name "$window")" in *"$said"*) break ;; esac
+  sleep 0.1
+done
+case "$(window_name "$window")" in
+  *"$said"*) ;;
+  *) fail "the title does not say it (got '$(window_name "$window")')" ;;
+esac
+kill -TERM "$game_pid"
+ended
+
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched, a changed game gone on where it last matched"
 exit "$failures"
