@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 
@@ -40,6 +41,7 @@ void RunRooms(Room first, std::span<const RoomEntry> table) {
     }
     if (!entry || !entry->routine) return;
     SetCurrentRoomName(entry->name);
+    detail::SpeechRoomEntered(entry->room);
     TraceEvent("room", entry->name);
     detail::RecordCheckpoint(std::string(entry->name) + " " + game.Text());
     room = entry->routine();

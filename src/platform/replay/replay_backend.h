@@ -47,6 +47,7 @@ class ReplayBackend : public Backend {
   void DropPendingKeys() override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Mark(std::string_view where) override;
   void Finish(int exitCode) override;
