@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/realtime/messages.h"
+
 namespace kel {
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/realtime/messages.h"
+#include "platform/realtime/file_trouble.h"
 
 namespace kel {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/realtime/messages.h"
 #include "platform/speech/speech_synth.h"
 
 namespace kel {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/realtime/file_trouble.h"
+
 namespace kel {
 
 enum class Say {
@@ -32,14 +34,6 @@ enum class Say {
 // The text for a situation, `detail` in place of its {}; UTF-8.
 std::string Message(Say what, std::string_view detail = {});
 
-// Why a file could not be written: which step failed, on which path, and
-// the error number (0: a write error without one).
-struct FileTrouble {
-  // NotAFile: a FIFO or a device where a file belongs (error unused).
-  enum class Step { NoHome, MakeFolder, Write, Read, NotAFile } step = Step::Write;
-  std::string path;
-  int error = 0;
-};
 // "cannot create PATH: Not a directory", for the terminal.
 std::string English(const FileTrouble& trouble);
 // "der Ordner PATH läßt sich nicht anlegen: ...", for the player.
