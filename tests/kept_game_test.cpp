@@ -205,6 +205,32 @@ TEST(KeptGame, OneThatCannotGoOnAnywhereIsUnfitAndNothingIsWritten) {
   }
 }
 
+// The window closed at a key wait some time after the last key.
+class ClosedAfterAWhile : public HeadlessBackend {
+ public:
+  ClosedAfterAWhile() : HeadlessBackend(Items("{space*2}"), {}) {}
+  KeyResult WaitKey() override {
+    const KeyResult r = HeadlessBackend::WaitKey();
+    if (r.status != KeyStatus::Exhausted) return r;
+    Sleep(4.5);
+    return {KeyStatus::Quit};
+  }
+};
+
+TEST(KeptGame, AClosedWindowKeepsTheTimeSinceTheLastKey) {
+  ClosedAfterAWhile live;
+  StringWriter writer;
+  GamePlan plan;
+  plan.head = "# head\n";
+  plan.keep = true;
+  const GameOutcome o = PlayOn(live, plan, &writer);
+  EXPECT_TRUE(o.quit);
+  ASSERT_TRUE(writer.ended.has_value());
+  EXPECT_EQ(*writer.ended, Ending::Stopped);  // kept as it is, nothing taken back
+  const std::string kept = writer.out.str();
+  EXPECT_TRUE(kept.ends_with("{space}\n{wait 4.500000}")) << kept;
+}
+
 using KeptFile = test::TempFolderTest;
 
 // A game with no key pressed is neither kept nor offered, so starting anew
