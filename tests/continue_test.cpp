@@ -2,10 +2,8 @@
 // then played on is the same game as one played in a single run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,12 +272,7 @@ TEST(Continue, ARecordingCutOffMidLineGoesOnFromItsLastWholeKey) {
 // The program itself: --continue with --record going on in the same file.
 class ContinueRunner : public test::TempFolderTest {
  protected:
-  int Kelmoro(const std::string& args) {
-    const std::string cmd = std::string(KELMORO_BINARY) + " --headless " + args + " 2>" +
-                            Path("stderr.txt") + " >/dev/null";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Kelmoro(const std::string& args) { return RunProgram("--headless " + args); }
 };
 
 TEST_F(ContinueRunner, ARecordingGoesOnInItsOwnFileTimeAfterTime) {

@@ -2,11 +2,25 @@
 
 namespace kel {
 
+ScriptFeed::ScriptFeed(const std::vector<ScriptItem>& items) : items_(items.begin(), items.end()) {
+  for (const ScriptItem& item : items_) keysLeft_ += item.IsWait() ? 0 : 1;
+}
+
+bool ScriptFeed::PollFindsScript(const VirtualClock& clock) const {
+  if (keysLeft_ > 0) return true;
+  if (items_.empty()) return false;
+  // Waits alone are left: the first still runs at this poll.
+  const std::int64_t until =
+      waitUntil_ >= 0 ? waitUntil_ : clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+  return clock.Ticks() < until;
+}
+
 KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
   const Key k = items_.front().key;
   items_.pop_front();
   ++keysTaken_;
+  --keysLeft_;
   return {KeyStatus::Key, k};
 }
 
@@ -22,7 +36,12 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
   while (!items_.empty() && items_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+    // A wait is never over at the poll that begins it: after {wait 0} the
+    // key comes at the next poll, even one at the same moment.
+    if (waitUntil_ < 0) {
+      waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+      return {KeyStatus::None};
+    }
     if (clock.Ticks() < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;
     items_.pop_front();
