@@ -102,6 +102,12 @@ void Play(std::span<const ToneSegment> segments);
 // came after empty polls has its wait written even when it is 0, as the
 // replay then takes it at a later poll than the first.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
+// The game ends at a key wait (the window closed, the keys ran out): the
+// time it waited, so the game goes on from there and not from its last key.
+void RecordLeft(double waited);
+// A room entered: "ROOM FLAGS..." as a comment line of the recording,
+// and to the backend, whose replay checks it.
+void RecordCheckpoint(const std::string& where);
 // An empty poll at `at`; polls that ended without a key, now; the wait
 // to record for a key that a poll took at `keyAt` (-1: at the first poll).
 void RecordEmptyPoll(double at);

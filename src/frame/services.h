@@ -3,6 +3,7 @@
 // state (mode, cursor, colours, music settings, last point).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,10 @@ struct LineInput {
   int longest = kLongestLine;
 };
 std::string ReadLine(const LineInput& input = {});
+// The recalled lines of these inputs are forgotten.
+void ForgetLines(std::initializer_list<std::string_view> inputs);
+// The input InputNumber and InputText read at `prompt`.
+std::string PromptInput(std::string_view prompt);
 // These recall the last line typed at the same prompt.
 double InputNumber(std::string_view prompt);
 std::string InputText(std::string_view prompt);

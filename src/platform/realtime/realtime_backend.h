@@ -64,6 +64,9 @@ class RealtimeBackend : public Backend {
   // without sound; the game's time is the same.
   static constexpr double kHurry = 8;
   static constexpr double kNoticeSeconds = 2;
+  // A note for the player: a banner near the foot of the picture.
+  void Note(const std::string& text) override { Notice(text); }
+  void Tell(const std::string& text, double seconds) override { Notice(text, seconds); }
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();

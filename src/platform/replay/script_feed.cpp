@@ -19,6 +19,7 @@ KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
   const Key k = items_.front().key;
   items_.pop_front();
+  ++keysTaken_;
   --keysLeft_;
   return {KeyStatus::Key, k};
 }

@@ -19,6 +19,7 @@ class ScriptFeed {
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  std::size_t KeysTaken() const { return keysTaken_; }
   // While polls sit out a {wait}: the tick at which it ends (else -1), and
   // how many items are left, the wait among them.
   std::int64_t WaitingUntil() const { return waitUntil_; }
@@ -33,6 +34,7 @@ class ScriptFeed {
 
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::size_t keysTaken_ = 0;
   std::size_t keysLeft_ = 0;
 };
 

@@ -107,6 +107,7 @@ class SdlBackend : public RealtimeBackend {
   void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
   void Note(const std::string& text) override;
+  void Tell(const std::string& text, double seconds) override { Note(text, seconds); }
   void Finish(int exitCode) override;
 
  private:
@@ -319,9 +320,7 @@ void SdlBackend::ShowTitle() {
 
 void SdlBackend::Warn(const std::string& problem) {
   if (!warning_.empty()) return;  // the first says it
-  std::string_view what = problem;
-  if (what.starts_with("cannot write ")) what.remove_prefix(13);
-  warning_ = Message(Say::NotWritten, std::string(what));
+  warning_ = problem;
   Log("warning: %s", problem.c_str());
   ShowTitle();
 }
