@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/controls.h"
 #include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
 #include "platform/replay/recording.h"
@@ -441,7 +442,7 @@ int main(int argc, char** argv) {
   const kel::ParseResult parsed = kel::ParseCommand({argv + 1, argv + argc}, &command);
   switch (parsed.what) {
     case kel::Parsed::Help:
-      std::cout << kel::HelpText();
+      std::cout << kel::HelpText(kel::ControlsHelp());
       return 0;
     case kel::Parsed::Version:
       std::cout << "kelmoro " << KELMORO_VERSION << "\n";

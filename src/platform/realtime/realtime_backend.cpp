@@ -142,6 +142,7 @@ void RealtimeBackend::Hurry(bool on) {
   if (on == hurrying_ || (on && stopped_)) return;
   hurrying_ = on;
   pacer_.SetRate(on ? rate_ * kHurry : rate_);
+  OnHurry(on);
   if (on) Silence();
   // What is said now goes with the tunes, and is said again afterwards.
   if (saying_ && !speechHeld_) SayNow();
@@ -184,13 +185,52 @@ bool RealtimeBackend::SoundControl(Control c) {
     case Control::Louder:
       AdjustSound(SoundKey::Louder);
       return true;
-    case Control::None:
-    case Control::Hurry:
-    case Control::Pause:
-    case Control::ReadAloud:
+    default:
       break;
   }
   return false;
+}
+
+bool RealtimeBackend::ControlKeyDown(Control c, bool repeat, bool endsPause) {
+  switch (c) {
+    case Control::Fullscreen:
+      if (!repeat) ToggleFullscreen();
+      return true;
+    case Control::Screenshot:
+      if (!repeat) Screenshot();
+      return true;
+    case Control::Quit:
+      QuitByKey();
+      return true;
+    default:
+      break;
+  }
+  if (SoundControl(c)) return true;
+  if (Paused()) {
+    // Any key goes on, and is no key for the game.
+    if (!endsPause && c == Control::None) return false;
+    if (!repeat && Resume()) OnPaused(false, "key");
+    return true;
+  }
+  switch (c) {
+    case Control::Pause:
+      if (!repeat && Pause(Message(Say::PausedKey))) OnPaused(true, "key");
+      return true;
+    case Control::ReadAloud:
+      if (!repeat) ToggleReadAloud();
+      return true;
+    case Control::Hurry:
+      Hurry(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RealtimeBackend::ControlKeyUp(std::string_view key) {
+  for (const ControlKey& c : ControlKeys()) {
+    if (c.control == Control::Hurry && c.key == key) Hurry(false);
+  }
 }
 
 void RealtimeBackend::Notice(const std::string& text, double seconds) {

@@ -14,6 +14,7 @@
 
 #include "frame/backend.h"
 #include "platform/realtime/banner.h"
+#include "platform/realtime/controls.h"
 #include "platform/realtime/pacer.h"
 #include "platform/realtime/pictures.h"
 
@@ -30,9 +31,6 @@ inline constexpr int kVolumeStep = 10;
 // Mute toggles; quieter and louder go a step (as far as 0 and 100) and
 // give the sound back.
 SoundLevel Adjusted(SoundLevel level, SoundKey key);
-
-// The keys the window and the page keep for themselves.
-enum class Control { None, Hurry, Pause, Mute, Quieter, Louder, ReadAloud };
 
 class RealtimeBackend : public Backend {
  public:
@@ -104,6 +102,15 @@ class RealtimeBackend : public Backend {
   virtual void Silence() {}
   // The player changed the sound's level.
   virtual void OnSoundLevel(const SoundLevel&) {}
+  // The controls' platform side: the player's pause began or ended (`how`:
+  // "key", "focus", for a log), the hurry went on or off, and the controls
+  // only a platform can carry out.
+  virtual void OnPaused(bool /*paused*/, const char* /*how*/) {}
+  virtual void OnHurry(bool /*on*/) {}
+  virtual void ToggleReadAloud() {}
+  virtual void ToggleFullscreen() {}
+  virtual void Screenshot() {}
+  virtual void QuitByKey() {}
 
   // ---- Shared.
   // The game's real moments (Pacer::Real) and the clock since the start.
@@ -144,6 +151,14 @@ class RealtimeBackend : public Backend {
   // A sound key (mute, quieter, louder) changes the level; false for the
   // other controls. The sound keys work in a pause too.
   bool SoundControl(Control c);
+
+  // A key went down: `c` its control (or None), `endsPause` whether it is
+  // a key that can end a pause (not Shift and the like alone). True when
+  // the window or the page takes it for itself; false when it is the
+  // game's.
+  bool ControlKeyDown(Control c, bool repeat, bool endsPause);
+  // A key named `key` went up (the hurry key's release).
+  void ControlKeyUp(std::string_view key);
 
   // A note over the picture for `seconds` (UTF-8), in place of the one
   // before.

@@ -139,8 +139,9 @@ class SdlBackend : public RealtimeBackend {
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
 
-  void PauseGame(PauseCause why);
-  void ResumeGame(const char* how);
+  void PauseForFocus();
+  void OnPaused(bool paused, const char* how) override;
+  void OnHurry(bool on) override { Log("hurry %s", on ? "on" : "off"); }
   void ShowTitle();
   // In the title and over the picture for a while.
   void Note(const std::string& text, double seconds);
@@ -165,9 +166,10 @@ class SdlBackend : public RealtimeBackend {
     SdlBackend& w_;
   };
   void Quit();
-  void ToggleFullscreen();
-  void ToggleReadAloud();
-  void Screenshot();
+  void QuitByKey() override { Quit(); }
+  void ToggleFullscreen() override;
+  void ToggleReadAloud() override;
+  void Screenshot() override;
   void RememberSize();
   void SaveSettings();
 
@@ -285,21 +287,18 @@ void SdlBackend::Chores() {
 
 // ---- pause ----
 
-void SdlBackend::PauseGame(PauseCause why) {
-  if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
-  paused_ = why;
-  sound_.Hold(true);
-  ShowTitle();
-  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      sound_.QueuedBytes());
+void SdlBackend::PauseForFocus() {
+  if (Pause(Message(Say::PausedFocus))) OnPaused(true, "focus");
 }
 
-void SdlBackend::ResumeGame(const char* how) {
-  if (!Resume()) return;
-  paused_ = PauseCause::None;
-  sound_.Hold(false);
+void SdlBackend::OnPaused(bool paused, const char* how) {
+  paused_ = !paused                          ? PauseCause::None
+            : std::strcmp(how, "focus") == 0 ? PauseCause::Focus
+                                             : PauseCause::Key;
+  sound_.Hold(paused);
   ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
+  Log("%s %s game %.6f queued %u", paused ? "pause" : "resume", how, pacer_.Game(),
+      sound_.QueuedBytes());
 }
 
 void SdlBackend::ShowTitle() {
@@ -365,10 +364,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_TAB && Hurrying()) {
-        Hurry(false);
-        Log("hurry off");
-      }
+      ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
@@ -399,15 +395,12 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The key's release goes elsewhere.
-      if (Hurrying()) {
-        Hurry(false);
-        Log("hurry off");
-      }
-      if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
+      Hurry(false);
+      if (options_.pauseOnFocusLoss) PauseForFocus();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       // A pause the player asked for waits for a key.
-      if (paused_ == PauseCause::Focus) ResumeGame("focus");
+      if (paused_ == PauseCause::Focus && Resume()) OnPaused(false, "focus");
       break;
     default:
       break;
@@ -415,43 +408,13 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
-  const Uint16 mod = keysym.mod;
-  if ((mod & KMOD_ALT) && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)) {
-    if (!repeat) ToggleFullscreen();
+  const bool wasPaused = Paused();
+  if (ControlKeyDown(ControlOf(keysym), repeat, !IsModifier(keysym.sym))) {
+    // A key that only ends the pause: its text goes too.
+    if (wasPaused && !Paused()) SDL_FlushEvent(SDL_TEXTINPUT);
     return;
   }
-  if ((mod & KMOD_CTRL) && keysym.sym == SDLK_F5) {
-    if (!repeat) Screenshot();
-    return;
-  }
-  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && keysym.sym == SDLK_c) {
-    Quit();
-    return;
-  }
-  const Control control = ControlOf(keysym);
-  if (SoundControl(control)) return;
-  if (Paused()) {
-    if (repeat || IsModifier(keysym.sym)) return;
-    ResumeGame("key");
-    // The key only ends the pause: its text goes too.
-    SDL_FlushEvent(SDL_TEXTINPUT);
-    return;
-  }
-  if (control == Control::Pause) {
-    if (!repeat) PauseGame(PauseCause::Key);
-    return;
-  }
-  if (control == Control::ReadAloud) {
-    if (!repeat) ToggleReadAloud();
-    return;
-  }
-  if (control == Control::Hurry) {
-    if (!Hurrying()) {
-      Hurry(true);
-      Log("hurry on");
-    }
-    return;
-  }
+  if (Paused()) return;
   Key k;
   if (KeyFromKeysym(keysym, &k)) Typed(k);
 }

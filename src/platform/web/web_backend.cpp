@@ -108,38 +108,16 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
-  if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
-  if (Paused()) {
-    // Any key goes on (not Shift and the like on their own, nor the Pause
-    // key still held), and is no key for the game.
-    if (!k && control == Control::None) return false;
-    if (!repeat) {
-      Resume();
-      kelweb_audio_hold(0);
-    }
-    return true;
-  }
-  if (control == Control::Pause) {
-    if (Pause(Message(Say::PausedKey))) kelweb_audio_hold(1);
-    return true;
-  }
-  if (control == Control::ReadAloud) {
-    if (!repeat) ToggleReadAloud();
-    return true;
-  }
-  if (control == Control::Hurry) {
-    Hurry(true);
-    return true;
-  }
-  if (!k) return false;
+  if (ControlKeyDown(control, repeat, k.has_value())) return true;
+  if (!k || Paused()) return false;
   Typed(*k);
   return true;
 }
 
-void WebBackend::KeyUp(const char* key) {
-  if (std::string_view(key) == "Tab") Hurry(false);
-}
+void WebBackend::KeyUp(const char* key) { ControlKeyUp(key); }
+
+void WebBackend::OnPaused(bool paused, const char*) { kelweb_audio_hold(paused ? 1 : 0); }
 
 void WebBackend::Blurred() { Hurry(false); }
 

@@ -38,7 +38,8 @@ class WebBackend : public RealtimeBackend {
 
  private:
   // F8: the page's "Vorlesen" turned over, said on the picture.
-  void ToggleReadAloud();
+  void ToggleReadAloud() override;
+  void OnPaused(bool paused, const char* how) override;
   // Read aloud by the browser's own speech.
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
