@@ -84,6 +84,7 @@ Room BatMode() {
   for (std::string_view line : kBatControls) PrintText(line);
   BatGame g;
   g.lives = static_cast<float>(InputNumber(kLivesPrompt));
+  OfferModeKeys(kPadKeys);
   Pause(2000);
   g.batColumn = 1;
   g.speed = 1;

@@ -95,6 +95,7 @@ Room HunterMode() {
   for (std::string_view line : kHunterControls) PrintText(line);
   HunterGame g;
   g.timeLimit = static_cast<float>(InputNumber(kTimePrompt));
+  OfferModeKeys(kPadKeys);
   g.hunterColumn = 1;
   g.startTime = Seconds();
   ClearScreen();

@@ -12,6 +12,8 @@
 
 namespace kel {
 
+struct HitMap;
+
 // A key as the keyboard delivers it: a character code, or code 0 and the
 // PC scan code for keys without a character.
 struct Key {
@@ -67,6 +69,10 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+
+  // What the picture presented next accepts where (hit_map.h), for clicks
+  // and taps; given whenever it changes, before the picture.
+  virtual void Accepts(const HitMap& /*map*/) {}
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }

@@ -13,6 +13,7 @@ namespace kel {
 namespace detail {
 
 void ResetScreen(ScreenMode mode) {
+  HitsCleared(true);
   Screen& sc = S().screen;
   const std::uint8_t border = sc.border;
   sc = Screen{};
@@ -38,6 +39,7 @@ void SetPixel(int x, int y, int colour) {
 void Scroll() {
   Screen& sc = S().screen;
   ++S().scrolls;
+  HitsCleared(false);
   if (sc.mode == Text80) {
     std::copy(sc.cells.begin() + 80, sc.cells.begin() + 24 * 80, sc.cells.begin());
     std::fill(sc.cells.begin() + 23 * 80, sc.cells.begin() + 24 * 80,
@@ -67,6 +69,7 @@ void PutChar(unsigned char ch) {
   Screen& sc = st.screen;
   const int cols = sc.Columns();
   if (st.col > cols) LineEnd();
+  CellPrinted(st.row, st.col, ch);
   if (sc.mode == Text80) {
     sc.At(st.row, st.col) =
         Cell{ch, static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
@@ -111,6 +114,7 @@ void SetScreenMode(ScreenMode mode) {
 void ClearScreen() {
   FrameState& st = S();
   Screen& sc = st.screen;
+  HitsCleared(false);
   std::fill(sc.pixels.begin(), sc.pixels.end(), 0);
   for (Cell& c : sc.cells) {
     c = Cell{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};

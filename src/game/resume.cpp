@@ -30,6 +30,11 @@ void Centred(int row, std::string_view cp437, int colour, bool hotKey) {
   }
 }
 
+// A click on the centred answer presses its hot key.
+void Offered(int row, std::string_view cp437) {
+  OfferKey(row, 41 - Length(cp437) / 2, Length(cp437), cp437.substr(0, 1), cp437);
+}
+
 // A white double frame on a blue field.
 void Frame() {
   constexpr int kLeft = 7, kRight = 74, kTop = 8, kBottom = 17;
@@ -74,6 +79,8 @@ ResumeAnswer AskToContinue(Backend& backend) {
     Centred(13, kYes, 15, true);
     Centred(14, kNo, 15, true);
     for (;;) {
+      Offered(13, kYes);
+      Offered(14, kNo);
       const std::string key = ToUpper(WaitKey());
       if (key == std::string(1, '\0')) WaitKey();  // a key without a character
       if (key == "J") return void(answer = ResumeAnswer::Continue);
@@ -88,6 +95,7 @@ bool SayRecordingUnfit(Backend& backend) {
     Frame();
     Centred(11, kUnfit, 14, false);
     Centred(14, kGoOn, 15, false);
+    GoOnWithAnyKey();
     const std::string key = WaitKey();
     if (key == std::string(1, '\0')) WaitKey();
   });

@@ -49,7 +49,7 @@ void Title() {
   SetColor(3);
   PrintAt(kRightsNotice);
   Pause(10000);
-  WaitOneKey();
+  WaitAnyKey();
 }
 
 void TheHerd() {

@@ -17,7 +17,7 @@ void ShowSecret() {
       // The prompt keeps its line open while it waits: a line end on the
       // bottom row would scroll page 1's heading away before it is read.
       PrintInline(kReadOn);
-      WaitOneKey();
+      WaitAnyKey();
       PrintText("");
     }
     PrintText(kSecret[n - 1]);
@@ -27,7 +27,7 @@ void ShowSecret() {
 void PrintNewspaper() {
   PrintText(kTooBig);
   PrintText(kPressKey);
-  WaitOneKey();
+  WaitAnyKey();
   PlayMusic(kPrinterTune);
   PrintText(kPrinted);
   game.hasMagazine = 1;

@@ -23,7 +23,7 @@ void Read(std::span<const ReadingLine> lines) {
       PlayMusic(tune);
       played = true;
     }
-    if (!played) WaitOneKey();
+    if (!played) WaitAnyKey();
   }
 }
 
@@ -79,7 +79,7 @@ void BandPiece() {
     PrintAt(3, 2, kRecorded, kRecordedWidth);
     game.pieceRecorded = 1;
   }
-  WaitOneKey();
+  WaitAnyKey();
 }
 
 }  // namespace

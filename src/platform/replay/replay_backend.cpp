@@ -46,6 +46,11 @@ bool ReplayBackend::WatchedFor(double seconds) {
   return false;
 }
 
+void ReplayBackend::Accepts(const HitMap& map) {
+  script_.Accepts(map);
+  liveBackend_.Accepts(map);
+}
+
 KeyResult ReplayBackend::WaitKey() {
   if (live_) return FromLive(liveBackend_.WaitKey());
   const double before = clock_.Now();

@@ -39,6 +39,7 @@ class ReplayBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void Accepts(const HitMap& map) override;
   void DropPendingKeys() override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;

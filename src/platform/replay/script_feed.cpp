@@ -1,16 +1,34 @@
 #include "platform/replay/script_feed.h"
 
+#include <string>
+
+#include "frame/frame.h"
+
 namespace kel {
+
+void ScriptFeed::DropEmptyClicks() {
+  while (!items_.empty() && items_.front().IsClick()) {
+    const ScriptItem& c = items_.front();
+    const std::string where = std::to_string(c.clickRow) + " " + std::to_string(c.clickCol);
+    if (ClickedKey(hits_, c.clickRow, c.clickCol)) return;
+    TraceEvent("click", where + " nothing");
+    items_.pop_front();
+  }
+}
 
 KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
-  const Key k = items_.front().key;
+  const ScriptItem item = items_.front();
   items_.pop_front();
-  return {KeyStatus::Key, k};
+  if (item.IsClick()) {
+    TraceEvent("click", std::to_string(item.clickRow) + " " + std::to_string(item.clickCol));
+    return {KeyStatus::Key, *ClickedKey(hits_, item.clickRow, item.clickCol)};
+  }
+  return {KeyStatus::Key, item.key};
 }
 
 KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
-  while (!items_.empty() && items_.front().IsWait()) {
+  for (DropEmptyClicks(); !items_.empty() && items_.front().IsWait(); DropEmptyClicks()) {
     const std::int64_t wait = VirtualClock::WaitTicks(items_.front().wait);
     clock.AdvanceTo(waitUntil_ >= 0 ? waitUntil_ : clock.Ticks() + wait);
     waitUntil_ = -1;
@@ -20,7 +38,7 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
 }
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
-  while (!items_.empty() && items_.front().IsWait()) {
+  for (DropEmptyClicks(); !items_.empty() && items_.front().IsWait(); DropEmptyClicks()) {
     if (waitUntil_ < 0) waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
     if (clock.Ticks() < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;

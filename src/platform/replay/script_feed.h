@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "frame/hit_map.h"
 #include "frame/virtual_clock.h"
 #include "platform/headless/key_script.h"
 
@@ -19,10 +20,16 @@ class ScriptFeed {
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  // What a click presses: the picture's hit map. A click on nothing is
+  // traced and passed over.
+  void Accepts(const HitMap& map) { hits_ = map; }
 
  private:
   KeyResult Next();  // the key in front, after the waits
+  // Clicks in front that press nothing go.
+  void DropEmptyClicks();
 
+  HitMap hits_;
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
 };
