@@ -11,10 +11,10 @@ window_test "$1" python3
 start_game --
 wait_log waiting 40 || exit 1  # the title
 xdotool windowfocus --sync "$window"
-xdotool key Up F1 F12 Return BackSpace Escape Tab Next Delete F11 KP_Enter
+xdotool key Up F2 F12 Return BackSpace Escape Tab Next Delete F11 KP_Enter
 xdotool type 'aä ß'
 # Tab is the window's own (held, it hurries the game on): no key for the game.
-expected='{up} {f1} {f12} {enter} {backspace} {esc} {pgdn} {del} {f11} {enter} a ä {space} ß'
+expected='{up} {f2} {f12} {enter} {backspace} {esc} {pgdn} {del} {f11} {enter} a ä {space} ß'
 check "every key arrives" wait_log "typed ß" 5
 typed=$(sed -n 's/^[0-9.]* typed //p' "$log" | sed 's/^ $/{space}/' | tr '\n' ' ')
 check "the keys arrive as '$expected' (got '$typed')" test "$typed" = "$expected "

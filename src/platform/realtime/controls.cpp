@@ -12,7 +12,7 @@ constexpr ControlKey kControls[] = {
      "opens help and settings (the game waits meanwhile)"},
     {Control::Hurry, "Tab", 0, kBare, false, "Tab", "gedrückt halten: schneller",
      "held hurries the game on: eight times as fast, without sound"},
-    {Control::Pause, "Pause", 0, 0, false, "Pause", "Pause; eine Taste: weiter",
+    {Control::Pause, "Pause", 0, 0, false, "Pause", "anhalten; eine Taste: weiter",
      "pauses the game (so does leaving the window); any key goes on"},
     {Control::Mute, "F10", kModCtrl, kModAlt | kModShift | kModMeta, false, "Strg+F10",
      "Ton aus und wieder an", "mutes and unmutes"},

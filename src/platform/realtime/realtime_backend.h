@@ -8,13 +8,16 @@
 #include <cstddef>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/backend.h"
+#include "frame/hit_map.h"
 #include "platform/realtime/banner.h"
 #include "platform/realtime/controls.h"
+#include "platform/realtime/help_menu.h"
 #include "platform/realtime/pacer.h"
 #include "platform/realtime/pictures.h"
 
@@ -45,6 +48,8 @@ class RealtimeBackend : public Backend {
   // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;
   void Hush() override;
+  // What a click on the picture presses from now.
+  void Accepts(const HitMap& map) override;
 
   // The game's time goes on from `game` now (a game continued from its
   // recording).
@@ -56,6 +61,10 @@ class RealtimeBackend : public Backend {
   // without sound; the game's time is the same.
   static constexpr double kHurry = 8;
   static constexpr double kNoticeSeconds = 2;
+  // A scene that runs this long without wanting a key says how to hurry,
+  // for this long, once.
+  static constexpr double kHurryHintAfter = 5;
+  static constexpr double kHurryHintSeconds = 3;
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -111,6 +120,19 @@ class RealtimeBackend : public Backend {
   virtual void ToggleFullscreen() {}
   virtual void Screenshot() {}
   virtual void QuitByKey() {}
+  // What the F1 menu offers besides: fullscreen, the kept games' list and
+  // a new game, where the platform has them.
+  virtual bool HasFullscreen() const { return false; }
+  virtual bool HasKeptGames() const { return false; }
+  virtual void ShowKeptGames() {}
+  virtual bool CanStartNewGame() const { return false; }
+  virtual void StartNewGame() {}
+  // The pointer's shape: a hand over what a click presses.
+  virtual void SetHandPointer(bool /*hand*/) {}
+  // For a log: a click on the cell pressed `key` (null: nothing).
+  virtual void OnClicked(int /*row*/, int /*col*/, const Key* /*key*/) {}
+  // How to hurry, as this platform does it.
+  virtual std::string HurryHint() const;
 
   // ---- Shared.
   // The game's real moments (Pacer::Real) and the clock since the start.
@@ -156,9 +178,23 @@ class RealtimeBackend : public Backend {
   // a key that can end a pause (not Shift and the like alone). True when
   // the window or the page takes it for itself; false when it is the
   // game's.
-  bool ControlKeyDown(Control c, bool repeat, bool endsPause);
+  // `key`: the key for the F1 menu (arrows, Enter, Esc, digits), or null.
+  bool ControlKeyDown(Control c, bool repeat, bool endsPause, const Key* key = nullptr);
   // A key named `key` went up (the hurry key's release).
   void ControlKeyUp(std::string_view key);
+
+  // The pointer at pixel (x, y) of the picture's image (x < 0: off it),
+  // and a click or a tap there: a menu word presses its hot key, an option
+  // its digit, elsewhere where any key goes on Space; in the F1 menu, the
+  // line.
+  void PointAt(int x, int y);
+  void ClickAt(int x, int y);
+  const HitMap& Hits() const { return hits_; }
+
+  // The F1 menu: the game pauses under it.
+  void OpenMenu();
+  void CloseMenu();
+  bool MenuOpen() const { return menu_.IsOpen(); }
 
   // A note over the picture for `seconds` (UTF-8), in place of the one
   // before.
@@ -187,6 +223,23 @@ class RealtimeBackend : public Backend {
   void HoldWhilePaused();
   void Draw(double t);
   void ExpireNotice();
+  MenuFacts Facts() const;
+  void Do(MenuAction action);
+  // The pointer's area again, for a new hit map.
+  void Rehover();
+  // The scene's hint, when it is due.
+  void HintHurry();
+  void SceneOver();
+
+  HitMap hits_;
+  HelpMenu menu_;
+  int pointerX_ = -1, pointerY_ = -1;
+  std::optional<HitArea> hovered_;
+  bool hand_ = false;
+  double sceneFrom_ = 0;  // clock seconds: since when no key was wanted
+  bool hinted_ = false;
+  double pausedAt_ = 0;
+  bool inKeyWait_ = false;
 
   Pacer::Clock clock_;
   double start_;

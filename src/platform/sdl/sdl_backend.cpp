@@ -33,6 +33,9 @@ constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it 
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
 constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
 
+// The F1 menu's "Neues Spiel": the window ends its game for a new one.
+bool newGameWanted = false;
+
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -142,6 +145,13 @@ class SdlBackend : public RealtimeBackend {
   void PauseForFocus();
   void OnPaused(bool paused, const char* how) override;
   void OnHurry(bool on) override { Log("hurry %s", on ? "on" : "off"); }
+  void OnClicked(int row, int col, const Key* key) override {
+    Log("click %d %d %s", row, col, key ? KeyName(*key).c_str() : "nothing");
+  }
+  void SetHandPointer(bool hand) override { window_.SetHandPointer(hand); }
+  bool HasFullscreen() const override { return true; }
+  bool CanStartNewGame() const override { return true; }
+  void StartNewGame() override;
   void ShowTitle();
   // In the title and over the picture for a while.
   void Note(const std::string& text, double seconds);
@@ -190,8 +200,9 @@ class SdlBackend : public RealtimeBackend {
   PauseCause paused_ = PauseCause::None;
 
   std::vector<Banner> lastBanners_;
-  std::string note_;     // in the title until noteUntil_ (steady seconds)
-  std::string warning_;  // a file of the run not written: stays in the title
+  int lastPlace_[6] = {};  // the picture's place in the window, its image's size
+  std::string note_;       // in the title until noteUntil_ (steady seconds)
+  std::string warning_;    // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -223,6 +234,7 @@ bool SdlBackend::Open(std::string* error) {
   // server can take longer to answer than the first picture takes to show.
   SetSoundLevel({options_.volume, options_.mute});
   voice_.SetGain(VolumeGain(options_.volume));
+  ShowTitle();
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   return true;
 }
@@ -258,6 +270,12 @@ void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   if (banners != lastBanners_) {
     Log("banners %zu", banners.size());
     lastBanners_ = banners;
+  }
+  const Rect& r = window_.PictureRect();
+  const int place[] = {r.x, r.y, r.w, r.h, screen.ImageWidth(), screen.ImageHeight()};
+  if (!std::equal(std::begin(place), std::end(place), std::begin(lastPlace_))) {
+    std::copy(std::begin(place), std::end(place), std::begin(lastPlace_));
+    Log("picture at %d %d size %d %d of %d %d", r.x, r.y, r.w, r.h, place[4], place[5]);
   }
   if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
@@ -309,7 +327,7 @@ void SdlBackend::ShowTitle() {
         Ascii(Message(Say::Paused) + " (" +
               Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
-    window_.SetTitleNote(Ascii(warning_));
+    window_.SetTitleNote(Ascii(warning_.empty() ? Message(Say::HelpInTitle) : warning_));
   }
 }
 
@@ -366,6 +384,20 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_KEYUP:
       ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
+    case SDL_MOUSEMOTION: {
+      int x = -1, y = -1;
+      if (!window_.ImagePoint(e.motion.x, e.motion.y, &x, &y)) x = y = -1;
+      PointAt(x, y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      int x = -1, y = -1;
+      if (!window_.ImagePoint(e.button.x, e.button.y, &x, &y)) x = y = -1;
+      PointAt(x, y);
+      ClickAt(x, y);
+      break;
+    }
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
       if (Paused()) break;
@@ -409,14 +441,19 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
 
 void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
   const bool wasPaused = Paused();
-  if (ControlKeyDown(ControlOf(keysym), repeat, !IsModifier(keysym.sym))) {
+  // The F1 menu's keys: arrows, Enter, Esc, and digits and letters, which
+  // otherwise come as text (their own character will do here).
+  Key k;
+  const bool hasKey = KeyFromKeysym(keysym, &k);
+  if (!hasKey && keysym.sym >= ' ' && keysym.sym < 127) k = Key{std::uint8_t(keysym.sym), 0};
+  const bool menuKey = hasKey || k.code != 0;
+  if (ControlKeyDown(ControlOf(keysym), repeat, !IsModifier(keysym.sym), menuKey ? &k : nullptr)) {
     // A key that only ends the pause: its text goes too.
     if (wasPaused && !Paused()) SDL_FlushEvent(SDL_TEXTINPUT);
     return;
   }
   if (Paused()) return;
-  Key k;
-  if (KeyFromKeysym(keysym, &k)) Typed(k);
+  if (hasKey) Typed(k);
 }
 
 void SdlBackend::OnKey(const Key& k) {
@@ -432,6 +469,12 @@ void SdlBackend::OnSoundLevel(const SoundLevel& level) {
   remembered_.volume = level.volume;
   remembered_.mute = level.mute;
   SaveSettings();
+}
+
+void SdlBackend::StartNewGame() {
+  Log("new game");
+  newGameWanted = true;
+  Quit();
 }
 
 void SdlBackend::Quit() {
@@ -570,6 +613,8 @@ void SdlBackend::Finish(int exitCode) {
 }
 
 }  // namespace
+
+bool NewGameWanted() { return newGameWanted; }
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error) {
   auto backend = std::make_unique<SdlBackend>(options);
