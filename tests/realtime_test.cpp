@@ -418,6 +418,20 @@ TEST(Realtime, AClickPressesWhatThePictureShowsThere) {
   EXPECT_TRUE(p.Banners().empty());  // off the word: no outline
 }
 
+// A tap while the game is busy (the title's pause before its key wait)
+// is not lost: it counts for the picture that comes next.
+TEST(Realtime, AClickWhileTheGameIsBusyCountsForTheNextPicture) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::Draw);
+  p.At(kStart + 0.5, [&] { p.ClickAt(100, 100); });
+  p.Sleep(1);  // the title's pause
+  HitMap next;
+  next.anyKey = true;
+  p.Accepts(next);
+  p.Present(Picture(1), PresentReason::WaitKey);
+  EXPECT_EQ(p.WaitKey().key, (Key{' ', 0}));
+}
+
 // Tab's note: once a scene has run 5 s without wanting a key, for 3 s;
 // once per scene, and a pause does not count.
 TEST(Realtime, AScenesHurryNoteComesOnceAfterFiveSeconds) {

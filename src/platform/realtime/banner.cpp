@@ -35,7 +35,10 @@ Box Place(const Banner& b, int w, int h) {
   const int xs = std::max(1, w / 320);  // a 320-wide pixel, in this image's pixels
   std::size_t longest = 0;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
-    Wrap(Cp437(b.lines[i]), &box.lines);
+    // A sign the code page lacks, drawn with its glyphs.
+    std::string line = b.lines[i];
+    for (std::size_t at; (at = line.find("⏩")) != std::string::npos;) line.replace(at, 3, "►►");
+    Wrap(Cp437(line), &box.lines);
     box.source.resize(box.lines.size(), int(i));
   }
   for (const std::string& l : box.lines) longest = std::max(longest, l.size());

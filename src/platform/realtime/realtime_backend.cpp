@@ -250,6 +250,19 @@ bool RealtimeBackend::ControlKeyDown(Control c, bool repeat, bool endsPause, con
 void RealtimeBackend::Accepts(const HitMap& map) {
   hits_ = map;
   Rehover();
+  PendingClick();
+}
+
+// A click while the game was busy (drawing, a pause before its key wait)
+// that pressed nothing: it counts for the picture the game shows next, as
+// a key typed ahead would.
+void RealtimeBackend::PendingClick() {
+  if (!pending_) return;
+  const auto [row, col] = *pending_;
+  pending_.reset();
+  const std::optional<Key> k = ClickedKey(hits_, row, col);
+  OnClicked(row, col, k ? &*k : nullptr);
+  if (k) Typed(*k);
 }
 
 void RealtimeBackend::Rehover() {
@@ -295,6 +308,10 @@ void RealtimeBackend::ClickAt(int x, int y) {
   if (x < 0 || y < 0) return;
   const int row = y / 8 + 1, col = x / 8 + 1;
   const std::optional<Key> k = ClickedKey(hits_, row, col);
+  if (!k && !inKeyWait_) {
+    pending_ = {row, col};
+    return;
+  }
   OnClicked(row, col, k ? &*k : nullptr);
   if (k) Typed(*k);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/backend.h"
@@ -230,6 +231,8 @@ class RealtimeBackend : public Backend {
   // The scene's hint, when it is due.
   void HintHurry();
   void SceneOver();
+  void PendingClick();
+  std::optional<std::pair<int, int>> pending_;  // a click's cell
 
   HitMap hits_;
   HelpMenu menu_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/text.h"
 #include "platform/audio/voice_mix.h"
 #include "platform/realtime/messages.h"
 #include "platform/web/web_keys.h"
@@ -26,6 +27,11 @@ void kelweb_speak(int voice, const char* utf8);
 void kelweb_hush();
 int kelweb_toggle_read_aloud();
 void kelweb_voice_mix(double under, double down, double hold, double up);
+void kelweb_hits(const char* json);
+int kelweb_touch();
+void kelweb_fullscreen();
+void kelweb_new_game();
+void kelweb_cursor(int hand);
 }
 
 namespace kel {
@@ -118,6 +124,47 @@ bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
 void WebBackend::KeyUp(const char* key) { ControlKeyUp(key); }
 
 void WebBackend::OnPaused(bool paused, const char*) { kelweb_audio_hold(paused ? 1 : 0); }
+
+namespace {
+
+std::string Json(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    if (static_cast<unsigned char>(ch) < 0x20) continue;
+    out += ch;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void WebBackend::Accepts(const HitMap& map) {
+  RealtimeBackend::Accepts(map);
+  // {"areas":[{"key":"O","label":"OBEN","row":23,"col":1,"width":4}],
+  //  "keys":"12","any":true,"line":false}
+  std::string json = "{\"areas\":[";
+  for (std::size_t i = 0; i < map.areas.size(); ++i) {
+    const HitArea& a = map.areas[i];
+    if (i) json += ",";
+    json += "{\"key\":" + Json(Utf8Char(a.key.code)) + ",\"label\":" + Json(Utf8(a.label)) +
+            ",\"row\":" + std::to_string(a.row) + ",\"col\":" + std::to_string(a.col) +
+            ",\"width\":" + std::to_string(a.width) + "}";
+  }
+  json += "],\"keys\":" + Json(Utf8(map.keys)) + ",\"any\":" + (map.anyKey ? "true" : "false") +
+          ",\"line\":" + (map.line ? "true" : "false") + "}";
+  kelweb_hits(json.c_str());
+}
+
+std::string WebBackend::HurryHint() const {
+  return Message(kelweb_touch() ? Say::HurryHintTouch : Say::HurryHint);
+}
+
+void WebBackend::ToggleFullscreen() { kelweb_fullscreen(); }
+
+void WebBackend::StartNewGame() { kelweb_new_game(); }
+
+void WebBackend::SetHandPointer(bool hand) { kelweb_cursor(hand ? 1 : 0); }
 
 void WebBackend::Blurred() { Hurry(false); }
 
