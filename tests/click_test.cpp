@@ -3,6 +3,7 @@
 // click on nothing is traced and does nothing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ TEST(Clicks, EveryRoomsMenuWordsPressTheirHotKeys) {
       int last = key;
       while (last < 80 && test::CellInk(atMenu.screen, 23, last + 1) == 4) ++last;
       const test::Run run = test::RunFrom(room, kThroughTalks + Clicks(23, last));
-      const std::string letter = test::RowText(atMenu.screen, 23, key, 1);
+      const std::string letter(
+          1, static_cast<char>(std::tolower(test::RowText(atMenu.screen, 23, key, 1)[0])));
       EXPECT_EQ(KeyAfterClick(run, 23, last), letter) << row << " at " << last;
     }
     const test::Run between = test::RunFrom(room, kThroughTalks + Clicks(23, 80));
@@ -128,7 +130,8 @@ TEST(Clicks, AClickOnNothingIsTracedAndDoesNothing) {
       },
       Clicks(5, 5) + Clicks(23, 7));
   EXPECT_TRUE(run.Has("click\t5 5 nothing"));
-  EXPECT_EQ(got, "R");
+  EXPECT_EQ(got, "R");  // clicked as "r"
+  EXPECT_TRUE(run.Has("key\tr"));
   // A word printed over no longer clicks.
   const test::Run over = test::RunRoutine(
       [&] {

@@ -1,5 +1,6 @@
 // Clicks on the picture: the hit map the frame keeps and hands the backend.
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "frame/frame_state.h"
@@ -72,7 +73,10 @@ void OfferMenu(std::span<const MenuEntry> entries, const std::function<void()>& 
     const std::size_t n = e.key.size() + e.rest.size();
     if (at + n > cells.size()) break;
     if (!e.key.empty()) {
-      if (auto a = AreaOf(cells, at, at + n, Key{static_cast<std::uint8_t>(e.key[0]), 0})) {
+      // The letter as typed without Shift; the menu takes either case.
+      const auto letter =
+          static_cast<std::uint8_t>(std::tolower(static_cast<unsigned char>(e.key[0])));
+      if (auto a = AreaOf(cells, at, at + n, Key{letter, 0})) {
         areas.push_back(*a);
       }
     }

@@ -1,5 +1,7 @@
 #include "game/resume.h"
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -32,7 +34,9 @@ void Centred(int row, std::string_view cp437, int colour, bool hotKey) {
 
 // A click on the centred answer presses its hot key.
 void Offered(int row, std::string_view cp437) {
-  OfferKey(row, 41 - Length(cp437) / 2, Length(cp437), cp437.substr(0, 1), cp437);
+  // The letter as typed without Shift.
+  const std::string key(1, static_cast<char>(std::tolower(static_cast<unsigned char>(cp437[0]))));
+  OfferKey(row, 41 - Length(cp437) / 2, Length(cp437), key, cp437);
 }
 
 // A white double frame on a blue field.

@@ -48,7 +48,7 @@ check "F1 and the menu's keys never reach the game" test -z "$(grep -E 'typed (\
 
 # The menu's second word (its hot key on column 6 of row 23): a new room.
 click 23 8
-check "a click on a menu word presses its hot key" wait_log "click 23 8 R" 5
+check "a click on a menu word presses its hot key" wait_log "click 23 8 r" 5
 check "the room changes" wait_lines "$trace" $'\troom\t' 2 10
 stop_game
 finish

@@ -157,6 +157,7 @@ mergeInto(LibraryManager.library, {
   // The player's pause holds the sound and the voice where they are.
   kelweb_audio_hold__deps: ['$KelWeb'],
   kelweb_audio_hold: function (held) {
+    window.kelmoro.paused = !!held;
     var s = window.speechSynthesis;
     if (s) {
       if (held) s.pause();
