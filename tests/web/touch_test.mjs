@@ -84,7 +84,7 @@ try {
   let menu = null;
   for (let i = 0; i < 200 && !menu; i++) {
     const h = await page.evaluate(() => ({hits: kelmoro.hits, keys: kelmoro.keys}));
-    const letters = h.hits?.areas.filter((a) => /[A-Z]/.test(a.key)) ?? [];
+    const letters = h.hits?.areas.filter((a) => /[a-z]/i.test(a.key)) ?? [];
     if (letters.length > 0 && h.hits.keys === '') {
       menu = letters;
       break;
