@@ -30,6 +30,13 @@ struct ToneSegment {
 };
 inline constexpr int kSampleRate = 48000;
 
+// How long a tune lasts, in samples.
+inline std::int64_t TuneSamples(std::span<const ToneSegment> segments) {
+  std::int64_t samples = 0;
+  for (const ToneSegment& s : segments) samples += s.samples;
+  return samples;
+}
+
 // Why the frame presents: backends that record pictures keep only the
 // ones the player looks at while the game waits for input.
 enum class PresentReason { Draw, Pause, Music, WaitKey, WaitLine, Poll, End };
@@ -85,6 +92,9 @@ class Backend {
   // speaker, in place of anything still being said; Hush stops it. The
   // game's clock does not wait for either.
   virtual void Speak(Voice /*voice*/, std::string_view /*utf8*/) {}
+  // The same, but after what is still being said (the game moved on by
+  // itself, without a key): it follows to its end.
+  virtual void SpeakNext(Voice voice, std::string_view utf8) { Speak(voice, utf8); }
   virtual void Hush() {}
 
   // The game is over: silence, flush recordings.

@@ -13,7 +13,7 @@
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mix.h"
 #include "platform/files.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {
@@ -43,6 +43,7 @@ class HeadlessBackend : public Backend {
   void Accepts(const HitMap& map) override { script_.Accepts(map); }
   // Reading aloud goes into the WAV, over the speaker, from the clock's now.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Finish(int exitCode) override;
 

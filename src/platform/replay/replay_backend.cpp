@@ -30,9 +30,7 @@ void ReplayBackend::Sleep(double seconds) {
 
 void ReplayBackend::Play(std::span<const ToneSegment> segments) {
   if (live_) return liveBackend_.Play(segments);
-  std::int64_t samples = 0;
-  for (const ToneSegment& s : segments) samples += s.samples;
-  clock_.Play(samples);
+  clock_.Play(TuneSamples(segments));
   if (options_.watch) liveBackend_.Play(segments);
 }
 
@@ -87,6 +85,10 @@ void ReplayBackend::DropPendingKeys() {
 
 void ReplayBackend::Speak(Voice voice, std::string_view utf8) {
   if (live_ || options_.watch) liveBackend_.Speak(voice, utf8);
+}
+
+void ReplayBackend::SpeakNext(Voice voice, std::string_view utf8) {
+  if (live_ || options_.watch) liveBackend_.SpeakNext(voice, utf8);
 }
 
 void ReplayBackend::Hush() {

@@ -11,7 +11,7 @@
 
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {
@@ -43,6 +43,7 @@ class ReplayBackend : public Backend {
   void DropPendingKeys() override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Finish(int exitCode) override;
 

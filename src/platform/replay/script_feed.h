@@ -9,7 +9,7 @@
 #include "frame/backend.h"
 #include "frame/hit_map.h"
 #include "frame/virtual_clock.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel {
 

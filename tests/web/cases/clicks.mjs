@@ -1,63 +1,18 @@
 // The page on a phone-size screen with touch only, driven over the DevTools
 // protocol's touch input: taps on the picture and on the pad that fits it
 // change rooms, ☰ opens the F1 menu, ⏩ held hurries the game.
-//   node touch_test.mjs PAGE_DIR
-// Exits 77 (skipped) when the page is not built.
-import {spawn, spawnSync} from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {check, isChromium, open, run, skip} from '../harness.mjs';
 
-const pageDir = path.resolve(process.argv[2] || 'build-web/web');
-if (!fs.existsSync(path.join(pageDir, 'index.html'))) {
-  console.log(`skipped: no page in ${pageDir} (scripts/test.sh builds it)`);
-  process.exit(77);
-}
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelmoro-touch-'));
-let passes = 0;
-let failures = 0;
-function check(what, ok, detail = '') {
-  if (ok) passes++;
-  else {
-    failures++;
-    console.log(`FAIL: ${what}${detail ? ` (${detail})` : ''}`);
-  }
-  return ok;
+if (!isChromium) {
+  skip('clicks: Firefox over WebDriver BiDi emulates no touch screen, so the page shows no pad');
 }
 
-const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-  {cwd: pageDir, stdio: ['ignore', 'pipe', 'pipe']});
-const port = await new Promise((resolve, reject) => {
-  let out = '';
-  server.stdout.on('data', (d) => {
-    out += d;
-    const m = /port (\d+)/.exec(out);
-    if (m) resolve(Number(m[1]));
-  });
-  setTimeout(() => reject(new Error('the web server did not start in 10 s')), 10000);
-});
-const chromium = process.env.CHROMIUM || 'chromium';
-const executable = spawnSync('sh', ['-c', `command -v ${chromium}`]).stdout.toString().trim();
-if (!executable) {
-  console.log(`skipped: no Chromium (${chromium}) on PATH`);
-  server.kill();
-  process.exit(77);
-}
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: executable, headless: true, args,
-  userDataDir: fs.mkdtempSync(path.join(work, 'profile-'))});
 const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3};
 
-async function open(query) {
-  const page = await browser.newPage();
-  page.on('pageerror', (e) => check('the page runs without errors', false, e.message));
-  await page.setViewport(phone);
-  await page.goto(`http://127.0.0.1:${port}/index.html${query}`);
+async function openPhone(query) {
+  const {page, cdp} = await open(query, {prepare: (p) => p.setViewport(phone)});
   await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
-  return page;
+  return {page, cdp};
 }
 async function tapAt(page, x, y) {
   await page.touchscreen.tap(x, y);
@@ -76,10 +31,10 @@ const rooms = (page) => page.evaluate(() => kelmoro.trace.filter((l) => l.split(
 const waitKey = (page, n) => page.waitForFunction((n) => kelmoro.keys > n &&
   ['key', 'line', 'poll'].includes(kelmoro.state), {polling: 10, timeout: 10000}, n);
 
-try {
+await run(async () => {
   // ---- taps alone: through the intro's talks, its choice by the pad, a
   // room's menu word by a tap on it ----
-  const page = await open('?fast=50&trace=1&noautosave=1');
+  const {page} = await openPhone('?fast=50&trace=1&noautosave=1');
   await page.waitForFunction(() => kelmoro.state === 'key', {timeout: 10000});
   let menu = null;
   for (let i = 0; i < 200 && !menu; i++) {
@@ -144,9 +99,8 @@ try {
   // ---- ⏩ held hurries the intro: to the title's key, and on to the first
   // talk ----
   {
-    const page = await open('?trace=1&noautosave=1');
+    const {page, cdp} = await openPhone('?trace=1&noautosave=1');
     const hurry = await (await page.$('#hurry')).boundingBox();
-    const cdp = await page.createCDPSession();
     const point = {x: hurry.x + hurry.width / 2, y: hurry.y + hurry.height / 2};
     // Held until the game waits for its key number `keys` + 1 (a minute at
     // the most: without the hurry the intro takes minutes to get there).
@@ -169,10 +123,4 @@ try {
       talk && game > 4 * wall, `${game} s in ${wall} s`);
     await page.close();
   }
-} finally {
-  await browser.close();
-  server.kill();
-  fs.rmSync(work, {recursive: true, force: true});
-}
-console.log(`${passes} passed, ${failures} failed`);
-process.exit(failures ? 1 : 0);
+});

@@ -1,0 +1,46 @@
+// The game kept in the browser: a reload asks, J goes on at the picture it
+// was left at, "Neues Spiel" starts anew with the old game one step back.
+import {check, open, press, run, scriptKeys, tour, waitFor} from '../harness.mjs';
+
+await run(async () => {
+  const keys = scriptKeys(tour);
+  const canvas = (p) => p.evaluate(() => {
+    const c = kelmoro.canvas;
+    return btoa(String.fromCharCode(...c.getContext('2d').getImageData(0, 0, c.width, c.height)
+      .data.filter((_, i) => i % 4 !== 3 && i % 7 === 0)));
+  });
+  const kept = await open('?fast=50&trace=1');
+  const upTo = keys.indexOf('w') + 4;  // into the editor's room, a few talk boxes on
+  for (let i = 0; i < upTo; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, upTo, 20000);
+  await new Promise((r) => setTimeout(r, 500));  // the picture due at the key wait
+  const before = await canvas(kept.page);
+  const played = await kept.page.evaluate(() => kelmoro.trace.length);
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  check('a reload asks before anything of the game', await kept.page.evaluate(
+    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.autosave') !== null));
+  await press(kept.cdp, 'j');
+  await waitFor(kept.page, 1, 20000);
+  let same = false;
+  for (let t = 0; t < 100 && !same; t++) {
+    same = await canvas(kept.page) === before;
+    if (!same) await new Promise((r) => setTimeout(r, 20));
+  }
+  check('J shows the picture the game was left at', same);
+  check('the kept game is replayed to where it stopped',
+    await kept.page.evaluate(() => kelmoro.trace.length) === played);
+  await press(kept.cdp, 'space');
+  await waitFor(kept.page, 2, 20000);
+  check('a key goes on', await kept.page.evaluate((n) => kelmoro.trace.length > n &&
+    kelmoro.trace[n].split('\t')[1] === 'key', played));
+  await Promise.all([kept.page.waitForNavigation(), kept.page.click('#new')]);
+  await waitFor(kept.page, 0, 20000);
+  const fresh = await kept.page.evaluate(() => ({traced: kelmoro.trace.length,
+    prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
+  check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
+    fresh.prev > 3, JSON.stringify(fresh));
+});
