@@ -11,7 +11,7 @@
 #include "frame/present.h"
 #include "game/resume.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "rooms/room_routines.h"
 #include "test_support.h"
 

@@ -35,10 +35,7 @@ Box Place(const Banner& b, int w, int h) {
   const int xs = std::max(1, w / 320);  // a 320-wide pixel, in this image's pixels
   std::size_t longest = 0;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
-    // A sign the code page lacks, drawn with its glyphs.
-    std::string line = b.lines[i];
-    for (std::size_t at; (at = line.find("⏩")) != std::string::npos;) line.replace(at, 3, "►►");
-    Wrap(Cp437(line), &box.lines);
+    Wrap(BannerText(b.lines[i]), &box.lines);
     box.source.resize(box.lines.size(), int(i));
   }
   for (const std::string& l : box.lines) longest = std::max(longest, l.size());
@@ -112,6 +109,12 @@ void Paint(const Banner& b, std::uint32_t* pixels, int w, int h, int pitch, Pixe
 }
 
 }  // namespace
+
+std::string BannerText(std::string_view utf8) {
+  std::string line(utf8);
+  for (std::size_t at; (at = line.find("⏩")) != std::string::npos;) line.replace(at, 3, "►►");
+  return Cp437(line);
+}
 
 int BannerLineAt(const Banner& b, int w, int h, int y) {
   if (b.IsOutline() || b.lines.empty()) return -1;

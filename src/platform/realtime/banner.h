@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/screen.h"
@@ -25,6 +26,10 @@ struct Banner {
 // Where the box of a middle banner with `lines` lies in an image w x h,
 // and the line at image pixel y (-1 for none), for clicks on a menu.
 int BannerLineAt(const Banner& b, int w, int h, int y);
+
+// A banner's text (UTF-8) in code page 437: signs the code page lacks
+// drawn with its glyphs (⏩ as ►►).
+std::string BannerText(std::string_view utf8);
 
 // A pixel of the platform's image from a colour (XRGB, RGBA, ...).
 using PixelOf = std::uint32_t (*)(const Rgb&);
