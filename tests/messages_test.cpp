@@ -100,7 +100,7 @@ TEST(Messages, AFileThatCannotBeWrittenIsExplainedInGerman) {
   };
   for (const Case& c : cases) EXPECT_EQ(Why(c.trouble), c.why);
   // An error without words of its own still says something.
-  EXPECT_EQ(Reason(EXDEV), "Fehler Nummer " + std::to_string(EXDEV));
+  EXPECT_EQ(Reason(EXDEV), "etwas ist schiefgegangen");
   EXPECT_EQ(Reason(0), "Fehler beim Schreiben");
   EXPECT_EQ(English(cases[0].trouble), "cannot create /h/Bilder/kelmoro: Not a directory");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "frame/screen.h"
 #include "frame/speech.h"
@@ -76,6 +77,26 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+  // Nobody sees the picture now (a silent replay): the frame may keep the
+  // text it prints for later, and draws it before the picture may be seen,
+  // at the latest before a key is asked for that SeenAtNextAsk names.
+  virtual bool Unseen() { return false; }
+  virtual bool SeenAtNextAsk(bool poll) {
+    (void)poll;
+    return true;
+  }
+  // Whether the player has closed the window, looked for without taking
+  // any key (a silent replay asks now and then).
+  virtual bool Closed() { return false; }
+  // A scene that polls without a key has come round to where it stood at
+  // its previous call of this (`repeats`: the frame found its own side
+  // unchanged). Returns how many more such rounds pass at once, the clock
+  // moved on by as many periods, because no key can come before they are
+  // over; 0 where that is not known in advance (a player at the keys).
+  virtual std::int64_t SkipRounds(bool repeats) {
+    (void)repeats;
+    return 0;
+  }
 
   // What the picture presented next accepts where (hit_map.h), for clicks
   // and taps; given whenever it changes, before the picture.
@@ -83,9 +104,18 @@ class Backend {
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }
+  // The same for a longer text, shown for `seconds` (about its reading).
+  virtual void Tell(const std::string& text, double seconds) {
+    (void)seconds;
+    Note(text);
+  }
+
+  // A point the game has reached (a room entered, with its flags), as a
+  // recording writes it: a replay checks it against the recording.
+  virtual void Mark(std::string_view where) { (void)where; }
 
   // A file of the run cannot be written (said on stderr already): a window
-  // shows it while the game plays on.
+  // shows it, in the player's words, while the game plays on.
   virtual void Warn(const std::string&) {}
 
   // Reading aloud: say a UTF-8 text in a speaker's voice from now, over the

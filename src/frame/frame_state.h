@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -61,9 +62,24 @@ struct FrameState {
   };
   bool capturing = false;
   std::vector<PrintedCell> printed;
+  // Text for the text screen while nobody sees it: what to draw, drawn
+  // when the picture may be seen (DrawDeferred).
+  struct DeferredText {
+    bool any = false;      // something waits to be drawn
+    bool cleared = false;  // the cells are set to `blank` first
+    Cell blank;
+    std::vector<std::uint8_t> ops;  // the first `used` bytes
+    std::size_t used = 0;
+  } deferred;
+  long keysTaken = 0;      // by WaitKey, ReadLine and PollKey
+  long eventsWritten = 0;  // trace lines
+  // The state at a polling scene's last SceneComesRound (rounds.cpp).
+  std::shared_ptr<struct RoundMark> round;
 };
 
-FrameState& S();
+// One frame per process; reached on every printed character, so inline.
+extern FrameState gFrameState;
+inline FrameState& S() { return gFrameState; }
 inline Backend& B() { return *S().backend; }
 // The backend presents the screen; what waits to be said starts with it.
 void Show(PresentReason why);
@@ -88,6 +104,12 @@ void OfferDigits(std::string_view digits, const std::function<void()>& ask);
 void ResetScreen(ScreenMode mode);
 void LineEnd();
 void PutChar(unsigned char ch);
+// The text kept while nobody saw the screen, drawn now.
+void DrawDeferred();
+// A glyph row's eight pixels as bytes in memory order: 0xFF where a bit is set.
+std::uint64_t GlyphRowMask(std::uint8_t bits);
+// Every cell set to `value`.
+void FillCells(std::span<Cell> cells, Cell value);
 // Drawing colour for the mode (CgaHires: 0 black, anything else white).
 int DrawColour(int colour);
 void SetPixel(int x, int y, int colour);  // clipped
@@ -107,10 +129,18 @@ void Play(std::span<const ToneSegment> segments);
 
 // Recording (record.cpp): a key taken after `waited` seconds of the game's
 // own time; a key wait is a line, a typed line ends at its Enter. A key
-// that a poll took was waited for by the polls, not by the clock.
+// that a poll took was waited for by the polls, not by the clock; one that
+// came after empty polls has its wait written even when it is 0, as the
+// replay then takes it at a later poll than the first.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
+// The game ends at a key wait (the window closed, the keys ran out): the
+// time it waited, so the game goes on from there and not from its last key.
+void RecordLeft(double waited);
+// A room entered: "ROOM FLAGS..." as a comment line of the recording,
+// and to the backend, whose replay checks it.
+void RecordCheckpoint(const std::string& where);
 // An empty poll at `at`; polls that ended without a key, now; the wait
-// to record for a key that a poll took at `keyAt`.
+// to record for a key that a poll took at `keyAt` (-1: at the first poll).
 void RecordEmptyPoll(double at);
 void RecordPollsEnded(double now);
 double PolledFor(double keyAt);

@@ -3,6 +3,7 @@
 // state (mode, cursor, colours, music settings, last point).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ void Beep();
 // Keyboard. A key without a character arrives as "\0" and then its scan code.
 std::string WaitKey();
 std::string PollKey();
+// A polling scene is back where it stood when it last called this, and
+// what it does until the next key depends on the frame's state alone (its
+// own variables are as they were). A replay that knows no key comes for a
+// while lets whole rounds pass at once, to the same picture and clock.
+void SceneComesRound();
 // A typed line: Backspace, Esc (clears the line), F3 (the rest of the last
 // line entered in the same input) and up (that whole line). A key beyond
 // `longest` characters beeps.
@@ -52,6 +58,10 @@ struct LineInput {
   int longest = kLongestLine;
 };
 std::string ReadLine(const LineInput& input = {});
+// The recalled lines of these inputs are forgotten.
+void ForgetLines(std::initializer_list<std::string_view> inputs);
+// The input InputNumber and InputText read at `prompt`.
+std::string PromptInput(std::string_view prompt);
 // These recall the last line typed at the same prompt.
 double InputNumber(std::string_view prompt);
 std::string InputText(std::string_view prompt);

@@ -94,10 +94,12 @@ ResumeAnswer AskToContinue(Backend& backend) {
   return open ? answer : ResumeAnswer::Quit;
 }
 
-bool SayRecordingUnfit(Backend& backend) {
-  return OnItsOwn(backend, [] {
+bool SayRecordingUnfit(Backend& backend) { return SayNewGame(backend, kUnfit); }
+
+bool SayNewGame(Backend& backend, std::string_view why) {
+  return OnItsOwn(backend, [why] {
     Frame();
-    Centred(11, kUnfit, 14, false);
+    Centred(11, why.substr(0, 64), 14, false);
     Centred(14, kGoOn, 15, false);
     GoOnWithAnyKey();
     const std::string key = WaitKey();

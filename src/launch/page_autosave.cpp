@@ -8,16 +8,15 @@
 #include <string>
 
 #include "game/resume.h"
-#include "game/run_game.h"
+#include "launch/continue_flow.h"
 #include "options/options.h"
 #include "platform/replay/recording.h"
-#include "platform/replay/replay_backend.h"
 
 extern "C" {
 // The page's store: "autosave", "prev" and "finished" (kelmoro_web.js).
 char* kelweb_save_get(const char* slot);  // malloc'd, or null
 int kelweb_save_put(const char* slot, const char* text);
-void kelweb_save_move(const char* from, const char* to);
+int kelweb_save_move(const char* from, const char* to);  // 0: the store is full or shut
 void kelweb_save_problem();
 }
 
@@ -32,22 +31,51 @@ std::string Load(const char* slot) {
   return s;
 }
 
-// The autosave, written through to the store at every flush (the frame
-// flushes once a key); the last write can be taken back.
-class PageSave : public std::streambuf {
+// Reads as a recording without a single key: no game to offer or to keep.
+bool EmptyGame(const std::string& text) {
+  Recording rec;
+  std::string why;
+  return ReadRecording(text, &rec, &why) && !rec.HasKeys();
+}
+
+// The page's store as the kept game's writer: the autosave, written
+// through at every flush (the frame flushes once a key). A full store is
+// said once and loses nothing: the game kept before stays as it was.
+class PageWriter : public GameWriter, private std::streambuf {
  public:
-  PageSave() : stream_(this) {}
-  std::ostream& Stream() { return stream_; }
-  void Begin(const std::string& text) {
+  PageWriter() : stream_(this) {}
+
+  std::ostream& Begin(const std::string& text, bool goesOn) override {
+    begun_ = true;
+    // A new game: the one before it is kept one step back, unless it is no
+    // game at all.
+    if (!goesOn) {
+      const std::string before = Load("autosave");
+      if (!before.empty() && !EmptyGame(before) && !kelweb_save_move("autosave", "prev")) {
+        Broke();
+      }
+    }
     text_ = text;
     Put();
-  }
-  void TakeBackLastWrite() {
-    text_.resize(lastWriteAt_);
-    Put();
+    return stream_;
   }
 
- protected:
+  void End(Ending how) override {
+    if (!begun_ || broken_) return;
+    if (EmptyGame(text_)) {
+      text_.clear();  // not a key pressed: nothing to offer next time
+      Put();
+    } else if (how == Ending::Finished) {
+      if (!kelweb_save_move("autosave", "finished")) Broke();
+    } else if (how == Ending::Left) {
+      text_.resize(lastWriteAt_);
+      Put();
+    }
+  }
+
+  bool Broken() const override { return broken_; }
+
+ private:
   int overflow(int c) override {
     if (c != traits_type::eof()) pending_.push_back(static_cast<char>(c));
     return traits_type::not_eof(c);
@@ -65,30 +93,20 @@ class PageSave : public std::streambuf {
     return 0;
   }
 
- private:
   void Put() {
-    if (broken_) return;
-    if (!kelweb_save_put("autosave", text_.c_str())) {
-      broken_ = true;  // the store is full or shut: said once, played on
-      kelweb_save_problem();
-    }
+    if (!broken_ && !kelweb_save_put("autosave", text_.c_str())) Broke();
   }
+  void Broke() {
+    if (broken_) return;
+    broken_ = true;  // the store is full or shut: said once, played on
+    kelweb_save_problem();
+  }
+
   std::ostream stream_;
   std::string text_, pending_;
   std::size_t lastWriteAt_ = 0;
-  bool broken_ = false;
+  bool begun_ = false, broken_ = false;
 };
-
-// After a game: one played to its end is put away, one ended with "ENDE"
-// loses that key, so it goes on before it.
-void Kept(const ReplayBackend& run, int code, PageSave& save) {
-  if (!run.Live() || run.Quit() || code != 0) return;
-  if (CurrentRoomName() == "Finale") {
-    kelweb_save_move("autosave", "finished");
-  } else {
-    save.TakeBackLastWrite();
-  }
-}
 
 }  // namespace
 
@@ -96,62 +114,49 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   const std::string saved = autosave ? Load("autosave") : std::string();
   Recording rec;
   Command head;
-  bool unfit = false;
-  if (!saved.empty()) {
+  bool unfit = false, continuing = false;
+  std::string why;
+  const bool reads = !saved.empty() && ReadRecording(saved, &rec, &why);
+  // A game without a key is not offered.
+  if (!saved.empty() && !(reads && !rec.HasKeys())) {
     switch (AskToContinue(page)) {
-      case ResumeAnswer::Continue: {
-        std::string why;
-        unfit = ReadRecording(saved, KELMORO_VERSION, &rec, &why) != RecordingCheck::Fine ||
-                ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
+      case ResumeAnswer::Continue:
+        unfit = !reads || ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
+        continuing = !unfit;
         break;
-      }
       case ResumeAnswer::NewGame:
-        kelweb_save_move("autosave", "prev");
         break;
       case ResumeAnswer::Quit:
         return 0;
     }
   }
-  PageSave save;
-  if (!unfit && !rec.items.empty()) {
-    FrameOptions frame = options;
-    frame.speed = head.speed;
-    frame.oldSpeed = head.oldSpeed;
-    frame.recordedStartOfDay = head.startOfDay;
-    GameStart start;
-    start.skipIntro = head.skipIntro;
-    ReplayOptions replay;
-    replay.startOfDay = head.startOfDay;
-    replay.endsInLine = rec.endsInLine;
-    replay.onLive = [&](const VirtualClock& clock) {
-      save.Begin(rec.text);
-      ContinueRecording(&save.Stream(), clock);
-    };
-    ReplayBackend run(page, rec.items, replay);
-    const int code = RunGame(run, frame, nullptr, start);
-    if (!run.Failed()) {
-      Kept(run, code, save);
-      return code;
-    }
+  PageWriter save;
+  if (continuing) {
+    GamePlan plan;
+    plan.frame = options;
+    plan.frame.speed = head.speed;
+    plan.frame.oldSpeed = head.oldSpeed;
+    plan.frame.inputRules = head.inputRules;
+    plan.start.skipIntro = head.skipIntro;
+    plan.kept = rec;
+    plan.startOfDay = head.startOfDay;
+    plan.keep = true;
+    const GameOutcome outcome = PlayOn(page, plan, &save);
+    if (!outcome.unfit) return outcome.end.code;
     unfit = true;
   }
-  if (unfit) {
-    if (!SayRecordingUnfit(page)) return 0;
-    kelweb_save_move("autosave", "prev");
-  }
-  FrameOptions frame = options;
+  if (unfit && !SayRecordingUnfit(page)) return 0;
+  GamePlan plan;
+  plan.frame = options;
+  plan.keep = autosave;
   if (autosave) {
     Command asPlayed;
-    asPlayed.speed = frame.speed;
-    asPlayed.oldSpeed = frame.oldSpeed;
-    save.Begin(
-        RecordingHead(KELMORO_VERSION, page.StartOfDay(), asPlayed, &frame.recordedStartOfDay));
-    frame.record = &save.Stream();
+    asPlayed.speed = plan.frame.speed;
+    asPlayed.oldSpeed = plan.frame.oldSpeed;
+    plan.head =
+        RecordingHead(KELMORO_VERSION, page.StartOfDay(), asPlayed, &plan.frame.recordedStartOfDay);
   }
-  ReplayBackend run(page, {}, {});
-  const int code = RunGame(run, frame);
-  if (autosave) Kept(run, code, save);
-  return code;
+  return PlayOn(page, plan, autosave ? &save : nullptr).end.code;
 }
 
 }  // namespace kel

@@ -116,6 +116,17 @@ const OptionSpec kOptions[] = {
      .help = "pauses, drawing pace and tunes, {range} (2: twice as fast; tempo, not pitch)",
      .set = [](Command& c, const OptionValue& v) { c.speed = v.number; },
      .recorded = true},
+    {.name = "--input-rules",
+     .kind = K::Whole,
+     .meta = "N",
+     .lo = 1,
+     .hi = kInputRulesNow,
+     .group = kBoth,
+     .help = "how keys act in a recording made under older rules: 1 before typed lines took "
+             "Esc, F3 and the up arrow (every line 200 characters, no beep), 2 today's (the "
+             "default; a recording's head names its own)",
+     .set = [](Command& c, const OptionValue& v) { c.inputRules = static_cast<int>(v.number); },
+     .recorded = true},
     {.name = "--read-aloud",
      .group = kBoth,
      .help = "speak the boxes, menus and the PC's answers in German (the window remembers it)",
@@ -358,6 +369,7 @@ std::string RecordingHead(std::string_view version, double startOfDay, const Com
   const double speed = old ? c.oldSpeed : c.speed;
   if (speed != 1) head += " --speed " + NumberText(speed);
   if (c.skipIntro) head += " --skip-intro";
+  if (c.inputRules != kInputRulesNow) head += " --input-rules " + std::to_string(c.inputRules);
   head += "\n";
   if (speed != 1 && !old) head += std::string(kSpeedSense) + " 2 is twice as fast\n";
   return head;

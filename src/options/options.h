@@ -14,6 +14,8 @@ namespace kel {
 // --speed: 2 is twice as fast.
 inline constexpr double kSpeedMin = 0.01, kSpeedMax = 100;
 
+inline constexpr int kInputRulesNow = 2;
+
 // The command line, before any file is touched.
 struct Command {
   bool headless = false;
@@ -25,6 +27,9 @@ struct Command {
   // fast, tunes as they are); see ApplyRecordingHead.
   double oldSpeed = 1;
   bool skipIntro = false;
+  // How keys act (FrameOptions::inputRules): 2 today's, 1 those of the
+  // recordings made before typed lines took Esc, F3 and the up arrow.
+  int inputRules = kInputRulesNow;
   bool readAloud = false;
   // Window options; unset ones come from the settings file.
   std::optional<int> scale, volume;

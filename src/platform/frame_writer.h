@@ -24,11 +24,14 @@ class FrameWriter : public Backend {
   KeyResult WaitKey() override { return inner_.WaitKey(); }
   KeyResult PollKey() override;
   void DropPendingKeys() override { inner_.DropPendingKeys(); }
+  bool Closed() override { return inner_.Closed(); }
   void Speak(Voice voice, std::string_view utf8) override { inner_.Speak(voice, utf8); }
   void SpeakNext(Voice voice, std::string_view utf8) override { inner_.SpeakNext(voice, utf8); }
   void Hush() override { inner_.Hush(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
   void Warn(const std::string& problem) override { inner_.Warn(problem); }
+  void Note(const std::string& text) override { inner_.Note(text); }
+  void Tell(const std::string& text, double seconds) override { inner_.Tell(text, seconds); }
 
   // The first picture that cannot be written, as it happens.
   void OnProblem(std::function<void(const std::string&)> handler) {

@@ -13,7 +13,7 @@ Room Finale() {
   // A key pressed during the long schoolyard must not end the game at once.
   FlushKeys();
   WaitAnyKey();
-  EndProgram();
+  return Room::End;  // played to its end
 }
 
 }  // namespace kel

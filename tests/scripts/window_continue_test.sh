@@ -2,8 +2,9 @@
 # A game in the window put down hard and picked up again under Xvfb: killed
 # in the music room, started again it asks, J shows the picture it was left
 # at, and it plays on. A game played to its end is not offered again; a
-# recording of another version gets the message and a new game, and stays
-# as it was.
+# recording without checkpoints that no longer plays as recorded gets the
+# message and a new game, and stays as it was; one with checkpoints goes on
+# in the last room that matched and says so.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
 # ctest run serial: it waits on the window with timeouts while it plays
@@ -17,75 +18,43 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-
-# Waits until file $1 has a line matching $2, or $3 such lines.
-wait_for() {
-  for _ in $(seq 300); do
-    [ "$(grep -c -- "$2" "$1" 2> /dev/null)" -ge "${3:-1}" ] && return 0
-    kill -0 "$game_pid" 2> /dev/null || { echo "FAIL: the game ended before: $2"; exit 1; }
-    sleep 0.1
-  done
-  echo "FAIL: no '$2' in $1; its last lines:"
-  tail -5 "$1"
-  exit 1
-}
-wait_file() {
-  for _ in $(seq 100); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-send() {  # send TRACE KEYS...: a key script typed into the window
-  local trace=$1
-  shift
-  printf '%s\n' "$@" > "$work/send.keys"
-  python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$trace"
-}
-start() {  # start OUT OPTIONS...: the game in the window, asking when a game is kept
-  local out=$1
-  shift
-  SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss "$@" \
-    > "$out" 2>&1 &
-  game_pid=$!
-  window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
-  [ -n "$window" ] || { echo "FAIL: no window"; cat "$out"; exit 1; }
-}
-ended() {  # waits up to 10 s for the game to end by itself
-  for _ in $(seq 100); do
-    kill -0 "$game_pid" 2> /dev/null || { wait "$game_pid"; game_pid=; return 0; }
-    sleep 0.1
-  done
-  return 1
+wait_file() { wait_until 10 test -e "$1"; }
+# SIGTERM, and the window closes by itself.
+term() {
+  kill -TERM "$game_pid"
+  wait_exit 10 || fail "the window did not close on SIGTERM"
 }
 
 # ---- killed in the music room, at the TV's talk ----
-start "$work/1.out" --skip-intro --speed 100 --trace "$work/1.trace" --frames "$work/1"
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 --trace "$work/1.trace" \
+  --frames "$work/1"
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 wait_for "$work/1.trace" $'\troom\tEditorsRoom'
-send "$work/1.trace" '{space*12}' 'w{space*30}' 'o'
+send --trace "$work/1.trace" '{space*12}' 'w{space*30}' 'o'
 wait_for "$work/1.trace" $'\troom\tMusicRoom'
-send "$work/1.trace" 'f'
-wait_for "$work/1.trace" $'\tkey\tf'
-sleep 1  # the talk's first box, at its key wait
+waits=$(grep -c waiting "$log")
+send --trace "$work/1.trace" 'f'
+# The talk's first box, at its key wait.
+wait_lines "$log" waiting $((waits + 1)) 60 || { echo "FAIL: no talk after F"; exit 1; }
 kill -9 "$game_pid"
 wait "$game_pid" 2> /dev/null
 game_pid=
 [ -s "$saves/autosave.keys" ] || { echo "FAIL: no autosave in $saves"; exit 1; }
 last=$(ls "$work/1" | tail -1)
 
-start "$work/2.out" --trace "$work/2.trace" --frames "$work/2"
-sleep 1.5
+start_asking -- --mute --no-pause-on-focus-loss --trace "$work/2.trace" --frames "$work/2"
+wait_log waiting 20 || { echo "FAIL: no question"; cat "$work/out"; exit 1; }
 [ -e "$work/2.trace" ] && fail "the game began without asking"
-send /dev/null 'j'
-wait_file "$work/2/00001.png" || { echo "FAIL: no picture after J"; cat "$work/2.out"; exit 1; }
+send 'j'
+# The picture it was left at is written before the game waits at it.
+wait_lines "$log" waiting 2 60 || { echo "FAIL: no key wait after J"; cat "$work/out"; exit 1; }
 cmp -s "$work/1/$last" "$work/2/00001.png" ||
   fail "J shows another picture than the one the game was left at ($last)"
 keys=$(grep -c $'\tkey\t' "$work/2.trace")
 [ "$keys" = "$(grep -c $'\tkey\t' "$work/1.trace")" ] || fail "the replay read $keys keys"
-send "$work/2.trace" '{space}'
+send --trace "$work/2.trace" '{space}'
 wait_for "$work/2.trace" $'\tkey\t' $((keys + 1))
-kill -TERM "$game_pid"
-ended || fail "the window did not close on SIGTERM"
+term
 # The continued autosave is the whole game: replayed, the same events.
 events() { cut -f2- "$1" | grep -E $'^(room|flag|text|music|input|key)\t'; }
 "$kelmoro" --headless --keys "$saves/autosave.keys" --trace "$work/replay.trace" > /dev/null 2>&1
@@ -96,42 +65,43 @@ diff <(events "$work/2.trace") <(events "$work/replay.trace") > "$work/diff" ||
 # The playthrough without its last key, continued and finished in the window.
 head -c -2 "$fixtures/playthrough_detours.keys" > "$work/almost.keys"
 tail -c 2 "$fixtures/playthrough_detours.keys" | grep -q '^x$' || fail "the playthrough ends otherwise"
-start "$work/3.out" --continue "$work/almost.keys" --frames "$work/3"
-wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/3.out"; exit 1; }
+start_asking -- --mute --no-pause-on-focus-loss --continue "$work/almost.keys" --frames "$work/3"
+wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/out"; exit 1; }
 [ -s "$saves/autosave.prev.keys" ] || fail "the game before was not kept one step back"
-send /dev/null 'x'
-ended || fail "the finale's key did not end the game"
+send 'x'
+wait_exit 10 || fail "the finale's key did not end the game"
 [ -e "$saves/finished.keys" ] || fail "no finished.keys"
 [ -e "$saves/autosave.keys" ] && fail "a finished game is still the autosave"
-start "$work/4.out" --trace "$work/4.trace"
+start_asking -- --mute --no-pause-on-focus-loss --speed 100 --trace "$work/4.trace"
 wait_for "$work/4.trace" $'\troom\tIntro'
-kill -TERM "$game_pid"
-ended
+term
 
-# ---- another version: the message, a new game, the file as it was ----
+# ---- a game without checkpoints that no longer plays as recorded (another
+# version's, ending in its first menu): the message, a new game, the file as
+# it was ----
 {
   echo "# kelmoro 0.0.1: a recorded game. Replay: kelmoro --headless --keys FILE"
   echo "# kelmoro-options: --clock 12:00:00.000000"
-  echo "{space*60}1"
+  echo "{space*60}1{space*10}e{space}"
 } > "$work/old.keys"
 cp "$work/old.keys" "$work/old.copy"
-start "$work/5.out" --continue "$work/old.keys" --trace "$work/5.trace"
-sleep 1
-[ -e "$work/5.trace" ] && fail "the other version's game was played"
-grep -q "recorded by kelmoro 0.0.1" "$work/5.out" || fail "no word of the version: $(cat "$work/5.out")"
-send /dev/null '{space}'
+start_asking -- --mute --no-pause-on-focus-loss --speed 100 --continue "$work/old.keys" \
+  --trace "$work/5.trace"
+wait_log waiting 20 || { echo "FAIL: no message"; cat "$work/out"; exit 1; }
+grep -q "does not play as recorded" "$work/out" || fail "no word of it: $(cat "$work/out")"
+grep -q $'\troom\t' "$work/5.trace" && fail "the unfit game's replay stayed in the trace"
+send '{space}'
 wait_for "$work/5.trace" $'\troom\tIntro'
-kill -TERM "$game_pid"
-ended
-cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
+term
+cmp -s "$work/old.keys" "$work/old.copy" || fail "the unfit game's file was changed"
 
 # ---- "ENDE" by mistake costs nothing ----
-start "$work/7.out" --new-game --skip-intro --speed 100 --trace "$work/7.trace"
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 --trace "$work/7.trace"
 wait_for "$work/7.trace" $'\troom\tEditorsRoom'
-send "$work/7.trace" '{space*12}'
+send --trace "$work/7.trace" '{space*12}'
 wait_for "$work/7.trace" '"NDE"'
-send /dev/null 'e'
-ended || fail "ENDE did not end the game"
+send 'e'
+wait_exit 10 || fail "ENDE did not end the game"
 tail -1 "$saves/autosave.keys" | grep -q 'e$' && fail "the autosave keeps the key that ended it"
 "$kelmoro" --headless --keys "$saves/autosave.keys" > "$work/7.replay" 2>&1
 [ $? = 3 ] && grep -q "EditorsRoom waits for a key" "$work/7.replay" ||
@@ -139,15 +109,39 @@ tail -1 "$saves/autosave.keys" | grep -q 'e$' && fail "the autosave keeps the ke
 
 # ---- a recording watched in the window: at its own pace ----
 {
-  echo "# kelmoro-options: --clock 12:00:00.000000 --speed 0.01 --skip-intro"
+  echo "# kelmoro-options: --clock 12:00:00.000000 --speed 100 --skip-intro"
+  echo "# kelmoro-speed: 2 is twice as fast"
   echo "{wait 2}{space}"
 } > "$work/watch.keys"
-start "$work/6.out" --no-autosave --keys "$work/watch.keys" --trace "$work/6.trace"
-sleep 1
-grep -q $'\tkey\t' "$work/6.trace" && fail "the watched recording did not wait its 2 s"
+begun=$(date +%s.%N)
+start_asking -- --mute --no-pause-on-focus-loss --no-autosave --keys "$work/watch.keys" \
+  --trace "$work/6.trace"
 wait_for "$work/6.trace" $'\tkey\t{space}'
-kill -TERM "$game_pid"
-ended
+took=$(awk -v a="$begun" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+awk -v t="$took" 'BEGIN {exit !(t >= 2)}' ||
+  fail "the watched recording did not wait its 2 s (its key after $took s)"
+term
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched"
+# ---- a kept game this version plays otherwise (a key changed after the
+# editor's room was entered): on in that room, and the window says so ----
+"$kelmoro" --headless --keys "$fixtures/playthrough_detours.keys" --record "$work/all.keys" \
+  > /dev/null 2>&1
+python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+at = text.index("# kelmoro-at: EditorsRoom", text.index("editorsRoomVisited 1"))
+line = text.index("\n", at) + 1
+assert text[line:line + 2] == "r\n"
+open(sys.argv[2], "w").write(text[:line] + "l\n" + text[line + 2:line + 4000])
+' "$work/all.keys" "$work/changed.keys" || fail "no recording to change"
+start_asking -- --mute --no-pause-on-focus-loss --no-autosave --continue "$work/changed.keys" \
+  --trace "$work/8.trace"
+wait_for "$work/8.trace" $'\tchanged\tEditorsRoom'
+grep -q "no longer plays as recorded" "$work/out" || fail "no word of the change: $(cat "$work/out")"
+said="Kelmoro hat sich seit deinem letzten Spiel veraendert. Es geht in der Redaktion weiter."
+title_says() { window_name "$window" | grep -qF "$said"; }
+wait_until 5 title_says || fail "the title does not say it (got '$(window_name "$window")')"
+term
+
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched, a changed game gone on where it last matched"
 exit "$failures"

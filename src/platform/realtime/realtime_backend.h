@@ -45,6 +45,11 @@ class RealtimeBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Events only: a pause or a picture waits for the game's next turn.
+  bool Closed() override {
+    PumpEvents();
+    return stopped_;
+  }
   // Read aloud: a text starts when its picture goes up. Held back while
   // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;
@@ -67,6 +72,9 @@ class RealtimeBackend : public Backend {
   // for this long, once.
   static constexpr double kHurryHintAfter = 5;
   static constexpr double kHurryHintSeconds = 3;
+  // A note for the player: a banner near the foot of the picture.
+  void Note(const std::string& text) override { Notice(text); }
+  void Tell(const std::string& text, double seconds) override { Notice(text, seconds); }
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();

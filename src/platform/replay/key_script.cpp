@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "frame/frame.h"
 #include "frame/key_names.h"
 #include "frame/numbers.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr long kMaxCount = 1000000;
 // Keys and waits of a whole script, so that repeats cannot run away.
 constexpr std::size_t kMaxItems = 1000000;
-// No game needs a longer wait; a poll stretch stays short to run.
-constexpr double kMaxWaitSeconds = 24 * 3600;
+// A recording writes a longer time as several.
+constexpr double kMaxWaitSeconds = kLongestWait;
 
 bool ParseCount(std::string_view s, long* out) { return ParseWhole(s, 0, kMaxCount, out); }
 

@@ -6,6 +6,19 @@
 
 namespace kel {
 
+ScriptFeed::ScriptFeed(const std::vector<ScriptItem>& items) : items_(items.begin(), items.end()) {
+  for (const ScriptItem& item : items_) keysLeft_ += item.IsWait() ? 0 : 1;
+}
+
+bool ScriptFeed::PollFindsScript(const VirtualClock& clock) const {
+  if (keysLeft_ > 0) return true;
+  if (items_.empty()) return false;
+  // Waits alone are left: the first still runs at this poll.
+  const std::int64_t until =
+      waitUntil_ >= 0 ? waitUntil_ : clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+  return clock.Ticks() < until;
+}
+
 void ScriptFeed::DropEmptyClicks() {
   while (!items_.empty() && items_.front().IsClick()) {
     const ScriptItem& c = items_.front();
@@ -13,6 +26,7 @@ void ScriptFeed::DropEmptyClicks() {
     if (ClickedKey(hits_, c.clickRow, c.clickCol)) return;
     TraceEvent("click", where + " nothing");
     items_.pop_front();
+    --keysLeft_;
   }
 }
 
@@ -20,6 +34,8 @@ KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
   const ScriptItem item = items_.front();
   items_.pop_front();
+  ++keysTaken_;
+  --keysLeft_;
   if (item.IsClick()) {
     TraceEvent("click", std::to_string(item.clickRow) + " " + std::to_string(item.clickCol));
     return {KeyStatus::Key, *ClickedKey(hits_, item.clickRow, item.clickCol)};
@@ -39,7 +55,12 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
   for (DropEmptyClicks(); !items_.empty() && items_.front().IsWait(); DropEmptyClicks()) {
-    if (waitUntil_ < 0) waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+    // A wait is never over at the poll that begins it: after {wait 0} the
+    // key comes at the next poll, even one at the same moment.
+    if (waitUntil_ < 0) {
+      waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+      return {KeyStatus::None};
+    }
     if (clock.Ticks() < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;
     items_.pop_front();

@@ -275,14 +275,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // 0 when the store is full or shut: then nothing has moved.
   kelweb_save_move: function (from, to) {
     try {
       var s = window.localStorage;
       var text = s.getItem('kelmoro.' + UTF8ToString(from));
-      if (text === null) return;
+      if (text === null) return 1;
       s.setItem('kelmoro.' + UTF8ToString(to), text);
       s.removeItem('kelmoro.' + UTF8ToString(from));
+      return 1;
     } catch (e) {
+      return 0;
     }
   },
 

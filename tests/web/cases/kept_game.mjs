@@ -1,5 +1,6 @@
 // The game kept in the browser: a reload asks, J goes on at the picture it
-// was left at, "Neues Spiel" starts anew with the old game one step back.
+// was left at, "Neues Spiel" starts anew with the old game one step back,
+// and a full store loses nothing.
 import {check, open, press, run, scriptKeys, tour, waitFor} from '../harness.mjs';
 
 await run(async () => {
@@ -43,4 +44,31 @@ await run(async () => {
     prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
   check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
     fresh.prev > 3, JSON.stringify(fresh));
+
+  // A full store says so when a new game starts and keeps the game it had.
+  for (let i = 0; i < 3; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, 3, 20000);
+  const game = await kept.page.evaluate(() => {
+    localStorage.removeItem('kelmoro.prev');  // moving the game needs room of its own
+    let chunk = 'x'.repeat(1 << 20);
+    for (let n = 0; chunk.length >= 16; n++) {
+      try {
+        localStorage.setItem('kelmoro.filler' + n, chunk);
+      } catch (e) {
+        chunk = chunk.slice(chunk.length / 2);
+      }
+    }
+    return localStorage.getItem('kelmoro.autosave');
+  });
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  await press(kept.cdp, 'n');
+  await waitFor(kept.page, 1, 20000);
+  const full = await kept.page.evaluate(() => ({problem: !!kelmoro.saveProblem,
+    autosave: localStorage.getItem('kelmoro.autosave')}));
+  check('a full store says so and keeps the game it had', full.problem &&
+    full.autosave === game && game.split('\n').length > 3, JSON.stringify(full).slice(0, 200));
 });
