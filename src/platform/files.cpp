@@ -64,7 +64,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Open(const std::string& path, bool wholeLines) {
+void OutputFile::Start(const std::string& path, bool wholeLines) {
   Close();
   path_ = path;
   wholeLines_ = wholeLines;
@@ -73,6 +73,10 @@ bool OutputFile::Open(const std::string& path, bool wholeLines) {
   trouble_ = {};
   setp(buffer_, buffer_ + sizeof buffer_);
   stream_.clear();
+}
+
+bool OutputFile::Open(const std::string& path, bool wholeLines) {
+  Start(path, wholeLines);
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     trouble_ = {FileTrouble::Step::Write, path_, errno};
@@ -84,14 +88,7 @@ bool OutputFile::Open(const std::string& path, bool wholeLines) {
 }
 
 bool OutputFile::OpenToAppend(const std::string& path, off_t keep, bool fileOnly, bool wholeLines) {
-  Close();
-  path_ = path;
-  wholeLines_ = wholeLines;
-  written_ = lineEnd_ = lastWriteAt_ = 0;
-  problem_.clear();
-  trouble_ = {};
-  setp(buffer_, buffer_ + sizeof buffer_);
-  stream_.clear();
+  Start(path, wholeLines);
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {

@@ -78,6 +78,7 @@ class OutputFile : public std::streambuf {
   std::streamsize xsputn(const char* s, std::streamsize n) override;
 
  private:
+  void Start(const std::string& path, bool wholeLines);  // closes, then a fresh state
   bool Flush();
   bool Put(const char* data, std::size_t size);
   bool Fail(int error);
