@@ -1,9 +1,11 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/controls.h"
 #include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
 #include "platform/replay/recording.h"
@@ -436,6 +439,27 @@ int RunHeadless(kel::Command c) {
                                                                               : 1;
 }
 
+// The F1 menu's new game: the program again, with the same options but
+// what picked the game (the kept game is kept one step back as always).
+void NewGameInPlace(int argc, char** argv) {
+  std::vector<std::string> args{"--new-game"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--new-game" || a.starts_with("--continue=") || a.starts_with("--keys=")) continue;
+    if (a == "--keys" || a == "--continue") {
+      // --continue's file is optional.
+      if (i + 1 < argc && (a == "--keys" || argv[i + 1][0] != '-')) ++i;
+      continue;
+    }
+    args.emplace_back(a);
+  }
+  std::vector<char*> av{argv[0]};
+  for (std::string& a : args) av.push_back(a.data());
+  av.push_back(nullptr);
+  execv("/proc/self/exe", av.data());
+  std::cerr << "kelmoro: cannot start a new game: " << std::strerror(errno) << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,7 +467,7 @@ int main(int argc, char** argv) {
   const kel::ParseResult parsed = kel::ParseCommand({argv + 1, argv + argc}, &command);
   switch (parsed.what) {
     case kel::Parsed::Help:
-      std::cout << kel::HelpText();
+      std::cout << kel::HelpText(kel::ControlsHelp());
       return 0;
     case kel::Parsed::Version:
       std::cout << "kelmoro " << KELMORO_VERSION << "\n";
@@ -457,5 +481,8 @@ int main(int argc, char** argv) {
   // A file-size limit fails the write (and is said) instead of ending the
   // program.
   std::signal(SIGXFSZ, SIG_IGN);
-  return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
+  if (command.headless) return RunHeadless(std::move(command));
+  const int code = RunWindow(std::move(command));
+  if (kel::NewGameWanted()) NewGameInPlace(argc, argv);
+  return code;
 }

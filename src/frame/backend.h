@@ -13,6 +13,8 @@
 
 namespace kel {
 
+struct HitMap;
+
 // A key as the keyboard delivers it: a character code, or code 0 and the
 // PC scan code for keys without a character.
 struct Key {
@@ -95,6 +97,10 @@ class Backend {
     (void)repeats;
     return 0;
   }
+
+  // What the picture presented next accepts where (hit_map.h), for clicks
+  // and taps; given whenever it changes, before the picture.
+  virtual void Accepts(const HitMap& /*map*/) {}
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }

@@ -19,6 +19,7 @@ namespace detail {
 // The next key for WaitKey and ReadLine.
 Key NextKey(PresentReason why, bool inLine) {
   PayPace();
+  SendHits(inLine);
   Show(why);
   RecordPollsEnded(GameNow());
   // What happened so far can be read while the game waits or polls.
@@ -30,6 +31,7 @@ Key NextKey(PresentReason why, bool inLine) {
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
+  KeyWaitOver();
   ++S().keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
@@ -91,6 +93,7 @@ std::string PollKey() {
   FrameState& st = S();
   if (st.pendingScan >= 0) return WaitKey();
   PayPace();
+  SendHits(false);
   Show(PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
   const double asked = GameNow();

@@ -1,5 +1,7 @@
 #include "game/resume.h"
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -28,6 +30,13 @@ void Centred(int row, std::string_view cp437, int colour, bool hotKey) {
     SetColor(colour);
     PrintInline(text);
   }
+}
+
+// A click on the centred answer presses its hot key.
+void Offered(int row, std::string_view cp437) {
+  // The letter as typed without Shift.
+  const std::string key(1, static_cast<char>(std::tolower(static_cast<unsigned char>(cp437[0]))));
+  OfferKey(row, 41 - Length(cp437) / 2, Length(cp437), key, cp437);
 }
 
 // A white double frame on a blue field.
@@ -74,6 +83,8 @@ ResumeAnswer AskToContinue(Backend& backend) {
     Centred(13, kYes, 15, true);
     Centred(14, kNo, 15, true);
     for (;;) {
+      Offered(13, kYes);
+      Offered(14, kNo);
       const std::string key = ToUpper(WaitKey());
       if (key == std::string(1, '\0')) WaitKey();  // a key without a character
       if (key == "J") return void(answer = ResumeAnswer::Continue);
@@ -90,6 +101,7 @@ bool SayNewGame(Backend& backend, std::string_view why) {
     Frame();
     Centred(11, why.substr(0, 64), 14, false);
     Centred(14, kGoOn, 15, false);
+    GoOnWithAnyKey();
     const std::string key = WaitKey();
     if (key == std::string(1, '\0')) WaitKey();
   });

@@ -329,13 +329,10 @@ constexpr std::string_view kPlaying =
     "  Menus show hot-key letters in yellow: press the letter (either case).\n"
     "  In talks any key shows the next box; at a numbered choice press the digit.\n"
     "  In the school's PC type commands and press Enter.\n"
-    "  Pause pauses the game (so does leaving the window); any key goes on.\n"
-    "  Tab held hurries the game on: eight times as fast, without sound.\n"
-    "  Ctrl+F10 mutes, Ctrl+F11 and Ctrl+F12 turn the sound down and up.\n"
-    "  F8 turns reading aloud on and off (see --read-aloud).\n"
-    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
-    "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
-    "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n";
+    "  A click on a menu word or a numbered option presses its key; elsewhere,\n"
+    "  where any key goes on, a click does too.\n"
+    "  To quit choose \"ENDE\" in a menu or close the window.\n"
+    "Keys the window keeps for itself:\n";
 
 }  // namespace
 
@@ -397,7 +394,7 @@ ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
   return {};
 }
 
-std::string HelpText() {
+std::string HelpText(std::string_view controls) {
   constexpr std::size_t kColumn = 25, kWidth = 79;
   std::string text =
       "Usage: kelmoro [options]\n"
@@ -405,6 +402,7 @@ std::string HelpText() {
       "       kelmoro --headless --continue FILE [--keys MORE] [options]\n"
       "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n\n";
   text += kPlaying;
+  text += controls;
   for (const Group& g : kGroups) {
     text += "\n";
     if (!g.name.empty()) text += std::string(g.name) + ":\n";

@@ -105,7 +105,8 @@ std::string RecordingHead(std::string_view version, double startOfDay, const Com
 ParseResult ApplyRecordingHead(std::string_view recording, Command* c);
 
 // Usage, the game's keys and every option of the table, grouped.
-std::string HelpText();
+// `controls`: the keys the window keeps, a line each.
+std::string HelpText(std::string_view controls = {});
 
 bool ParseTimeOfDay(std::string_view s, double* secondsOfDay);
 // To the microsecond; a time that rounds up to midnight is 00:00:00.

@@ -12,7 +12,7 @@ Room Finale() {
   for (const FinaleLine& line : kFinale) PrintAt(line.row, FinaleColumn(line.text), line.text);
   // A key pressed during the long schoolyard must not end the game at once.
   FlushKeys();
-  WaitOneKey();
+  WaitAnyKey();
   return Room::End;  // played to its end
 }
 

@@ -29,6 +29,31 @@ enum class Say {
   ReadAloudOn,       // F8
   ReadAloudOff,
   ReadAloudMissing,  // a build or system without the German voice
+  HurryHint,         // a scene has run a while with no key wanted
+  HurryHintTouch,    // the same where the hurry is a button
+  HelpInTitle,       // the window's title and the page's header: how to get help
+  MenuTitle,         // the F1 menu
+  MenuGoOn,
+  MenuSound,    // {} the sound now: an or aus
+  MenuQuieter,  // {} the level
+  MenuLouder,   // {} the level
+  MenuReadAloud,
+  MenuFullscreen,
+  MenuKeptGames,
+  MenuNewGame,
+  MenuKeys,
+  MenuQuit,
+  MenuOn,      // the word for on
+  MenuOff,     // the word for off
+  NewGameAsk,  // before a new game
+  NewGameYes,
+  NewGameNo,
+  KeysTitle,    // the key help
+  KeysLetters,  // the game's own keys
+  KeysDigits,
+  KeysAnyKey,
+  KeysClick,
+  KeysBack,
 };
 
 // The text for a situation, `detail` in place of its {}; UTF-8.

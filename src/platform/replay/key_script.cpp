@@ -64,6 +64,21 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
           if (tooMany()) return fail(tooManyText);
           continue;
         }
+        if (inner.substr(0, 6) == "click ") {
+          const std::string_view where = inner.substr(6);
+          const std::size_t blank = where.find(' ');
+          long row = 0, col = 0;
+          if (blank == std::string_view::npos || !ParseWhole(where.substr(0, blank), 1, 25, &row) ||
+              !ParseWhole(where.substr(blank + 1), 1, 80, &col)) {
+            return fail("bad click (row 1-25, column 1-80): {" + std::string(inner) + "}");
+          }
+          ScriptItem click;
+          click.clickRow = int(row);
+          click.clickCol = int(col);
+          items->push_back(click);
+          if (tooMany()) return fail(tooManyText);
+          continue;
+        }
         std::string_view name = inner;
         long count = 1;
         if (const std::size_t star = inner.find('*'); star != std::string_view::npos) {

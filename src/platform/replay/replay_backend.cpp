@@ -56,6 +56,11 @@ bool ReplayBackend::WatchedFor(double seconds) {
   return false;
 }
 
+void ReplayBackend::Accepts(const HitMap& map) {
+  script_.Accepts(map);
+  liveBackend_.Accepts(map);
+}
+
 KeyResult ReplayBackend::WaitKey() {
   if (live_) return FromLive(liveBackend_.WaitKey());
   if (failed_) return {KeyStatus::Quit};

@@ -45,6 +45,7 @@ class ReplayBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void Accepts(const HitMap& map) override;
   void DropPendingKeys() override;
   // Silently nothing is seen until the script runs out.
   bool Unseen() override { return !live_ && !options_.watch; }
