@@ -15,8 +15,14 @@
 #     game's log adds the server's reported delay), and CPU while it speaks;
 #   - cold starts out of N (back to back, each against a freshly started
 #     server whose sink has gone to sleep: suspended when idle after 1 s),
-#     the game started before the recorder joins, as on a desktop whose
-#     sink sleeps until a program plays: a start is good only when the first
+#     the sink asleep when the game starts, as on a desktop whose sink
+#     sleeps until a program plays. On PulseAudio the recorder joins after
+#     the game (a monitor recorded keeps the sink awake; the sink's wake
+#     takes long enough for it to join). PipeWire wakes its sink in a few
+#     ms, so a recorder joining after the game misses the first tune's
+#     opening: there the recorder is passive (node.passive, it does not
+#     wake the sink), joins before the game and records from the moment
+#     the game's stream wakes the sink. A start is good only when the first
 #     tune (the maker label's, 2 s) is heard whole, note for note, within
 #     50 ms of its picture; how long the game waited for the device to
 #     play, and in how many it had to start the tune late;
@@ -107,11 +113,17 @@ with open(raw, "wb") as out, open(arrivals, "w") as log:
         out.write(b)
         log.write("%.6f %d\n" % (t, total))
 PY
-start_recorder() {  # raw, arrivals
+start_recorder() {  # raw, arrivals[, passive]
   python3 "$work/recorder.py" "$1" "$2" &
   recorder_pid=$!
   for _ in $(seq 100); do
-    [ -s "$2" ] && return 0
+    if [ "${3:-}" = passive ]; then
+      # A passive recorder gets nothing while the sink sleeps: wait until
+      # the server lists it.
+      [ -n "$(pactl list source-outputs short 2> /dev/null)" ] && return 0
+    else
+      [ -s "$2" ] && return 0
+    fi
     sleep 0.02
   done
   return 0
@@ -178,6 +190,11 @@ start_pipewire() {
   return 1
 }
 
+# Whether the bench's sink is suspended.
+sink_asleep() {
+  pactl list sinks short 2> /dev/null | awk '$2 == "bench" {print $NF}' | grep -qx SUSPENDED
+}
+
 wait_file() {  # file, pattern, seconds
   local i
   for i in $(seq $(($3 * 20))); do
@@ -215,7 +232,11 @@ spread() {
     printf "median %s, worst %s", v[int((NR + 1) / 2)], v[NR]}'
 }
 
-count() { grep -c -- "$1" "$2" 2> /dev/null; }
+count() {
+  local n
+  n=$(grep -c -- "$1" "$2" 2> /dev/null)
+  echo "${n:-0}"
+}
 
 # The editor's talk read aloud: each key once the game waits for it, then a
 # while to listen.
@@ -337,15 +358,22 @@ row_figures() {  # label
 # gone to sleep; the recorder joins after the game.
 cold_starts() {  # label, start function, what runs beside
   local label=$1 start=$2 beside=$3
-  local good=0 lost=0 late=() waited=() i done=0 gave=0 stalled=0
+  local good=0 lost=0 late=() waited=() i done=0 gave=0 stalled=0 asleep=0 joined_late=0
   for i in $(seq "$starts"); do
     stop_server
     $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
     # Idle for longer than the sink's 1 s before it is suspended.
     sleep 1.5
     rm -f "$work"/s.*
-    game "$work/s.log"
-    start_recorder "$work/s.raw" "$work/s.arrivals"
+    if [ "$label" = PipeWire ]; then
+      PULSE_PROP='node.passive=true' start_recorder "$work/s.raw" "$work/s.arrivals" passive
+      sink_asleep && asleep=$((asleep + 1))
+      game "$work/s.log"
+    else
+      sink_asleep && asleep=$((asleep + 1))
+      game "$work/s.log"
+      start_recorder "$work/s.raw" "$work/s.arrivals"
+    fi
     # The maker label's tune and the title's first: two tunes in the log.
     for _ in $(seq 300); do
       [ "$(count '^[0-9.]* tune ' "$work/s.log")" -ge 2 ] && break
@@ -367,6 +395,9 @@ cold_starts() {  # label, start function, what runs beside
       continue
     fi
     done=$((done + 1))
+    if [ "$(value first_tune_before_recording "$work/s.figures")" = 1 ]; then
+      joined_late=$((joined_late + 1))
+    fi
     local heard first found
     heard=$(value first_tune_heard "$work/s.figures")
     found=$(value first_tune_found "$work/s.figures")
@@ -384,7 +415,9 @@ cold_starts() {  # label, start function, what runs beside
     [ "$(value log_stalls "$work/s.figures")" != 0 ] && stalled=$((stalled + 1))
   done
   echo "$label, cold starts $beside: good (first tune whole and within 50 ms of its picture)" \
-    "$good of $done (goal all); first tune not heard whole in $lost (goal 0)"
+    "$good of $done (goal all); first tune not heard whole in $lost (goal 0); the sink asleep" \
+    "as the game started in $asleep; the recorder joined after the first tune began in" \
+    "$joined_late (its opening not recorded)"
   echo "$label, cold starts $beside: first tune after its picture $(spread "${late[@]}") ms;" \
     "the game waited for the device to play $(spread "${waited[@]}") ms, past the 0.5 s limit" \
     "in $gave; the device stalled in $stalled"

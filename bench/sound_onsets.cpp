@@ -369,6 +369,9 @@ int main(int argc, char** argv) {
   std::printf("first_tune_after_picture_ms %.1f\n",
               firstFound ? (first.onset - firstFrame) * 1000 : -1.0);
   std::printf("first_tune_heard %.2f\n", first.onset >= 0 ? first.heard : 0.0);
+  // A recorder that joined after the first tune began cannot hear its
+  // opening; what it found then is a later bar that sounds alike.
+  std::printf("first_tune_before_recording %d\n", startWall + first.due < recStart ? 1 : 0);
   std::printf("error_median_ms %.2f\n", Median(abs) * 1000);
   std::printf("error_max_ms %.2f\n", std::fabs(worst) * 1000);
   std::printf("error_max_at_game_s %.2f\n", worstAt);
