@@ -170,6 +170,8 @@ start_pipewire() {
   local state=$XDG_RUNTIME_DIR/state
   env XDG_STATE_HOME="$state" pipewire >> "$work/server.log" 2>&1 &
   server_pids+=($!)
+  # Its PulseAudio service gives up when the server is not there yet.
+  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.02; done
   env XDG_STATE_HOME="$state" wireplumber >> "$work/server.log" 2>&1 &
   server_pids+=($!)
   env XDG_STATE_HOME="$state" pipewire-pulse >> "$work/server.log" 2>&1 &
@@ -360,8 +362,17 @@ cold_starts() {  # label, start function, what runs beside
   local label=$1 start=$2 beside=$3
   local good=0 lost=0 late=() waited=() i done=0 gave=0 stalled=0 asleep=0 joined_late=0
   for i in $(seq "$starts"); do
-    stop_server
-    $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
+    # A server that fails to come up is tried again, twice.
+    local up=no tries
+    for tries in 1 2 3; do
+      stop_server
+      if $start; then
+        up=yes
+        break
+      fi
+      echo "$label: start $i: the server did not start (try $tries: $(tail -n 1 "$work/server.log"))"
+    done
+    [ "$up" = yes ] || break
     # Idle for longer than the sink's 1 s before it is suspended.
     sleep 1.5
     rm -f "$work"/s.*
