@@ -1,0 +1,331 @@
+#include "platform/replay/kept_games.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/key_script.h"
+
+namespace kel {
+namespace fs = std::filesystem;
+namespace {
+
+// More than any recording of a game (hours are a few MiB).
+constexpr std::size_t kMaxRecording = 64u << 20;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == ':')) ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool Number(std::string_view word, double* out) {
+  const std::string text(word);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(v >= 0)) return false;
+  *out = v;
+  return true;
+}
+
+// A comment line that names a room ("... room NAME ..."), with the game's
+// time in front where it has one.
+void ReadCheckpoint(std::string_view line, KeptGameInfo* info) {
+  const std::vector<std::string_view> words = Words(line.substr(1));
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] != "room") continue;
+    info->room = std::string(words[i + 1]);
+    double at = 0;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (Number(words[j], &at)) info->played = std::max(info->played, at);
+    }
+    return;
+  }
+}
+
+// The file as it is, when it is a plain file; a FIFO or a device is not
+// waited for.
+bool ReadPlain(const std::string& path, std::string* text, std::int64_t* mtime) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     static_cast<std::size_t>(st.st_size) <= kMaxRecording;
+  if (plain) {
+    *mtime = st.st_mtime;
+    text->assign(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text->size()) {
+      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text->resize(got);
+  }
+  ::close(fd);
+  return plain;
+}
+
+std::string ReadLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Holds the folder while kept games change numbers.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) {
+    fd_ = ::open((fs::path(folder) / "kept.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+KeptGameInfo ReadKeptGameInfo(std::string_view recording) {
+  KeptGameInfo info;
+  double waited = 0;
+  std::size_t at = 0;
+  while (at < recording.size()) {
+    std::size_t end = recording.find('\n', at);
+    if (end == std::string_view::npos) end = recording.size();
+    const std::string_view line = recording.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      ReadCheckpoint(line, &info);
+      continue;
+    }
+    // Line by line, so a line cut short spoils nothing before it.
+    std::vector<ScriptItem> items;
+    ScriptError error;
+    if (!ParseKeyScript(line, &items, &error)) continue;
+    for (const ScriptItem& item : items) {
+      if (item.IsWait()) {
+        waited += item.wait;
+      } else {
+        info.anyKey = true;
+      }
+    }
+  }
+  info.played = std::max(info.played, waited);
+  return info;
+}
+
+int GivesWay(const std::vector<KeptGame>& games) {
+  for (int n = 1; n <= kKeptGames; ++n) {
+    if (std::none_of(games.begin(), games.end(), [n](const KeptGame& g) { return g.number == n; }))
+      return n;
+  }
+  const KeptGame* best = nullptr;
+  for (const KeptGame& g : games) {
+    if (g.busy) continue;
+    const bool better =
+        !best || (g.finished != best->finished
+                      ? g.finished
+                      : g.lastPlayed < best->lastPlayed ||
+                            (g.lastPlayed == best->lastPlayed && g.number < best->number));
+    if (better) best = &g;
+  }
+  return best ? best->number : 0;
+}
+
+const KeptGame* FindKeptGame(const std::vector<KeptGame>& games, std::string_view numberOrName) {
+  for (const KeptGame& g : games) {
+    if (numberOrName == std::to_string(g.number)) return &g;
+  }
+  for (const KeptGame& g : games) {
+    if (!g.name.empty() && SameText(g.name, numberOrName)) return &g;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<GameLock> GameLock::Take(const std::string& path, bool* busy, std::string* error) {
+  *busy = false;
+  std::error_code ec;
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot lock " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  int r;
+  while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (r != 0) {
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) {
+      *busy = true;
+      *error = path + " is held by another window";
+    } else {
+      *error = "cannot lock " + path + ": " + std::strerror(why);
+    }
+    return nullptr;
+  }
+  return std::unique_ptr<GameLock>(new GameLock(fd));
+}
+
+GameLock::~GameLock() { ::close(fd_); }
+
+std::string KeptGames::File(int number, std::string_view ending) const {
+  if (folder_.empty()) return {};
+  return (fs::path(folder_) / ("game" + std::to_string(number) + std::string(ending))).string();
+}
+
+std::string KeptGames::RecordingPath(int number) const { return File(number, ".keys"); }
+std::string KeptGames::LockPath(int number) const { return File(number, ".lock"); }
+
+std::vector<KeptGame> KeptGames::List() const {
+  std::vector<KeptGame> games;
+  if (folder_.empty()) return games;
+  std::error_code ec;
+  for (int n = 1; n <= kKeptGames; ++n) {
+    KeptGame g;
+    g.number = n;
+    g.path = RecordingPath(n);
+    std::string text;
+    if (!ReadPlain(g.path, &text, &g.lastPlayed)) continue;
+    const KeptGameInfo info = ReadKeptGameInfo(text);
+    if (!info.anyKey) continue;
+    g.room = info.room;
+    g.played = info.played;
+    g.name = ReadLine(File(n, ".name"));
+    g.finished = fs::exists(File(n, ".finished"), ec);
+    if (fs::exists(LockPath(n), ec)) {
+      bool busy = false;
+      std::string error;
+      g.busy = !GameLock::Take(LockPath(n), &busy, &error) && busy;
+    }
+    games.push_back(std::move(g));
+  }
+  std::stable_sort(games.begin(), games.end(), [](const KeptGame& a, const KeptGame& b) {
+    return a.lastPlayed > b.lastPlayed;
+  });
+  return games;
+}
+
+bool KeptGames::TakeOverOldFiles(std::string* error) const {
+  if (folder_.empty()) return true;
+  std::error_code ec;
+  const fs::path f(folder_);
+  if (!fs::is_directory(f, ec)) return true;
+  const FolderLock hold(folder_);
+  struct Old {
+    const char* file;
+    bool finished;
+  };
+  for (const Old old : {Old{"finished.keys", true}, Old{"autosave.prev.keys", false},
+                        Old{"autosave.keys", false}}) {
+    const std::string from = (f / old.file).string();
+    std::string text;
+    std::int64_t mtime = 0;
+    if (!ReadPlain(from, &text, &mtime) || !ReadKeptGameInfo(text).anyKey) continue;
+    // Taken numbers are those with a recording of any kind.
+    int free = 0;
+    for (int n = 1; n <= kKeptGames && !free; ++n) {
+      if (!fs::exists(RecordingPath(n), ec)) free = n;
+    }
+    if (!free) return true;  // stays where it is
+    if (!Clear(free, error)) return false;
+    fs::rename(from, RecordingPath(free), ec);
+    if (ec) {
+      *error = "cannot move " + from + " to " + RecordingPath(free) + ": " + ec.message();
+      return false;
+    }
+    if (old.finished && !MarkFinished(free, error)) return false;
+  }
+  return true;
+}
+
+bool KeptGames::Clear(int number, std::string* error) const {
+  std::error_code ec;
+  for (const char* ending : {".name", ".finished"}) {
+    const std::string path = File(number, ending);
+    if (!fs::remove(path, ec) && ec) {
+      *error = "cannot remove " + path + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool KeptGames::Name(int number, std::string_view name, std::string* error) const {
+  const std::string path = File(number, ".name");
+  std::error_code ec;
+  if (name.empty()) {
+    if (!fs::remove(path, ec) && ec) {
+      *error = "cannot remove " + path + ": " + ec.message();
+      return false;
+    }
+    return true;
+  }
+  // Written beside and moved over, so a name is never half there.
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << name << '\n';
+    out.close();
+    if (!out) {
+      *error = "cannot write " + part;
+      fs::remove(part, ec);
+      return false;
+    }
+  }
+  fs::rename(part, path, ec);
+  if (ec) {
+    *error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool KeptGames::MarkFinished(int number, std::string* error) const {
+  const std::string path = File(number, ".finished");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.close();
+  if (!out) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kel
