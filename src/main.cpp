@@ -2,8 +2,10 @@
 // virtual clock.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/text.h"
 #include "game/offstage.h"
 #include "game/resume.h"
 #include "game/run_game.h"
+#include "launch/choose_start.h"
 #include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/files.h"
@@ -23,6 +27,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
+#include "platform/replay/kept_games.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replay_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -204,8 +209,8 @@ struct WindowGame {
 };
 
 WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
-                        const kel::Recording& rec, bool watch, const std::string& target,
-                        const kel::AutosavePaths& saves, Trouble& trouble) {
+                        const kel::Recording& rec, bool watch, const std::string& target, bool kept,
+                        Trouble& trouble) {
   WindowGame game;
   const bool continuing = !rec.items.empty();
   c.record.clear();  // written below, a key at a time
@@ -226,15 +231,6 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
     window.Note(kel::Message(kel::Say::AutosaveFailed,
                              kel::Why({kel::FileTrouble::Step::Write, target, error})));
   };
-  // A new autosave begins where the game before it is kept one step back.
-  auto keepOneBack = [&] {
-    std::error_code ec;
-    if (target.empty() || target != saves.current ||
-        std::filesystem::equivalent(source, target, ec))
-      return;
-    std::string error;
-    if (!kel::KeepOneBack(saves, &error)) std::cerr << "kelmoro: " << error << "\n";
-  };
   kel::ReplayOptions replay;
   replay.watch = watch;
   if (continuing) {
@@ -243,12 +239,10 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
     setup.frame.recordedStartOfDay = c.startOfDay;
     replay.onLive = [&](const kel::VirtualClock& clock) {
       if (target.empty()) return;
-      keepOneBack();
       game.record = OpenContinued(target, source, rec, onProblem);
       kel::ContinueRecording(&game.record->Stream(), clock);
     };
   } else if (!target.empty()) {
-    keepOneBack();
     game.record =
         kel::AppendFile::Open(target, RecordingHead(c, setup, window.StartOfDay()), -1, onProblem);
     setup.frame.record = &game.record->Stream();
@@ -260,8 +254,7 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   // Only the finale's last key ends a game for good; "E" costs nothing.
   game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
                   kel::CurrentRoomName() == "Finale";
-  const bool autosave = !target.empty() && target == saves.current;
-  if (autosave && game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
+  if (kept && game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
     game.record->CutTo(game.record->LastWriteAt());
   }
   if (game.record) game.record->Sync();
@@ -269,10 +262,58 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   return game;
 }
 
+// The kept games as the list shows them.
+std::vector<kel::ListedGame> Listed(const std::vector<kel::KeptGame>& games) {
+  std::vector<kel::ListedGame> out;
+  for (const kel::KeptGame& g : games) {
+    out.push_back({g.number, g.name, g.room, g.played, g.lastPlayed, g.finished, g.busy});
+  }
+  return out;
+}
+
+// --games: the list at the terminal.
+int PrintGames(const kel::KeptGames& store) {
+  const std::vector<kel::KeptGame> games = store.List();
+  if (games.empty()) {
+    using kel::operator""_t;
+    std::cout << kel::Utf8("Noch keine Spielstände"_t) << " (" << store.Folder() << ")\n";
+    return 0;
+  }
+  const std::int64_t now = std::time(nullptr);
+  auto column = [](std::string cp437, int width) {
+    cp437.resize(static_cast<std::size_t>(width - 1), ' ');
+    return kel::Utf8(cp437 + " ");
+  };
+  for (const kel::KeptGame& g : games) {
+    const std::string where = g.busy       ? "in einem anderen Fenster"
+                              : g.finished ? "geschafft!"
+                                           : kel::WhereItStands(g.room);
+    std::cout << g.number << "  " << column(g.name.empty() ? "-" : kel::Cp437(g.name), 17)
+              << column(where, 26) << column(kel::WhenPlayed(g.lastPlayed, now), 17)
+              << kel::Utf8(kel::HowLong(g.played)) << "\n";
+  }
+  return 0;
+}
+
+// The kept game a window plays is locked for as long as it runs; nullptr
+// with *busy when another window holds it.
+std::unique_ptr<kel::GameLock> LockKept(const kel::KeptGames& store, int number, bool* busy) {
+  std::string error;
+  auto lock = kel::GameLock::Take(store.LockPath(number), busy, &error);
+  if (!lock && !*busy) std::cerr << "kelmoro: " << error << "\n";
+  return lock;
+}
+
 int RunWindow(kel::Command c) {
-  if (!c.wav.empty()) return Bad("--wav goes with --headless");
-  if (c.continueFrom && c.newGame) return Bad("--continue and --new-game exclude each other");
-  if (c.continueFrom && c.keys) return Bad("--continue and --keys go together with --headless");
+  const kel::KeptGames store(kel::DefaultAutosave().folder);
+  std::string error;
+  const bool keeping = c.autosave && c.record.empty();
+  if (keeping && !store.TakeOverOldFiles(&error)) std::cerr << "kelmoro: " << error << "\n";
+  std::vector<kel::KeptGame> games = store.List();
+  kel::StartChoice start = kel::ChooseStart(c, store, games);
+  if (!start.error.empty()) return Bad(start.error);
+  if (!start.note.empty()) std::cerr << "kelmoro: " << start.note << "\n";
+
   const std::string settingsPath = kel::SettingsPath();
   kel::Settings remembered;
   std::string warning;
@@ -288,7 +329,6 @@ int RunWindow(kel::Command c) {
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
 
-  std::string error;
   auto backend = kel::MakeSdlBackend(window, &error);
   if (!backend) {
     std::cerr << "kelmoro: " << error << "\n";
@@ -296,37 +336,54 @@ int RunWindow(kel::Command c) {
   }
   Trouble trouble;
   trouble.window = backend.get();
-  // --record FILE takes the autosave's place.
-  const kel::AutosavePaths saves =
-      c.autosave && c.record.empty() ? kel::DefaultAutosave() : kel::AutosavePaths{};
-  const std::string target = c.record.empty() ? saves.current : c.record;
-  std::error_code ec;
-  const bool saved = !saves.current.empty() && std::filesystem::exists(saves.current, ec);
 
-  std::string source;
-  bool watch = false;
-  if (c.keys) {
-    source = *c.keys;
-    watch = true;
-  } else if (c.continueFrom) {
-    source = c.continueFrom->empty() ? kel::DefaultAutosave().current : *c.continueFrom;
-    if (c.continueFrom->empty() && !std::filesystem::exists(source, ec)) {
-      std::cerr << "kelmoro: no game to continue in " << source << "; a new game\n";
-      source.clear();
-    }
-  } else if (saved && !c.newGame) {
-    switch (kel::AskToContinue(*backend)) {
-      case kel::ResumeAnswer::Continue:
-        source = saves.current;
-        break;
-      case kel::ResumeAnswer::NewGame:
-        break;
-      case kel::ResumeAnswer::Quit:
+  // The list when asked, until a game is picked that no other window plays.
+  std::unique_ptr<kel::GameLock> lock;
+  auto isKept = [&](const kel::StartChoice& s) {
+    return s.kept && !s.target.empty() && s.target == store.RecordingPath(s.kept);
+  };
+  for (;;) {
+    if (start.ask) {
+      const std::vector<kel::ListedGame> listed = Listed(games);
+      kel::GameList list{listed, kel::GivesWay(games), games.size() >= kel::kKeptGames, start.busy,
+                         std::time(nullptr)};
+      const kel::GameListAnswer answer = kel::AskWhichGame(*backend, list);
+      if (answer.kind == kel::GameListAnswer::Quit) {
         backend->Finish(0);
         return 0;
+      }
+      if (answer.kind == kel::GameListAnswer::Name) {
+        if (!store.Name(answer.number, answer.name, &error))
+          std::cerr << "kelmoro: " << error << "\n";
+        games = store.List();
+        start.busy = false;
+        continue;
+      }
+      const kel::KeptGame* picked = nullptr;
+      for (const kel::KeptGame& g : games) {
+        if (answer.kind == kel::GameListAnswer::GoOn && g.number == answer.number) picked = &g;
+      }
+      start = kel::ChosenOnList(c, store, games, picked);
+      if (!start.note.empty()) std::cerr << "kelmoro: " << start.note << "\n";
     }
+    bool busy = false;
+    if (isKept(start) && !(lock = LockKept(store, start.kept, &busy)) && busy) {
+      games = store.List();
+      start.ask = start.busy = true;
+      continue;
+    }
+    break;
   }
+  // A new game in a kept game's place: its name and mark go with the old one.
+  auto clearFor = [&](const kel::StartChoice& s) {
+    if (isKept(s) && s.source != s.target && !store.Clear(s.kept, &error)) {
+      std::cerr << "kelmoro: " << error << "\n";
+    }
+  };
+  clearFor(start);
 
+  const std::string& source = start.source;
+  const bool watch = start.play == kel::Play::Watch;
   const kel::Command asGiven = c;
   kel::Recording rec;
   std::string why;
@@ -339,7 +396,7 @@ int RunWindow(kel::Command c) {
   }
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, rec, watch, target, saves, trouble);
+    game = PlayInWindow(c, *backend, source, rec, watch, start.target, isKept(start), trouble);
     if (game.unusable) return game.code;
     if (game.failed) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
@@ -353,24 +410,36 @@ int RunWindow(kel::Command c) {
     }
     c = asGiven;
     rec = {};
+    // The game that does not fit stays as it is: the new one goes elsewhere
+    // (the list sees the kept game held, so it does not give way).
+    if (isKept(start) && start.source == start.target) {
+      games = store.List();
+      start = kel::ChosenOnList(c, store, games, nullptr);
+      bool busy = false;
+      lock.reset();
+      if (isKept(start)) lock = LockKept(store, start.kept, &busy);
+      if (isKept(start) && !lock) start.target.clear();
+      clearFor(start);
+    }
   }
   if (unfit || source.empty())
-    game = PlayInWindow(c, *backend, {}, rec, false, target, saves, trouble);
-  if (game.finished && game.record && target == saves.current && !target.empty() &&
-      !kel::MarkFinished(saves, &error)) {
+    game = PlayInWindow(c, *backend, {}, rec, false, start.target, isKept(start), trouble);
+  if (game.finished && game.record && isKept(start) && !store.MarkFinished(start.kept, &error)) {
     std::cerr << "kelmoro: " << error << "\n";
   }
   return game.code;
 }
 
 int RunHeadless(kel::Command c) {
-  if (!c.keys && !c.continueFrom) return Bad("--headless needs --keys FILE");
-  if (c.continueFrom && c.continueFrom->empty()) return Bad("--continue needs a file here");
+  const kel::KeptGames store(c.continueFrom ? kel::DefaultAutosave().folder : std::string());
+  const kel::StartChoice start = kel::ChooseStart(c, store, store.List());
+  if (!start.error.empty()) return Bad(start.error);
+  const std::string& source = start.source;
   kel::Recording rec;
   if (c.continueFrom) {
     std::string why;
-    if (!ReadSource(*c.continueFrom, &rec, &why)) {
-      return Unusable("cannot continue " + *c.continueFrom + ": " + why);
+    if (!ReadSource(source, &rec, &why)) {
+      return Unusable("cannot continue " + source + ": " + why);
     }
     if (const int status = ApplyHead(rec.text, &c)) return status;
   }
@@ -414,7 +483,7 @@ int RunHeadless(kel::Command c) {
     replay.onLive = [&](const kel::VirtualClock& clock) {
       backend.ContinueClock(clock);
       if (recordPath.empty()) return;
-      record = OpenContinued(recordPath, *c.continueFrom, rec, trouble.Handler());
+      record = OpenContinued(recordPath, source, rec, trouble.Handler());
       kel::ContinueRecording(&record->Stream(), clock);
     };
   }
@@ -422,7 +491,7 @@ int RunHeadless(kel::Command c) {
   std::string message;
   const int code = kel::RunGame(run, setup.frame, &message, setup.start);
   if (run.Failed()) {
-    std::cerr << "kelmoro: " << *c.continueFrom
+    std::cerr << "kelmoro: " << source
               << " does not play as recorded (another version of the game?)\n";
     return 2;
   }
@@ -451,6 +520,7 @@ int main(int argc, char** argv) {
     case kel::Parsed::Run:
       break;
   }
+  if (command.listGames) return PrintGames(kel::KeptGames(kel::DefaultAutosave().folder));
   if (const std::string same = SameFiles(command); !same.empty()) return Unusable(same);
   // A file-size limit fails the write (and is said) instead of ending the
   // program.

@@ -1,9 +1,10 @@
 #!/bin/bash
 # A game in the window put down hard and picked up again under Xvfb: killed
-# in the music room, started again it asks, J shows the picture it was left
-# at, and it plays on. A game played to its end is not offered again; a
-# recording of another version gets the message and a new game, and stays
-# as it was.
+# in the music room, started again it lists the kept games, its digit shows
+# the picture it was left at, and it plays on; a second window on the same
+# game writes nothing into it, shows the list and names the game there. A
+# game played to its end is not offered again; a recording of another
+# version gets the message and a new game, and stays as it was.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
 # ctest run serial: it waits on the window with timeouts while it plays
@@ -70,25 +71,41 @@ sleep 1  # the talk's first box, at its key wait
 kill -9 "$game_pid"
 wait "$game_pid" 2> /dev/null
 game_pid=
-[ -s "$saves/autosave.keys" ] || { echo "FAIL: no autosave in $saves"; exit 1; }
+[ -s "$saves/game1.keys" ] || { echo "FAIL: no kept game in $saves"; exit 1; }
 last=$(ls "$work/1" | tail -1)
 
 start "$work/2.out" --trace "$work/2.trace" --frames "$work/2"
 sleep 1.5
 [ -e "$work/2.trace" ] && fail "the game began without asking"
-send /dev/null 'j'
-wait_file "$work/2/00001.png" || { echo "FAIL: no picture after J"; cat "$work/2.out"; exit 1; }
+send /dev/null '1'
+wait_file "$work/2/00001.png" || { echo "FAIL: no picture after 1"; cat "$work/2.out"; exit 1; }
 cmp -s "$work/1/$last" "$work/2/00001.png" ||
-  fail "J shows another picture than the one the game was left at ($last)"
+  fail "1 shows another picture than the one the game was left at ($last)"
 keys=$(grep -c $'\tkey\t' "$work/2.trace")
 [ "$keys" = "$(grep -c $'\tkey\t' "$work/1.trace")" ] || fail "the replay read $keys keys"
 send "$work/2.trace" '{space}'
 wait_for "$work/2.trace" $'\tkey\t' $((keys + 1))
+
+# ---- a second window on the same game: the list, nothing written ----
+first_pid=$game_pid first_window=$window
+cp "$saves/game1.keys" "$work/game1.before"
+start "$work/8.out" --continue 1 --trace "$work/8.trace"
+second_pid=$game_pid
+send /dev/null 'T' '1' 'Lena{enter}'
+wait_file "$saves/game1.name" || fail "no name typed on the list"
+[ "$(cat "$saves/game1.name" 2> /dev/null)" = Lena ] || fail "the name is $(cat "$saves/game1.name")"
+send /dev/null 'e'
+ended || fail "E on the list did not end the second window"
+[ -e "$work/8.trace" ] && fail "the second window played the game held by the first"
+cmp -s "$saves/game1.keys" "$work/game1.before" || fail "the second window wrote into the first one's game"
+"$kelmoro" --games | grep -q "^1  Lena " || fail "--games does not list it: $("$kelmoro" --games)"
+game_pid=$first_pid window=$first_window
+kill -0 "$second_pid" 2> /dev/null && fail "the second window still runs"
 kill -TERM "$game_pid"
 ended || fail "the window did not close on SIGTERM"
 # The continued autosave is the whole game: replayed, the same events.
 events() { cut -f2- "$1" | grep -E $'^(room|flag|text|music|input|key)\t'; }
-"$kelmoro" --headless --keys "$saves/autosave.keys" --trace "$work/replay.trace" > /dev/null 2>&1
+"$kelmoro" --headless --keys "$saves/game1.keys" --trace "$work/replay.trace" > /dev/null 2>&1
 diff <(events "$work/2.trace") <(events "$work/replay.trace") > "$work/diff" ||
   { fail "the continued autosave replays otherwise:"; head "$work/diff"; }
 
@@ -98,15 +115,13 @@ head -c -2 "$fixtures/playthrough_detours.keys" > "$work/almost.keys"
 tail -c 2 "$fixtures/playthrough_detours.keys" | grep -q '^x$' || fail "the playthrough ends otherwise"
 start "$work/3.out" --continue "$work/almost.keys" --frames "$work/3"
 wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/3.out"; exit 1; }
-[ -s "$saves/autosave.prev.keys" ] || fail "the game before was not kept one step back"
 send /dev/null 'x'
 ended || fail "the finale's key did not end the game"
-[ -e "$saves/finished.keys" ] || fail "no finished.keys"
-[ -e "$saves/autosave.keys" ] && fail "a finished game is still the autosave"
-start "$work/4.out" --trace "$work/4.trace"
-wait_for "$work/4.trace" $'\troom\tIntro'
-kill -TERM "$game_pid"
-ended
+[ -s "$saves/game1.keys" ] || fail "the game before was not kept"
+[ -e "$saves/game2.finished" ] || fail "the finished game is not marked so"
+"$kelmoro" --games | grep -q "^2 .*geschafft!" || fail "--games: $("$kelmoro" --games)"
+"$kelmoro" --continue 2 > "$work/4.out" 2>&1
+[ $? = 2 ] && grep -q "played to its end" "$work/4.out" || fail "a finished game goes on: $(cat "$work/4.out")"
 
 # ---- another version: the message, a new game, the file as it was ----
 {
@@ -132,8 +147,9 @@ send "$work/7.trace" '{space*12}'
 wait_for "$work/7.trace" '"NDE"'
 send /dev/null 'e'
 ended || fail "ENDE did not end the game"
-tail -1 "$saves/autosave.keys" | grep -q 'e$' && fail "the autosave keeps the key that ended it"
-"$kelmoro" --headless --keys "$saves/autosave.keys" > "$work/7.replay" 2>&1
+newest=$(ls -t "$saves"/game*.keys | head -1)
+tail -1 "$newest" | grep -q 'e$' && fail "the kept game keeps the key that ended it"
+"$kelmoro" --headless --keys "$newest" > "$work/7.replay" 2>&1
 [ $? = 3 ] && grep -q "EditorsRoom waits for a key" "$work/7.replay" ||
   fail "the autosave does not stop at the menu: $(cat "$work/7.replay")"
 
@@ -149,5 +165,5 @@ wait_for "$work/6.trace" $'\tkey\t{space}'
 kill -TERM "$game_pid"
 ended
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched"
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, a second window kept out, finished and bad games not offered, a recording watched"
 exit "$failures"
