@@ -266,13 +266,16 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
 std::vector<kel::ListedGame> Listed(const std::vector<kel::KeptGame>& games) {
   std::vector<kel::ListedGame> out;
   for (const kel::KeptGame& g : games) {
-    out.push_back({g.number, g.name, g.room, g.played, g.lastPlayed, g.finished, g.busy});
+    out.push_back({g.number, g.name, g.room, g.played, static_cast<std::int64_t>(g.lastPlayed),
+                   g.finished, g.busy});
   }
   return out;
 }
 
 // --games: the list at the terminal.
 int PrintGames(const kel::KeptGames& store) {
+  std::string error;
+  if (!store.TakeOverOldFiles(&error)) std::cerr << "kelmoro: " << error << "\n";
   const std::vector<kel::KeptGame> games = store.List();
   if (games.empty()) {
     using kel::operator""_t;
@@ -289,7 +292,8 @@ int PrintGames(const kel::KeptGames& store) {
                               : g.finished ? "geschafft!"
                                            : kel::WhereItStands(g.room);
     std::cout << g.number << "  " << column(g.name.empty() ? "-" : kel::Cp437(g.name), 17)
-              << column(where, 26) << column(kel::WhenPlayed(g.lastPlayed, now), 17)
+              << column(where, 26)
+              << column(kel::WhenPlayed(static_cast<std::int64_t>(g.lastPlayed), now), 17)
               << kel::Utf8(kel::HowLong(g.played)) << "\n";
   }
   return 0;

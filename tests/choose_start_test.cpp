@@ -10,7 +10,7 @@
 namespace kel {
 namespace {
 
-KeptGame Game(int number, std::int64_t lastPlayed, bool finished = false, bool busy = false,
+KeptGame Game(int number, double lastPlayed, bool finished = false, bool busy = false,
               std::string name = "") {
   KeptGame g;
   g.number = number;

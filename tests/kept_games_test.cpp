@@ -49,7 +49,7 @@ TEST(KeptGameInfo, ReadsKeysWaitsAndTheLastRoom) {
   }
 }
 
-KeptGame Game(int number, std::int64_t lastPlayed, bool finished = false, bool busy = false) {
+KeptGame Game(int number, double lastPlayed, bool finished = false, bool busy = false) {
   KeptGame g;
   g.number = number;
   g.lastPlayed = lastPlayed;

@@ -62,14 +62,14 @@ void ReadCheckpoint(std::string_view line, KeptGameInfo* info) {
 
 // The file as it is, when it is a plain file; a FIFO or a device is not
 // waited for.
-bool ReadPlain(const std::string& path, std::string* text, std::int64_t* mtime) {
+bool ReadPlain(const std::string& path, std::string* text, double* mtime) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                      static_cast<std::size_t>(st.st_size) <= kMaxRecording;
   if (plain) {
-    *mtime = st.st_mtime;
+    *mtime = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
     text->assign(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < text->size()) {
@@ -256,7 +256,7 @@ bool KeptGames::TakeOverOldFiles(std::string* error) const {
                         Old{"autosave.keys", false}}) {
     const std::string from = (f / old.file).string();
     std::string text;
-    std::int64_t mtime = 0;
+    double mtime = 0;
     if (!ReadPlain(from, &text, &mtime) || !ReadKeptGameInfo(text).anyKey) continue;
     // Taken numbers are those with a recording of any kind.
     int free = 0;

@@ -21,14 +21,14 @@ struct KeptGameInfo {
 KeptGameInfo ReadKeptGameInfo(std::string_view recording);
 
 struct KeptGame {
-  int number = 0;               // 1 to 9: its file and its digit on the list
-  std::string path;             // the recording
-  std::string name;             // given on the list; "" when none
-  std::string room;             // see KeptGameInfo
-  double played = 0;            // seconds
-  std::int64_t lastPlayed = 0;  // seconds since the epoch, when it was last written
-  bool finished = false;        // played to its end: not to go on with
-  bool busy = false;            // being played in another window right now
+  int number = 0;         // 1 to 9: its file and its digit on the list
+  std::string path;       // the recording
+  std::string name;       // given on the list; "" when none
+  std::string room;       // see KeptGameInfo
+  double played = 0;      // seconds
+  double lastPlayed = 0;  // seconds since the epoch, when it was last written
+  bool finished = false;  // played to its end: not to go on with
+  bool busy = false;      // being played in another window right now
 };
 
 // The game a new one takes the place of: a free number first, else a
