@@ -13,7 +13,7 @@
 #include "bathunt/bat_hunt_texts.h"
 #include "frame/services.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "test_support.h"
 
 namespace kel {

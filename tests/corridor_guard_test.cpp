@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/services.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "test_support.h"
 
 namespace kel {

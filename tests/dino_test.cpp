@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/services.h"
-#include "intro/figures.h"
+#include "stage/figures.h"
 #include "test_support.h"
 
 namespace kel {

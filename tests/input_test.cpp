@@ -5,7 +5,7 @@
 #include "frame/key_names.h"
 #include "frame/services.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "test_support.h"
 
 namespace kel {

@@ -8,9 +8,9 @@
 
 #include "frame/services.h"
 #include "frame/text.h"
-#include "intro/figures.h"
 #include "intro/intro_texts.h"
 #include "speech_checks.h"
+#include "stage/figures.h"
 #include "test_support.h"
 
 namespace kel {

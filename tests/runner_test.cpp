@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "temp_folder.h"
 
 namespace kel {

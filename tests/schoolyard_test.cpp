@@ -11,7 +11,7 @@
 #include "frame/services.h"
 #include "frame/text.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "rooms/schoolyard_texts.h"
 #include "speech_checks.h"
 #include "test_support.h"

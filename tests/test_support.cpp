@@ -11,7 +11,7 @@
 #include "frame/services.h"
 #include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel::test {
 namespace {

@@ -28,6 +28,13 @@ struct ToneSegment {
 };
 inline constexpr int kSampleRate = 48000;
 
+// How long a tune lasts, in samples.
+inline std::int64_t TuneSamples(std::span<const ToneSegment> segments) {
+  std::int64_t samples = 0;
+  for (const ToneSegment& s : segments) samples += s.samples;
+  return samples;
+}
+
 // Why the frame presents: backends that record pictures keep only the
 // ones the player looks at while the game waits for input.
 enum class PresentReason { Draw, Pause, Music, WaitKey, WaitLine, Poll, End };

@@ -28,9 +28,7 @@ void Sleep(double seconds) {
 void Play(std::span<const ToneSegment> segments) {
   B().Play(segments);
   if (!S().options.record) return;
-  std::int64_t samples = 0;
-  for (const ToneSegment& s : segments) samples += s.samples;
-  S().replayClock.Play(samples);
+  S().replayClock.Play(TuneSamples(segments));
 }
 
 void DrawCall() {

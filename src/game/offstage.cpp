@@ -8,8 +8,8 @@
 #include "frame/backend.h"
 #include "frame/frame.h"
 #include "frame/services.h"
-#include "intro/figures.h"
 #include "intro/intro.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

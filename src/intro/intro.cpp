@@ -8,8 +8,8 @@
 #include "frame/present.h"
 #include "frame/services.h"
 #include "frame/text.h"
-#include "intro/figures.h"
 #include "intro/intro_texts.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

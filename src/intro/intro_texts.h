@@ -8,8 +8,8 @@
 
 #include "frame/present.h"
 #include "frame/text.h"
-#include "rooms/classmate_scene_texts.h"
-#include "rooms/tunes.h"
+#include "stage/reading_tunes.h"
+#include "stage/tunes.h"
 
 namespace kel::intro {
 

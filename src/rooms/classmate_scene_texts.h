@@ -9,6 +9,7 @@
 #include "frame/present.h"
 #include "frame/text.h"
 #include "rooms/door_code.h"
+#include "stage/reading_tunes.h"
 
 namespace kel::classmate_scene {
 
@@ -84,38 +85,12 @@ inline constexpr int kReadingWidth = 38;
 inline constexpr Speaker kReader = kOtherLeft;
 inline constexpr Speaker kListener = kHeroLeft;
 
-// Staccato steps, and a chromatic run down in sixty-fourths, past the lowest
-// octave; the intro's herd walks off to both.
-inline constexpr std::string_view kStaccatoSteps = "t255l8<<msbababa";
-inline constexpr std::string_view kFallingRun =
-    "l64gfedc<"
-    "ba#ag#gf#fed#dc#c<"
-    "bba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<"
-    "ba#ag#gf#fed#dc#c<";
-
 // A line and the tunes played after it; a line without tunes waits for a key.
 struct ReadingLine {
   Speaker who;
   std::string_view text;
   std::array<std::string_view, 2> tunes{};
 };
-
-// The tunes of the first seven reading lines; the intro and the schoolyard
-// play them joined.
-inline constexpr std::string_view kAmazedTune = "mnt128l8dd#el4c<l8e>l4c<l8e>mlcl2cp8";
-inline constexpr std::string_view kNewIssueTune = "msl8eff#mng>cdl4el8<b>l4dl2c";
-inline constexpr std::string_view kIReadTune = "<t128l8dd#e";
-inline constexpr std::string_view kHeadlineTune = "l4c<l8e>l4c";
-inline constexpr std::string_view kBylineTune = "<l8e>mlcl2c.";
-inline constexpr std::string_view kBellTune = "mnl8agf#a>cl4e";
-inline constexpr std::string_view kBreakOverTune = "l8dc<a>l2d";
 
 // Read while the music plays, before the cut-scene prompt.
 inline constexpr ReadingLine kReadingToMusic[] = {

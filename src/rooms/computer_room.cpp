@@ -6,9 +6,9 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
-#include "intro/figures.h"
 #include "rooms/computer_room_texts.h"
 #include "rooms/room_routines.h"
+#include "stage/figures.h"
 
 namespace kel {
 

@@ -6,10 +6,10 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
-#include "intro/figures.h"
 #include "rooms/corridor_guard_texts.h"
 #include "rooms/room_routines.h"
 #include "rooms/strokes.h"
+#include "stage/figures.h"
 
 namespace kel {
 

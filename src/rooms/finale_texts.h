@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "frame/text.h"
-#include "rooms/tunes.h"
+#include "stage/tunes.h"
 
 namespace kel::finale {
 

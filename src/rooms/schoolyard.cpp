@@ -4,9 +4,9 @@
 
 #include "frame/present.h"
 #include "frame/services.h"
-#include "intro/figures.h"
 #include "rooms/room_routines.h"
 #include "rooms/schoolyard_texts.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

@@ -9,7 +9,7 @@
 #include "frame/text.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/editors_room_texts.h"
-#include "rooms/tunes.h"
+#include "stage/tunes.h"
 
 namespace kel::schoolyard {
 

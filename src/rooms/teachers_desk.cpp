@@ -7,9 +7,9 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
-#include "intro/figures.h"
 #include "rooms/room_routines.h"
 #include "rooms/teachers_desk_texts.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

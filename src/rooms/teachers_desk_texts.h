@@ -11,7 +11,7 @@
 #include "frame/text.h"
 #include "rooms/door_code.h"
 #include "rooms/strokes.h"
-#include "rooms/tunes.h"
+#include "stage/tunes.h"
 
 namespace kel::teachers_desk {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/key_names.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<kel::ScriptItem> items;

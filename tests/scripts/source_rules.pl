@@ -1,10 +1,13 @@
 #!/usr/bin/perl
 # Checks the rules the compiler cannot see, over ROOT/src:
-#  - each layer includes only the layers below it (frame: itself; content,
-#    that is intro, rooms, pc and bathunt: frame and content; platform: frame
-#    and itself; options: frame and itself; launch: frame, options, platform
-#    and itself; game: frame, content and itself); the entry points in src/ may include anything;
-#  - only the platform and the entry points include SDL, Emscripten or libpng;
+#  - each layer includes only the layers below it (frame: itself; stage,
+#    the hero's figures and the tunes more than one scene plays: frame and
+#    itself; each content folder, that is intro, rooms, pc and bathunt: frame,
+#    stage and itself; platform: frame and itself; options: frame and itself;
+#    game: frame, stage, content and itself; launch: frame, options, platform,
+#    game and itself); the entry point src/main.cpp may include anything;
+#  - only the platform and the entry points include SDL, Emscripten or
+#    libpng (the page's start-up in launch includes Emscripten);
 #  - outside the platform, a string literal with a character beyond ASCII is
 #    written "..."_t, so it is code page 437 like every other text.
 # Prints one line per break of a rule and exits 1 if there is any.
@@ -17,13 +20,16 @@ binmode STDOUT, ':encoding(UTF-8)';
 my @content = qw(intro rooms pc bathunt);
 my %allowed = (
   frame    => [qw(frame)],
+  stage    => [qw(frame stage)],
   platform => [qw(frame platform)],
   options  => [qw(frame options)],
-  launch   => [qw(frame options platform launch)],
-  game     => [qw(frame game), @content],
-  map { $_ => [qw(frame), @content] } @content,
+  launch   => [qw(frame options platform game launch)],
+  game     => [qw(frame stage game), @content],
+  map { $_ => [qw(frame stage), $_] } @content,
 );
 my $libraries = qr/^(SDL|emscripten|png\.h)/;
+# Layers that may include some of those libraries all the same.
+my %libraryAllowed = (launch => qr/^emscripten/);
 
 my @files;
 sub Walk {
@@ -56,7 +62,8 @@ for my $path (@files) {
     }
     if ($line =~ /^\s*#\s*include\s*<([^>]+)>/ && defined $layer && $layer ne 'platform') {
       my $header = $1;
-      if ($header =~ $libraries) {
+      my $exempt = $libraryAllowed{$layer};
+      if ($header =~ $libraries && !($exempt && $header =~ $exempt)) {
         print "$name:$.: $layer includes <$header>\n";
         $broken = 1;
       }

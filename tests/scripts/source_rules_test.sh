@@ -14,11 +14,13 @@ fi
 want='src/frame/services.h:5: frame includes game/run_game.h
 src/frame/services.h:6: frame includes rooms/room_routines.h
 src/game/table.cpp:2: game includes <SDL.h>
+src/launch/page.cpp:3: launch includes <SDL.h>
 src/rooms/hall.cpp:2: rooms includes <SDL.h>
-src/rooms/hall.cpp:7: rooms includes platform/png.h
-src/rooms/hall.cpp:8: rooms includes ../game/run_game.h
-src/rooms/hall.cpp:15: "Tschüs!" needs _t
-src/rooms/hall.cpp:16: "C:\ und ä" needs _t'
+src/rooms/hall.cpp:7: rooms includes intro/intro.h
+src/rooms/hall.cpp:8: rooms includes platform/png.h
+src/rooms/hall.cpp:9: rooms includes ../game/run_game.h
+src/rooms/hall.cpp:16: "Tschüs!" needs _t
+src/rooms/hall.cpp:17: "C:\ und ä" needs _t'
 got=$(perl "$here/source_rules.pl" "$root/tests/fixtures/source_rules")
 status=$?
 if [ "$status" -ne 1 ] || [ "$got" != "$want" ]; then

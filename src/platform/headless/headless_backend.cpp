@@ -146,8 +146,7 @@ void HeadlessBackend::PadSoundTo(std::int64_t sample) {
 }
 
 void HeadlessBackend::Play(std::span<const ToneSegment> segments) {
-  std::int64_t total = 0;
-  for (const ToneSegment& s : segments) total += s.samples;
+  const std::int64_t total = TuneSamples(segments);
   if (wav_.IsOpen()) {
     PadSoundTo(clock_.Ticks() / VirtualClock::kTicksPerSample);
     std::vector<std::int16_t> out;

@@ -13,7 +13,7 @@
 #include "platform/audio/synth.h"
 #include "platform/audio/voice_mix.h"
 #include "platform/files.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {

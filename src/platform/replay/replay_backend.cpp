@@ -30,9 +30,7 @@ void ReplayBackend::Sleep(double seconds) {
 
 void ReplayBackend::Play(std::span<const ToneSegment> segments) {
   if (live_) return liveBackend_.Play(segments);
-  std::int64_t samples = 0;
-  for (const ToneSegment& s : segments) samples += s.samples;
-  clock_.Play(samples);
+  clock_.Play(TuneSamples(segments));
   if (options_.watch) liveBackend_.Play(segments);
 }
 

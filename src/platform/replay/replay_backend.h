@@ -11,7 +11,7 @@
 
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {

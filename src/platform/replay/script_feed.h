@@ -8,7 +8,7 @@
 
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel {
 

@@ -221,8 +221,7 @@ bool SoundPath::HearOnDevice() {
 }
 
 void SoundPath::Play(std::span<const ToneSegment> segments) {
-  std::int64_t total = 0;
-  for (const ToneSegment& s : segments) total += s.samples;
+  const std::int64_t total = TuneSamples(segments);
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
   if (!host_.Service()) {

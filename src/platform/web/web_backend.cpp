@@ -205,8 +205,7 @@ bool WebBackend::Sounding() {
 }
 
 void WebBackend::Play(std::span<const ToneSegment> segments) {
-  std::int64_t total = 0;
-  for (const ToneSegment& s : segments) total += s.samples;
+  const std::int64_t total = TuneSamples(segments);
   if (total <= 0) return;
   const double length = double(total) / kSampleRate;
   const double at = AudioTime();

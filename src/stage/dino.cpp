@@ -1,6 +1,6 @@
 // The hero: a small dinosaur in outline, facing right.
 #include "frame/services.h"
-#include "intro/figures.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

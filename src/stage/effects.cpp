@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/services.h"
-#include "intro/figures.h"
+#include "stage/figures.h"
 
 namespace kel {
 namespace {

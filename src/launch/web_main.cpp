@@ -11,8 +11,8 @@
 #include "frame/frame.h"
 #include "frame/speech.h"
 #include "game/run_game.h"
+#include "launch/page_autosave.h"
 #include "options/options.h"
-#include "page_autosave.h"
 #include "platform/web/web_backend.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "page_autosave.h"
+#include "launch/page_autosave.h"
 
 #include <emscripten.h>
 
