@@ -9,7 +9,7 @@
 #include "frame/text.h"
 #include "game/resume.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel {
 namespace {

@@ -33,12 +33,13 @@ TEST(KeptGameInfo, ReadsKeysWaitsAndTheLastRoom) {
       {"keys and waits", std::string(kHead) + "{wait 2}{space}\n{wait 0.5}1\n", true, "", 2.5},
       {"a last line cut short", std::string(kHead) + "{wait 1}{space}\n{wai", true, "", 1},
       {"checkpoints: the last room counts",
-       std::string(kHead) + "# 10.5 room EditorsRoom\n{space}\n# 30.25 room MusicRoom\n{space}\n",
+       std::string(kHead) + "# kelmoro-at: EditorsRoom editorsRoomVisited 1\n{space}\n"
+                            "# kelmoro-at: MusicRoom editorsRoomVisited 1\n{wait 30.25}{space}\n",
        true, "MusicRoom", 30.25},
-      {"a checkpoint later than the waits", std::string(kHead) + "{wait 5}k\n# 99 room BatHunt\n",
-       true, "BatHunt", 99},
-      {"waits beyond the checkpoint", std::string(kHead) + "# 1 room Intro\n{wait 50}k\n", true,
-       "Intro", 50},
+      {"a checkpoint without a key after it",
+       std::string(kHead) + "{wait 5}k\n# kelmoro-at: BatHunt\n", true, "BatHunt", 5},
+      {"other comments name no room", std::string(kHead) + "# room Intro\n# kelmoro-at:\nk\n", true,
+       "", 0},
       {"a plain key script", "# comment\nabc\n", true, "", 0},
   };
   for (const Case& k : cases) {
@@ -119,7 +120,7 @@ TEST_F(KeptGamesFiles, ListsNewestFirstLeavingOutGamesWithoutAKey) {
   const KeptGames kept(dir_.string());
   EXPECT_TRUE(kept.List().empty());
   Keep("game1.keys", 300);
-  Keep("game4.keys", 100, "# 7 room MusicRoom\n{wait 2}o\n");
+  Keep("game4.keys", 100, "# kelmoro-at: MusicRoom\n{wait 7}o\n");
   Keep("game2.keys", 200);
   Keep("game3.keys", 50, "{wait 9}\n");  // nothing pressed
   Write("game5.keys/x", "");             // not a file
@@ -252,6 +253,15 @@ TEST_F(KeptGamesFiles, OneLockPerGameHeldUntilReleasedOrTheProcessEnds) {
   EXPECT_TRUE(games[0].busy);
   EXPECT_FALSE(games[1].busy);
   EXPECT_EQ(GivesWay(games), 3);
+  // A game just begun in another window, no key pressed yet: its place is taken.
+  auto begun = GameLock::Take(kept.LockPath(3), &busy, &error);
+  ASSERT_TRUE(begun);
+  games = kept.List();
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_TRUE(games.back().number == 3 && games.back().busy);
+  EXPECT_EQ(GivesWay(games), 4);
+  begun.reset();
+  EXPECT_EQ(kept.List().size(), 2u);
   first.reset();
   EXPECT_TRUE(GameLock::Take(kept.LockPath(1), &busy, &error));
 

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/key_script.h"
+#include "platform/replay/key_script.h"
 
 namespace kel {
 namespace fs = std::filesystem;
@@ -23,41 +23,17 @@ namespace {
 // More than any recording of a game (hours are a few MiB).
 constexpr std::size_t kMaxRecording = 64u << 20;
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == ':')) ++at;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (end > at) words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
+// The comment line a recording has at each room entry: the room, then its
+// flags ("# kelmoro-at: MusicRoom hasMagazine 0 ...").
+constexpr std::string_view kCheckpoint = "# kelmoro-at:";
 
-bool Number(std::string_view word, double* out) {
-  const std::string text(word);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !(v >= 0)) return false;
-  *out = v;
-  return true;
-}
-
-// A comment line that names a room ("... room NAME ..."), with the game's
-// time in front where it has one.
 void ReadCheckpoint(std::string_view line, KeptGameInfo* info) {
-  const std::vector<std::string_view> words = Words(line.substr(1));
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-    if (words[i] != "room") continue;
-    info->room = std::string(words[i + 1]);
-    double at = 0;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (Number(words[j], &at)) info->played = std::max(info->played, at);
-    }
-    return;
-  }
+  if (!line.starts_with(kCheckpoint)) return;
+  line.remove_prefix(kCheckpoint.size());
+  const std::size_t from = line.find_first_not_of(' ');
+  if (from == std::string_view::npos) return;
+  line.remove_prefix(from);
+  info->room = std::string(line.substr(0, line.find(' ')));
 }
 
 // The file as it is, when it is a plain file; a FIFO or a device is not
@@ -82,6 +58,19 @@ bool ReadPlain(const std::string& path, std::string* text, double* mtime) {
   }
   ::close(fd);
   return plain;
+}
+
+// Whether a window holds the lock at `path`: looked at with a shared lock,
+// so windows looking at once do not see each other.
+bool Held(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int r;
+  while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  const bool held = r != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 std::string ReadLine(const std::string& path) {
@@ -120,7 +109,6 @@ class FolderLock {
 
 KeptGameInfo ReadKeptGameInfo(std::string_view recording) {
   KeptGameInfo info;
-  double waited = 0;
   std::size_t at = 0;
   while (at < recording.size()) {
     std::size_t end = recording.find('\n', at);
@@ -138,13 +126,12 @@ KeptGameInfo ReadKeptGameInfo(std::string_view recording) {
     if (!ParseKeyScript(line, &items, &error)) continue;
     for (const ScriptItem& item : items) {
       if (item.IsWait()) {
-        waited += item.wait;
+        info.played += item.wait;
       } else {
         info.anyKey = true;
       }
     }
   }
-  info.played = std::max(info.played, waited);
   return info;
 }
 
@@ -186,8 +173,14 @@ std::unique_ptr<GameLock> GameLock::Take(const std::string& path, bool* busy, st
     *error = "cannot lock " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  int r;
-  while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  // A window that looks at the list holds each lock for a moment: tried a
+  // few times before it counts as taken.
+  int r = -1;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) ::usleep(10000);
+    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r == 0 || errno != EWOULDBLOCK) break;
   }
   if (r != 0) {
     const int why = errno;
@@ -221,19 +214,16 @@ std::vector<KeptGame> KeptGames::List() const {
     KeptGame g;
     g.number = n;
     g.path = RecordingPath(n);
+    g.busy = Held(LockPath(n));
     std::string text;
-    if (!ReadPlain(g.path, &text, &g.lastPlayed)) continue;
-    const KeptGameInfo info = ReadKeptGameInfo(text);
-    if (!info.anyKey) continue;
+    const bool there = ReadPlain(g.path, &text, &g.lastPlayed);
+    const KeptGameInfo info = there ? ReadKeptGameInfo(text) : KeptGameInfo{};
+    // A game just begun in another window is listed as being played there.
+    if (!info.anyKey && !g.busy) continue;
     g.room = info.room;
     g.played = info.played;
     g.name = ReadLine(File(n, ".name"));
     g.finished = fs::exists(File(n, ".finished"), ec);
-    if (fs::exists(LockPath(n), ec)) {
-      bool busy = false;
-      std::string error;
-      g.busy = !GameLock::Take(LockPath(n), &busy, &error) && busy;
-    }
     games.push_back(std::move(g));
   }
   std::stable_sort(games.begin(), games.end(), [](const KeptGame& a, const KeptGame& b) {

@@ -16,7 +16,7 @@ inline constexpr int kKeptGames = 9;
 struct KeptGameInfo {
   bool anyKey = false;  // a game with no key pressed is not kept
   std::string room;     // the last room entered, as the trace names it; "" unknown
-  double played = 0;    // seconds of the game's time as far as the recording says
+  double played = 0;    // seconds: the waits for keys the recording holds
 };
 KeptGameInfo ReadKeptGameInfo(std::string_view recording);
 
@@ -65,7 +65,8 @@ class KeptGames {
   std::string LockPath(int number) const;
 
   // Newest first; numbers without a recording, or with one without a key,
-  // are left out. `busy` is found by trying each game's lock.
+  // are left out unless another window holds their lock (a game just
+  // begun there). `busy` is found by looking at each game's lock.
   std::vector<KeptGame> List() const;
 
   // The files of an earlier version (autosave.keys, autosave.prev.keys and
