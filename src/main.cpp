@@ -262,16 +262,6 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   return game;
 }
 
-// The kept games as the list shows them.
-std::vector<kel::ListedGame> Listed(const std::vector<kel::KeptGame>& games) {
-  std::vector<kel::ListedGame> out;
-  for (const kel::KeptGame& g : games) {
-    out.push_back({g.number, g.name, g.room, g.played, static_cast<std::int64_t>(g.lastPlayed),
-                   g.finished, g.busy});
-  }
-  return out;
-}
-
 // --games: the list at the terminal.
 int PrintGames(const kel::KeptGames& store) {
   std::string error;
@@ -348,7 +338,7 @@ int RunWindow(kel::Command c) {
   };
   for (;;) {
     if (start.ask) {
-      const std::vector<kel::ListedGame> listed = Listed(games);
+      const std::vector<kel::ListedGame> listed = kel::ListedGames(games);
       kel::GameList list{listed, kel::GivesWay(games), games.size() >= kel::kKeptGames, start.busy,
                          std::time(nullptr)};
       const kel::GameListAnswer answer = kel::AskWhichGame(*backend, list);

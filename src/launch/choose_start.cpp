@@ -42,14 +42,6 @@ bool LooksLikeNumber(const std::string& word) {
 
 }  // namespace
 
-const KeptGame* NewestToGoOn(const std::vector<KeptGame>& games) {
-  const KeptGame* best = nullptr;
-  for (const KeptGame& g : games) {
-    if (!g.finished && (!best || g.lastPlayed > best->lastPlayed)) best = &g;
-  }
-  return best;
-}
-
 StartChoice ChooseStart(const Command& c, const KeptGames& store,
                         const std::vector<KeptGame>& games) {
   StartChoice s;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/kept_list.h"
 #include "options/options.h"
 #include "platform/replay/kept_games.h"
 
@@ -42,8 +43,5 @@ StartChoice ChooseStart(const Command& c, const KeptGames& store,
 // After the list: the kept game picked there, or a new one (nullptr).
 StartChoice ChosenOnList(const Command& c, const KeptGames& store,
                          const std::vector<KeptGame>& games, const KeptGame* picked);
-
-// The newest kept game not played to its end; nullptr when there is none.
-const KeptGame* NewestToGoOn(const std::vector<KeptGame>& games);
 
 }  // namespace kel

@@ -2,41 +2,117 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "game/resume.h"
 #include "game/run_game.h"
+#include "launch/kept_list.h"
 #include "options/options.h"
+#include "platform/replay/kept_games.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replay_backend.h"
 
 extern "C" {
-// The page's store: "autosave", "prev" and "finished" (kelmoro_web.js).
+// The page's store (kelmoro_web.js): "game1" to "game9", each with its
+// ".name", ".finished" and ".time"; earlier pages kept "autosave", "prev"
+// and "finished".
 char* kelweb_save_get(const char* slot);  // malloc'd, or null
 int kelweb_save_put(const char* slot, const char* text);
 void kelweb_save_move(const char* from, const char* to);
+void kelweb_save_remove(const char* slot);
 void kelweb_save_problem();
+int kelweb_new_asked();
+// One tab per kept game.
+void kelweb_lock_take(const char* slot);
+int kelweb_lock_state(const char* slot);
+void kelweb_locks_look();
+int kelweb_locks_looked();
+int kelweb_lock_elsewhere(const char* slot);
+void kelweb_stat(const char* name, double value);
 }
 
 namespace kel {
 namespace {
 
-std::string Load(const char* slot) {
-  char* text = kelweb_save_get(slot);
+std::string Load(const std::string& slot) {
+  char* text = kelweb_save_get(slot.c_str());
   if (!text) return {};
   std::string s(text);
   std::free(text);
   return s;
 }
 
+std::string Slot(int number, const char* ending = "") {
+  return "game" + std::to_string(number) + ending;
+}
+
+// The kept games, those other tabs play marked so.
+std::vector<KeptGame> PageGames() {
+  kelweb_locks_look();
+  while (!kelweb_locks_looked()) emscripten_sleep(5);
+  std::vector<KeptGame> games;
+  for (int n = 1; n <= kKeptGames; ++n) {
+    KeptGame g;
+    g.number = n;
+    g.busy = kelweb_lock_elsewhere(Slot(n).c_str()) != 0;
+    const KeptGameInfo info = ReadKeptGameInfo(Load(Slot(n)));
+    if (!info.anyKey && !g.busy) continue;
+    g.room = info.room;
+    g.played = info.played;
+    g.name = Load(Slot(n, ".name"));
+    g.finished = Load(Slot(n, ".finished")) == "1";
+    g.lastPlayed = std::atof(Load(Slot(n, ".time")).c_str());
+    games.push_back(std::move(g));
+  }
+  std::stable_sort(games.begin(), games.end(), [](const KeptGame& a, const KeptGame& b) {
+    return a.lastPlayed > b.lastPlayed;
+  });
+  return games;
+}
+
+// An earlier page's games become kept games, the finished one the oldest.
+void TakeOverOldSaves() {
+  struct Old {
+    const char* slot;
+    bool finished;
+  };
+  int age = 3;
+  for (const Old old : {Old{"finished", true}, Old{"prev", false}, Old{"autosave", false}}) {
+    --age;
+    const std::string text = Load(old.slot);
+    if (!ReadKeptGameInfo(text).anyKey) continue;
+    int free = 0;
+    for (int n = 1; n <= kKeptGames && !free; ++n) {
+      if (Load(Slot(n)).empty()) free = n;
+    }
+    if (!free) return;  // stays where it is
+    kelweb_save_remove(Slot(free, ".name").c_str());
+    kelweb_save_put(Slot(free, ".finished").c_str(), old.finished ? "1" : "0");
+    kelweb_save_put(Slot(free, ".time").c_str(), std::to_string(std::time(nullptr) - age).c_str());
+    kelweb_save_move(old.slot, Slot(free).c_str());
+  }
+}
+
+// This tab takes the kept game; false when another tab plays it.
+bool TakeGame(int number) {
+  const std::string slot = Slot(number);
+  kelweb_lock_take(slot.c_str());
+  int state;
+  while ((state = kelweb_lock_state(slot.c_str())) == 0) emscripten_sleep(5);
+  return state == 1;
+}
+
 // The autosave, written through to the store at every flush (the frame
 // flushes once a key); the last write can be taken back.
 class PageSave : public std::streambuf {
  public:
-  PageSave() : stream_(this) {}
+  explicit PageSave(int number) : stream_(this), number_(number) {}
   std::ostream& Stream() { return stream_; }
   void Begin(const std::string& text) {
     text_ = text;
@@ -68,7 +144,8 @@ class PageSave : public std::streambuf {
  private:
   void Put() {
     if (broken_) return;
-    if (!kelweb_save_put("autosave", text_.c_str())) {
+    kelweb_save_put(Slot(number_, ".time").c_str(), std::to_string(std::time(nullptr)).c_str());
+    if (!kelweb_save_put(Slot(number_).c_str(), text_.c_str())) {
       broken_ = true;  // the store is full or shut: said once, played on
       kelweb_save_problem();
     }
@@ -77,43 +154,91 @@ class PageSave : public std::streambuf {
   std::string text_, pending_;
   std::size_t lastWriteAt_ = 0;
   bool broken_ = false;
+  int number_;
 };
 
 // After a game: one played to its end is put away, one ended with "ENDE"
 // loses that key, so it goes on before it.
-void Kept(const ReplayBackend& run, int code, PageSave& save) {
+void Kept(const ReplayBackend& run, int code, PageSave& save, int number) {
   if (!run.Live() || run.Quit() || code != 0) return;
   if (CurrentRoomName() == "Finale") {
-    kelweb_save_move("autosave", "finished");
+    kelweb_save_put(Slot(number, ".finished").c_str(), "1");
   } else {
     save.TakeBackLastWrite();
   }
 }
 
+// The list of kept games until one is picked that no other tab plays:
+// its number (a new game's place when *goOn is false), or 0 for a game
+// that is not kept; -1 when the player ended there.
+int PickGame(Backend& page, bool* goOn) {
+  *goOn = false;
+  std::vector<KeptGame> games = PageGames();
+  bool ask = !kelweb_new_asked() && NewestToGoOn(games) != nullptr, busyAsked = false;
+  for (;;) {
+    const KeptGame* picked = nullptr;
+    if (ask) {
+      const std::vector<ListedGame> listed = ListedGames(games);
+      // For the page's tests: the list shows games other tabs play.
+      kelweb_stat("keptElsewhere",
+                  static_cast<double>(std::count_if(games.begin(), games.end(),
+                                                    [](const KeptGame& g) { return g.busy; })));
+      const GameListAnswer answer =
+          AskWhichGame(page, {listed, GivesWay(games), games.size() >= kKeptGames, busyAsked,
+                              static_cast<std::int64_t>(std::time(nullptr))});
+      if (answer.kind == GameListAnswer::Quit) return -1;
+      if (answer.kind == GameListAnswer::Name) {
+        if (answer.name.empty()) {
+          kelweb_save_remove(Slot(answer.number, ".name").c_str());
+        } else {
+          kelweb_save_put(Slot(answer.number, ".name").c_str(), answer.name.c_str());
+        }
+        games = PageGames();
+        busyAsked = false;
+        continue;
+      }
+      for (const KeptGame& g : games) {
+        if (answer.kind == GameListAnswer::GoOn && g.number == answer.number) picked = &g;
+      }
+    }
+    const int number = picked ? picked->number : GivesWay(games);
+    if (number == 0) return 0;  // every kept game is played in another tab
+    if (TakeGame(number)) {
+      *goOn = picked != nullptr;
+      return number;
+    }
+    games = PageGames();
+    ask = busyAsked = true;
+  }
+}
+
+// A new game at `number`: the name and mark of the one before go.
+void Begin(int number) {
+  kelweb_save_remove(Slot(number, ".name").c_str());
+  kelweb_save_remove(Slot(number, ".finished").c_str());
+}
+
 }  // namespace
 
 int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
-  const std::string saved = autosave ? Load("autosave") : std::string();
+  int number = 0;
+  bool goOn = false;
+  if (autosave) {
+    TakeOverOldSaves();
+    number = PickGame(page, &goOn);
+    if (number < 0) return 0;
+  }
   Recording rec;
   Command head;
   bool unfit = false;
-  if (!saved.empty()) {
-    switch (AskToContinue(page)) {
-      case ResumeAnswer::Continue: {
-        std::string why;
-        unfit = ReadRecording(saved, KELMORO_VERSION, &rec, &why) != RecordingCheck::Fine ||
-                ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
-        break;
-      }
-      case ResumeAnswer::NewGame:
-        kelweb_save_move("autosave", "prev");
-        break;
-      case ResumeAnswer::Quit:
-        return 0;
-    }
+  if (goOn) {
+    std::string why;
+    unfit =
+        ReadRecording(Load(Slot(number)), KELMORO_VERSION, &rec, &why) != RecordingCheck::Fine ||
+        ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
   }
-  PageSave save;
   if (!unfit && !rec.items.empty()) {
+    PageSave save(number);
     FrameOptions frame = options;
     frame.speed = head.speed;
     frame.oldSpeed = head.oldSpeed;
@@ -130,17 +255,23 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
     ReplayBackend run(page, rec.items, replay);
     const int code = RunGame(run, frame, nullptr, start);
     if (!run.Failed()) {
-      Kept(run, code, save);
+      Kept(run, code, save, number);
       return code;
     }
     unfit = true;
   }
   if (unfit) {
     if (!SayRecordingUnfit(page)) return 0;
-    kelweb_save_move("autosave", "prev");
+    // The game that does not fit stays as it is; the new one goes elsewhere.
+    std::vector<KeptGame> games = PageGames();
+    for (KeptGame& g : games) g.busy = g.busy || g.number == number;
+    number = GivesWay(games);
+    if (number && !TakeGame(number)) number = 0;
   }
   FrameOptions frame = options;
-  if (autosave) {
+  PageSave save(number);
+  if (number) {
+    Begin(number);
     Command asPlayed;
     asPlayed.speed = frame.speed;
     asPlayed.oldSpeed = frame.oldSpeed;
@@ -150,7 +281,7 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   }
   ReplayBackend run(page, {}, {});
   const int code = RunGame(run, frame);
-  if (autosave) Kept(run, code, save);
+  if (number) Kept(run, code, save, number);
   return code;
 }
 
