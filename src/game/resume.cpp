@@ -9,9 +9,6 @@
 namespace kel {
 namespace {
 
-constexpr std::string_view kQuestion = "Weiterspielen, wo du aufgehört hast? (J/N)"_t;
-constexpr std::string_view kYes = "J = Ja, weiter, wo du warst";
-constexpr std::string_view kNo = "N = Nein, ein ganz neues Spiel";
 constexpr std::string_view kUnfit =
     "Dieser Spielstand paßt nicht zu dieser Version. Neues Spiel."_t;
 constexpr std::string_view kGoOn = "Weiter mit einer Taste";
@@ -243,23 +240,6 @@ GameListAnswer AskWhichGame(Backend& backend, const GameList& list) {
     }
   });
   return open ? answer : GameListAnswer{};
-}
-
-ResumeAnswer AskToContinue(Backend& backend) {
-  ResumeAnswer answer = ResumeAnswer::Quit;
-  const bool open = OnItsOwn(backend, [&] {
-    Frame();
-    Centred(11, kQuestion, 15, false);
-    Centred(13, kYes, 15, true);
-    Centred(14, kNo, 15, true);
-    for (;;) {
-      const std::string key = ToUpper(WaitKey());
-      if (key == std::string(1, '\0')) WaitKey();  // a key without a character
-      if (key == "J") return void(answer = ResumeAnswer::Continue);
-      if (key == "N") return void(answer = ResumeAnswer::NewGame);
-    }
-  });
-  return open ? answer : ResumeAnswer::Quit;
 }
 
 bool SayRecordingUnfit(Backend& backend) {

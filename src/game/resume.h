@@ -1,6 +1,6 @@
-// The text screens around a game that continues: the question on start
-// and the word that a recording does not fit. Neither is traced nor
-// recorded; each runs on the backend before the game does.
+// The text screens around a game that continues: the list of kept games
+// on start and the word that a recording does not fit. Neither is traced
+// nor recorded; each runs on the backend before the game does.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +47,6 @@ GameListAnswer AskWhichGame(Backend& backend, const GameList& list);
 std::string WhereItStands(std::string_view room);
 std::string WhenPlayed(std::int64_t at, std::int64_t now);
 std::string HowLong(double seconds);
-
-enum class ResumeAnswer { Continue, NewGame, Quit };
-
-// "Weiterspielen, wo du aufgehört hast? (J/N)": J or N (either case).
-ResumeAnswer AskToContinue(Backend& backend);
 
 // A recording that does not play as recorded; a key goes on to a new game.
 // False when the player closed the window instead.
