@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -198,9 +199,18 @@ std::unique_ptr<kel::AppendFile> OpenContinued(const std::string& target, const 
   return kel::AppendFile::Open(target, rec.text, -1, std::move(onProblem));
 }
 
+// Where a window's game is written as it goes: `path` (nowhere when
+// empty), a kept game's recording when `kept`; `replaced` runs when a new
+// recording begins there.
+struct Keeping {
+  std::string path;
+  bool kept = false;
+  std::function<void()> replaced;
+};
+
 // One game in the window: continued from `source` (watched when `watch`),
-// or new when `source` is empty. Writes `target` as it goes (nowhere when
-// empty). The replay's ReplayBackend says how it went.
+// or new when `source` is empty, written as `keeping` says. The replay's
+// ReplayBackend says how it went.
 struct WindowGame {
   int code = 0;
   bool failed = false, quit = false, finished = false;
@@ -209,9 +219,14 @@ struct WindowGame {
 };
 
 WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
-                        const kel::Recording& rec, bool watch, const std::string& target, bool kept,
+                        const kel::Recording& rec, bool watch, const Keeping& keeping,
                         Trouble& trouble) {
   WindowGame game;
+  const std::string& target = keeping.path;
+  auto replace = [&] {
+    std::error_code ec;
+    if (keeping.replaced && !std::filesystem::equivalent(target, source, ec)) keeping.replaced();
+  };
   const bool continuing = !rec.items.empty();
   c.record.clear();  // written below, a key at a time
   Run setup = RunOf(c);
@@ -239,10 +254,12 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
     setup.frame.recordedStartOfDay = c.startOfDay;
     replay.onLive = [&](const kel::VirtualClock& clock) {
       if (target.empty()) return;
+      replace();
       game.record = OpenContinued(target, source, rec, onProblem);
       kel::ContinueRecording(&game.record->Stream(), clock);
     };
   } else if (!target.empty()) {
+    replace();
     game.record =
         kel::AppendFile::Open(target, RecordingHead(c, setup, window.StartOfDay()), -1, onProblem);
     setup.frame.record = &game.record->Stream();
@@ -254,7 +271,8 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   // Only the finale's last key ends a game for good; "E" costs nothing.
   game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
                   kel::CurrentRoomName() == "Finale";
-  if (kept && game.record && !game.failed && !game.quit && !game.finished && game.code == 0) {
+  if (keeping.kept && game.record && !game.failed && !game.quit && !game.finished &&
+      game.code == 0) {
     game.record->CutTo(game.record->LastWriteAt());
   }
   if (game.record) game.record->Sync();
@@ -368,13 +386,18 @@ int RunWindow(kel::Command c) {
     }
     break;
   }
-  // A new game in a kept game's place: its name and mark go with the old one.
-  auto clearFor = [&](const kel::StartChoice& s) {
-    if (isKept(s) && s.source != s.target && !store.Clear(s.kept, &error)) {
-      std::cerr << "kelmoro: " << error << "\n";
+  // A new recording in a kept game's place: the name and mark of the game
+  // before go with it.
+  auto keepingFor = [&](const kel::StartChoice& s) {
+    Keeping k{s.target, isKept(s), {}};
+    if (k.kept) {
+      k.replaced = [&store, number = s.kept] {
+        std::string why;
+        if (!store.Clear(number, &why)) std::cerr << "kelmoro: " << why << "\n";
+      };
     }
+    return k;
   };
-  clearFor(start);
 
   const std::string& source = start.source;
   const bool watch = start.play == kel::Play::Watch;
@@ -390,7 +413,7 @@ int RunWindow(kel::Command c) {
   }
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, rec, watch, start.target, isKept(start), trouble);
+    game = PlayInWindow(c, *backend, source, rec, watch, keepingFor(start), trouble);
     if (game.unusable) return game.code;
     if (game.failed) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
@@ -413,11 +436,10 @@ int RunWindow(kel::Command c) {
       lock.reset();
       if (isKept(start)) lock = LockKept(store, start.kept, &busy);
       if (isKept(start) && !lock) start.target.clear();
-      clearFor(start);
     }
   }
   if (unfit || source.empty())
-    game = PlayInWindow(c, *backend, {}, rec, false, start.target, isKept(start), trouble);
+    game = PlayInWindow(c, *backend, {}, rec, false, keepingFor(start), trouble);
   if (game.finished && game.record && isKept(start) && !store.MarkFinished(start.kept, &error)) {
     std::cerr << "kelmoro: " << error << "\n";
   }
