@@ -40,6 +40,10 @@ build_game() {
   cmake --build "$root/build" -j"$(nproc)"
 }
 
+# Making the Debian package (cpack's shlibdeps runs file and dpkg-shlibdeps)
+# and checking it.
+PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils)
+
 # Debian's Emscripten; its JavaScript optimiser needs acorn from node-acorn.
 WEB_PACKAGES=(emscripten node-acorn python3)
 

@@ -5,13 +5,14 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb xdotool x11-utils imagemagick python3 \
-  xdg-user-dirs "${WEB_PACKAGES[@]}" chromium
+  xdg-user-dirs "${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" chromium \
+  firefox-esr pulseaudio pulseaudio-utils
 # npm comes with some Node.js builds; Debian's own is a package of its own.
 command -v npm > /dev/null || need_packages npm
 build_game -DKELMORO_TESTS=ON -DKELMORO_WERROR=ON
 build_web -DKELMORO_WERROR=ON
 # The browser test's driver, pinned in tests/web/package-lock.json; it uses
-# the system's Chromium and downloads none.
+# the system's Chromium and Firefox and downloads none.
 if [ ! -f "$root/tests/web/node_modules/.package-lock.json" ] ||
   [ "$root/tests/web/package-lock.json" -nt "$root/tests/web/node_modules/.package-lock.json" ]; then
   (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)

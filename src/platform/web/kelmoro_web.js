@@ -12,11 +12,21 @@ mergeInto(LibraryManager.library, {
     pictureContext: null,
 
     // Browsers allow sound only after a gesture: the first key or tap starts
-    // it, and one that came too early (a touch's start) is resumed.
+    // it, and one that came too early (a touch's start) is resumed. Firefox
+    // runs the sound only once resume() is through, some time after the key:
+    // meanwhile the sound's clock stands at its start and tunes wait there.
+    starting: false,
+    resumeAudio: function () {
+      KelWeb.starting = true;
+      var done = function () {
+        KelWeb.starting = false;
+      };
+      KelWeb.audio.resume().then(done, done);
+    },
     startAudio: function () {
       var k = window.kelmoro;
       if (KelWeb.audio) {
-        if (KelWeb.audio.state === 'suspended') KelWeb.audio.resume().catch(function () {});
+        if (KelWeb.audio.state === 'suspended') KelWeb.resumeAudio();
         return;
       }
       if (Number(k.options.fast || 1) !== 1) return;
@@ -33,7 +43,7 @@ mergeInto(LibraryManager.library, {
       KelWeb.duck.gain.value = KelWeb.heard ? KelWeb.musicUnderVoice : 1;
       KelWeb.gain.connect(KelWeb.duck);
       KelWeb.duck.connect(KelWeb.audio.destination);
-      KelWeb.audio.resume().catch(function () {});
+      KelWeb.resumeAudio();
       k.audio = KelWeb.audio;
       k.gain = KelWeb.gain;
       k.duck = KelWeb.duck;
@@ -327,7 +337,7 @@ mergeInto(LibraryManager.library, {
   kelweb_audio_time__deps: ['$KelWeb'],
   kelweb_audio_time: function () {
     var a = KelWeb.audio;
-    return a && a.state === 'running' ? a.currentTime : -1;
+    return a && (a.state === 'running' || KelWeb.starting) ? a.currentTime : -1;
   },
 
   kelweb_audio_play__deps: ['$KelWeb'],

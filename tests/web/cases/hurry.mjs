@@ -1,0 +1,27 @@
+// Tab held hurries the game on: the title's wait for the first key comes
+// far sooner than the title's own time, Tab is no key for the game, and let
+// go the game takes its keys as before.
+import {check, headless, hold, open, press, release, run} from '../harness.mjs';
+
+await run(async () => {
+  const title = headless('title', '');
+  // The game's time from the start to the title's wait for a key.
+  const waits = title.trace.filter((l) => l.split('\t')[1] === 'pause');
+  const due = Number(waits.pop().split('\t')[0]);
+  const {page, cdp} = await open('?noautosave=1');
+  await page.waitForFunction(() => kelmoro.firstPicture > 0, {timeout: 10000});
+  await hold(cdp, 'tab');
+  const took = await page.waitForFunction(() => kelmoro.state === 'key' &&
+    performance.now() - kelmoro.firstPicture, {polling: 20, timeout: 60000})
+    .then((h) => h.jsonValue()) / 1000;
+  console.log(`hurried: the title's wait after ${took.toFixed(1)} s, ` +
+              `its own time ${due.toFixed(1)} s`);
+  // Eight times as fast; half as fast leaves room for a busy machine.
+  check('Tab held hurries the game on', took < due / 2, `${took.toFixed(1)} s for ${due} s`);
+  check('Tab is no key for the game', await page.evaluate(() => kelmoro.keys === 0));
+  await release(cdp, 'tab');
+  await press(cdp, 'space');
+  check('let go, the game takes the next key', await page.waitForFunction(() => kelmoro.keys === 1,
+    {timeout: 5000}).then(() => true, () => false));
+  await page.close();
+});
