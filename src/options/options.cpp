@@ -107,7 +107,7 @@ const OptionSpec kOptions[] = {
      .set = [](Command& c, const OptionValue&) { c.listGames = true; }},
     {.name = "--no-autosave",
      .group = kContinuing,
-     .help = "neither offer nor write the autosave",
+     .help = "neither list nor write the kept games",
      .set = [](Command& c, const OptionValue&) { c.autosave = false; }},
 
     {.name = "--skip-intro",

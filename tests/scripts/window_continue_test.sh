@@ -91,10 +91,16 @@ first_pid=$game_pid first_window=$window
 cp "$saves/game1.keys" "$work/game1.before"
 start "$work/8.out" --continue 1 --trace "$work/8.trace"
 second_pid=$game_pid
-send /dev/null 'T' '1' 'Lena{enter}'
+# xdotool's wait for the focus does not see it arrive at a second window:
+# the keys are typed once the window says it has it.
+wait_until 10 sh -c "xwininfo -id $window | grep -q IsViewable" || fail "the second window is not shown"
+xdotool windowfocus "$window"
+wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" || fail "no focus: $(xdotool getwindowfocus)"
+xdotool type T1Lena
+xdotool key Return
 wait_file "$saves/game1.name" || fail "no name typed on the list"
 [ "$(cat "$saves/game1.name" 2> /dev/null)" = Lena ] || fail "the name is $(cat "$saves/game1.name")"
-send /dev/null 'e'
+xdotool type e
 ended || fail "E on the list did not end the second window"
 [ -e "$work/8.trace" ] && fail "the second window played the game held by the first"
 cmp -s "$saves/game1.keys" "$work/game1.before" || fail "the second window wrote into the first one's game"
