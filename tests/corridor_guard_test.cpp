@@ -97,7 +97,7 @@ TEST(CorridorGuard, TheDictaphoneIsTakenAfterTheRedMessagesKey) {
   const int message = run.IndexOf(TextLine(kGotIt));
   ASSERT_GE(message, 0);
   // The hero's four boxes come first, the last of them wiped.
-  const int lastBox = run.IndexOf(TextLine(4, 2, 3, "ich es einfach!               "));
+  const int lastBox = run.IndexOf(TextLine(4, 2, 3, "Flurwächter wiederfinde!      "));
   ASSERT_GE(lastBox, 0);
   EXPECT_LT(lastBox, message);
   ASSERT_EQ(int(run.trace.size()), message + 3);

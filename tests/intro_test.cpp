@@ -147,9 +147,9 @@ TEST(Intro, TitleSharesRowTwoInTwoColours) {
   EXPECT_EQ(test::CellInk(*title, 2, 20), 4);
   EXPECT_EQ(test::CellInk(*title, 2, 28), 14);
   EXPECT_EQ(test::CellInk(*title, 6, 19), 15);
-  EXPECT_EQ(test::CellInk(*title, 18, 8), 3);
+  EXPECT_EQ(test::CellInk(*title, 18, 13), 3);
   EXPECT_EQ(test::RowText(*title, 6, 19, 13), "FLONKAR World");
-  EXPECT_EQ(test::RowText(*title, 18, 8, 31), "Copyright (C) Wumbli Supergames");
+  EXPECT_EQ(test::RowText(*title, 18, 8, 31), "     (C) Wumbli Supergames     ");
 }
 
 // The colours of the lit pixels.

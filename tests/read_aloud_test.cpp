@@ -15,9 +15,11 @@
 
 #include "frame/speech.h"
 #include "frame/text.h"
+#include "game/speech_texts.h"
 #include "intro/intro_texts.h"
 #include "platform/audio/spectrum.h"
 #include "platform/audio/voice_mix.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/speech/speech_player.h"
 #include "platform/speech/speech_synth.h"
 #include "rooms/editors_room_texts.h"
@@ -28,6 +30,7 @@ namespace kel {
 namespace {
 
 TEST(ReadAloud, SpokenForms) {
+  UseSpeechTables(game_speech::kTables);
   struct Case {
     const char* written;
     const char* spoken;
@@ -41,6 +44,23 @@ TEST(ReadAloud, SpokenForms) {
       {"ÄRGER im TV", "Ärger im TV"},  // two capitals may be letters
       {"  viel   Platz  ", "viel Platz"},
       {"Das Paßwort heißt: MIRZOLT", "Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T"},
+      // Masked words no one understands, as a child would say them.
+      {"Xxx xx xxxxxxxxxx, x?", "Bla bla blablabla, x?"},
+      // English words and the PC's, as a German voice should say them.
+      {"Ein Tip: Oh... wow......", "Ein Tipp: Oh... wau......"},
+      {"Bit-Telefon, Bits und Bytes", "Bitt-Telefon, Bitts und Beits"},
+      {"Ein Interview bei Wumbli Supergames", "Ein Interwju bei Wumbli Super-Gehms"},
+      {"FLONKAR World mit WumbliWord", "Flonkar Wörld mit Wumbli-Wörd"},
+      {"Wumbli Word V1.0", "Wumbli Wörd Version eins Punkt null"},
+      {"2,097,152 KByte und 1,5 Liter", "2097152 Kilobyte und 1,5 Liter"},
+      {"Befehl oder Dateiname: geheim!.doc", "Befehl oder Datei-Name: geheim Punkt doc"},
+      {"(C) Alle Rechte vorbehalten.", "Alle Rechte vorbehalten."},
+      {"Pst! Das bleibt unter uns. Psst, wirklich!", "Das bleibt unter uns. wirklich!"},
+      // What the player is to type, said as words.
+      {"sagen? 1=Wegrennen, 2=Sagen!", "sagen? Eins: Wegrennen. Zwei: Sagen!"},
+      {"Soll ich da 'rein oder zurück (1/2)?", "Soll ich da 'rein oder zurück, 1 oder 2?"},
+      {"AUF KEINEN FALL!!!", "Auf keinen Fall!!!"},
+      {"TQ", "TQ"},  // two capitals stay letters
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8(SpokenForm(Cp437(c.written))), c.spoken) << c.written;
 }
@@ -112,7 +132,7 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   // The other sources, each where it belongs: the choice after each key
   // that is not 1 or 2, a menu on each visit to its room,
   const std::string choice =
-      "narrator \"" +
+      "hero \"" +
       Utf8(SpokenForm(JoinedLines(intro::kChoiceQuestion.text, intro::kChoiceOffer.text))) + "\"";
   for (const std::string& line : {choice, std::string("narrator \"Oben, Rechts, Wumbli, Ende\"")}) {
     EXPECT_GE(std::count(said.begin(), said.end(), line), 2) << line;
@@ -120,16 +140,69 @@ TEST(ReadAloud, SpeakUpPlaythroughSaysEveryBoxOnce) {
   // and the rest once.
   for (const char* line : {
            "narrator \"Kelmoro hat die neueste 'Flonkar'!\"",
-           "guard \"Auf Keinen Fall!!!\"",
+           "guard \"Auf keinen Fall!!!\"",
            "pc \"Fertig! Kelmoro hat die neue 'Flonkar'!\"",
            "musician \"G A B B A G F A C E, G A B B A G F A C E, D A B B A\"",
-           "hero \"Die Sonne!\"",
+           "hero \"D... Die... Die Sonne!\"",
+           // Said once each, as they first appear.
+           "narrator \"Wumbli Super-Gehms presents\"",
+           "narrator \"Kelmoro in: Flonkar Wörld\"",
+           "narrator \"Eine von den gegebenen Tasten drücken!\"",
        }) {
     EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
   }
+  // Once in each room that shows them; the guard's answers top-down, as
+  // the player reads them, each time the choice comes back.
+  for (const char* line : {
+           "narrator \"Zwischensequenz. Taste drücken!\"",
+           "hero \"1: Dann darfst du aber auch nicht durch! 2: Bitte, Bitte!!! 3: Die Schule "
+           "brennt! Hilfe! 4: Ich hetze die Lehrer auf dich!\"",
+       }) {
+    EXPECT_GE(std::count(said.begin(), said.end(), line), 1) << line;
+  }
   ASSERT_FALSE(said.empty());
-  EXPECT_TRUE(said.back().starts_with("narrator \"Bravo! Kelmoro in Flonkar World geschafft!"));
+  EXPECT_TRUE(said.back().starts_with("narrator \"Bravo! Kelmoro in Flonkar Wörld geschafft!"));
+  // Nothing of the rights line, nor the stammer's pieces.
+  for (const std::string& line : said) {
+    EXPECT_EQ(line.find("Copyright"), std::string::npos) << line;
+    EXPECT_NE(line, "hero \"D\"");
+    EXPECT_NE(line, "hero \"...\"");
+  }
   EXPECT_TRUE(said.back().ends_with("Das Passwort heißt: Mirzolt: M, I, R, Z, O, L, T\""));
+}
+
+// The detours visit the PC, the bat hunt and the band: what they only
+// printed before is said once as it appears, in its spoken form.
+TEST(ReadAloud, TheDetoursSayWhatWasOnlyPrinted) {
+  test::RunSetup setup;
+  setup.frame.readAloud = true;
+  const test::Run run =
+      test::RunFrom(Room::Intro, test::Fixture("playthrough_detours.keys"), setup);
+  const std::vector<std::string> said = Said(run);
+  for (const char* line : {
+           "narrator \"Der Einzug in Indien\"",
+           "hero \"So, das Musikstück ist aufgenommen!\"",
+           "pc \"Beliebige Taste drücken, um weiterzulesen!!!\"",
+           "narrator \"Anzahl Leben\"",
+           "narrator \"Zeit (in Sekunden)\"",
+           "classmate \"Ein Interwju mit dem strengsten\"",
+           "classmate \"Ruf mal beim Bitt-Telefon an! Da lernst du programmieren\"",
+       }) {
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
+  }
+  // The bat hunt's question on each of its two visits.
+  auto saidOnce = [&](std::string_view start, std::string_view part, int times = 1) {
+    const auto n = std::count_if(said.begin(), said.end(), [&](const std::string& l) {
+      return l.starts_with(start) && l.find(part) != std::string::npos;
+    });
+    EXPECT_EQ(n, times) << start << " ... " << part;
+  };
+  saidOnce("pc \"Wumbli-Doss Version eins Punkt null. Folgende Befehle sind gültig: CD",
+           "Stromausfall. Wildcats");
+  saidOnce("narrator \"Heute ist wieder die große Fledermausjagd",
+           "Wen möchtest du spielen? Eins: Fledermaus. Andere Taste: Jäger.", 2);
+  saidOnce("pc \"Directory von C:\\\\Wumbli-Wörd\\\\. wword Punkt exe.",
+           "geheim Punkt doc. 2097152 Kilobyte gesamt");
 }
 
 // Speech never changes the game: the same events at the same times, tunes
@@ -149,7 +222,7 @@ TEST(ReadAloud, TheGameKeepsItsPace) {
   // The PC's listing is read out once after DIR.
   EXPECT_TRUE(std::any_of(aloud.trace.begin(), aloud.trace.end(), [](const std::string& l) {
     return l.starts_with("speak\tpc \"") && l.find("WWORD") == std::string::npos &&
-           l.find("Wumbli-Word") != std::string::npos;
+           l.find("Wumbli-Wörd") != std::string::npos;
   }));
 }
 
@@ -259,6 +332,47 @@ TEST_F(VoiceInWav, SpeechWhileBoxesAreUpAndOnlyTheSpeakerOtherwise) {
   }
 }
 
+// On the headless clock: a text to follow starts where the one before it
+// ends; a text in its place cuts it where the clock stands.
+TEST_F(VoiceInWav, ATextToFollowIsHeardAfterTheOneBeforeItsEnd) {
+  constexpr const char* kFirst = "Wo bin ich denn hier gelandet?";
+  constexpr const char* kSecond = "Nun zurück zum Abenteuer!";
+  auto lastSound = [](std::span<const std::int16_t> samples) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i] != 0) last = i;
+    }
+    return double(last);
+  };
+  const std::vector<std::int16_t> first = Synthesize(Voice::Hero, kFirst);
+  const double secondEnds = lastSound(Synthesize(Voice::Hero, kSecond));
+  constexpr double kCutAt = 0.2;  // seconds: well before the first text's end
+  ASSERT_GT(double(first.size()), 2 * kCutAt * kSampleRate);
+  auto heardUntil = [&](bool follow) {
+    HeadlessOptions options;
+    options.wavPath = Path("voice.wav");
+    {
+      HeadlessBackend backend({}, options);
+      backend.Speak(Voice::Hero, kFirst);
+      backend.Sleep(kCutAt);
+      if (follow) {
+        backend.SpeakNext(Voice::Hero, kSecond);
+      } else {
+        backend.Speak(Voice::Hero, kSecond);
+      }
+      backend.Sleep(10);
+      backend.Finish(0);
+    }
+    const std::string bytes = Read("voice.wav");
+    std::vector<std::int16_t> wav((bytes.size() - 44) / 2);
+    std::memcpy(wav.data(), bytes.data() + 44, wav.size() * 2);
+    return lastSound(wav);
+  };
+  const double tolerance = 0.01 * kSampleRate;
+  EXPECT_NEAR(heardUntil(true), double(first.size()) + secondEnds, tolerance);
+  EXPECT_NEAR(heardUntil(false), kCutAt * kSampleRate + secondEnds, tolerance);
+}
+
 // The window's side: speech made on a thread of its own, taken by the
 // sound device 10 ms at a time.
 TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
@@ -303,6 +417,13 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   }
   EXPECT_TRUE(player.Quiet());
   EXPECT_EQ(player.Take(chunk), 0u) << "what was still being made is dropped";
+
+  // A text to follow is heard after the one before, both whole.
+  player.Say(Voice::Hero, kShort);
+  player.Follow(Voice::Hero, kShort);
+  total = 0;
+  while (const std::size_t n = heard()) total += n;
+  EXPECT_NEAR(double(total), 2 * shortLength, 0.02 * shortLength);
 }
 
 }  // namespace

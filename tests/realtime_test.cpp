@@ -63,7 +63,7 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   const std::vector<Drawn>& drawn() const { return drawn_; }
   int silenced = 0;
   std::vector<SoundLevel> levels;  // as the platform was told them
-  // What the voice is told: "+text" to say, "-" to stop.
+  // What the voice is told: "+text" to say, "&text" to say after it, "-" to stop.
   std::vector<std::string> voice;
 
   void Play(std::span<const ToneSegment> segments) override {
@@ -98,6 +98,9 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   void Silence() override { ++silenced; }
   void StartSpeech(Voice, std::string_view utf8) override {
     voice.push_back("+" + std::string(utf8));
+  }
+  void FollowSpeech(Voice, std::string_view utf8) override {
+    voice.push_back("&" + std::string(utf8));
   }
   void StopSpeech() override { voice.push_back("-"); }
   void OnSoundLevel(const SoundLevel& level) override { levels.push_back(level); }
@@ -290,6 +293,33 @@ TEST(Realtime, ATextHurriedOrMutedOverIsSaidWhenTheSoundComesBack) {
   p.SoundControl(Control::Mute);
   p.SoundControl(Control::Mute);
   EXPECT_EQ(p.voice, (Said{"-"})) << "nothing to say after a key";
+}
+
+// Boxes the game moves on from by itself are each heard to their end: a
+// text without a key since the last one follows it, with its picture.
+TEST(Realtime, TextsWithoutAKeyBetweenFollowEachOtherAndAKeyCutsThem) {
+  FakePlatform p;
+  using Said = std::vector<std::string>;
+  p.Speak(Voice::Hero, "eins");
+  p.SpeakNext(Voice::Classmate, "zwei");
+  EXPECT_EQ(p.voice, (Said{"+eins", "&zwei"}));
+  // Its picture comes after a tune: it waits for the tune's end.
+  p.Queue(0.5);
+  p.SpeakNext(Voice::Classmate, "drei");
+  EXPECT_EQ(p.voice, (Said{"+eins", "&zwei"})) << "not before its picture";
+  p.Sleep(0);  // until the tune has been heard
+  EXPECT_EQ(p.voice, (Said{"+eins", "&zwei", "&drei"}));
+  EXPECT_GE(p.clock() - kStart, 0.5 - 1e-9);
+  // Hurried over, the newest is said again afterwards; a key cuts them all,
+  // and the next text starts afresh.
+  p.voice.clear();
+  p.Hurry(true);
+  p.Hurry(false);
+  EXPECT_EQ(p.voice, (Said{"-", "+drei"}));
+  p.voice.clear();
+  p.Hush();
+  p.SpeakNext(Voice::Hero, "vier");
+  EXPECT_EQ(p.voice, (Said{"-", "+vier"}));
 }
 
 // The game on the fake window, recorded while the hurry key is held for a

@@ -10,6 +10,7 @@
 
 #include "frame/services.h"
 #include "game/run_game.h"
+#include "game/speech_texts.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/key_script.h"
 
@@ -67,6 +68,7 @@ Run Execute(const std::function<void()>& body, Room* next, std::string_view keys
   std::ostringstream trace;
   FrameOptions options = setup.frame;
   options.trace = nullptr;
+  UseSpeechTables(game_speech::kTables);
   BeginFrame(backend, options);
   SetScreenMode(setup.mode);
   SetTrace(&trace);

@@ -10,6 +10,7 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 
@@ -101,7 +102,12 @@ Room ChooseMode() {
   SetScreenMode(Text80);
   ClearScreen();
   PrintText(kRights);
-  for (std::string_view line : kIntroduction) PrintText(line);
+  std::string said;
+  for (std::string_view line : kIntroduction) {
+    PrintText(line);
+    said = JoinedLines(said, line);
+  }
+  Speak(Voice::Narrator, JoinedLines(said, kQuestion));
   PrintText(kQuestion);
   // Keys pressed during the title do not answer the question.
   FlushKeys();

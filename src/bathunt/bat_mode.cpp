@@ -6,6 +6,7 @@
 #include "bathunt/bat_hunt_texts.h"
 #include "frame/game_state.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel::bathunt {
 
@@ -83,6 +84,7 @@ std::optional<Room> BatPass(BatGame& g) {
 Room BatMode() {
   for (std::string_view line : kBatControls) PrintText(line);
   BatGame g;
+  Speak(Voice::Narrator, kLivesPrompt);
   g.lives = static_cast<float>(InputNumber(kLivesPrompt));
   Pause(2000);
   g.batColumn = 1;

@@ -7,6 +7,7 @@
 #include "bathunt/bat_hunt_texts.h"
 #include "frame/game_state.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel::bathunt {
 
@@ -94,6 +95,7 @@ std::optional<Room> HunterPass(HunterGame& g) {
 Room HunterMode() {
   for (std::string_view line : kHunterControls) PrintText(line);
   HunterGame g;
+  Speak(Voice::Narrator, kTimePrompt);
   g.timeLimit = static_cast<float>(InputNumber(kTimePrompt));
   g.hunterColumn = 1;
   g.startTime = Seconds();

@@ -86,6 +86,9 @@ class Backend {
   // speaker, in place of anything still being said; Hush stops it. The
   // game's clock does not wait for either.
   virtual void Speak(Voice /*voice*/, std::string_view /*utf8*/) {}
+  // The same, but after what is still being said (the game moved on by
+  // itself, without a key): it follows to its end.
+  virtual void SpeakNext(Voice voice, std::string_view utf8) { Speak(voice, utf8); }
   virtual void Hush() {}
 
   // The game is over: silence, flush recordings.

@@ -120,10 +120,7 @@ void TraceEvent(std::string_view kind, std::string_view details) {
   WriteEvent(kind, details);
 }
 
-void SetCurrentRoomName(std::string_view name) {
-  S().roomName = name;
-  SpeechRoomEntered(name);
-}
+void SetCurrentRoomName(std::string_view name) { S().roomName = name; }
 const std::string& CurrentRoomName() { return S().roomName; }
 
 }  // namespace kel

@@ -2,6 +2,7 @@
 
 #include "frame/frame.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 
@@ -29,6 +30,7 @@ void RunRooms(Room first, std::span<const RoomEntry> table) {
     }
     if (!entry || !entry->routine) return;
     SetCurrentRoomName(entry->name);
+    detail::SpeechRoomEntered(entry->room);
     TraceEvent("room", entry->name);
     room = entry->routine();
   }

@@ -104,17 +104,22 @@ void Say(std::span<const SpeechStep> steps) {
 }
 
 void ShowCutScenePrompt(const CutScenePrompt& how) {
+  const std::string_view prompt =
+      how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"_t : "ZWISCHENSEQUENZ. Taste drücken!"_t;
+  const NotSpokenAsPrinted quiet;
+  SpeakMenuOnce(prompt);
   SetColor(4);
   Locate(how.row, 1);
-  PrintText(Padded(
-      how.capitals ? "ZWISCHENSEQUENZ. TASTE DRÜCKEN!"_t : "ZWISCHENSEQUENZ. Taste drücken!"_t,
-      how.padTo));
+  PrintText(Padded(prompt, how.padTo));
 }
 
 void ShowChoicePrompt() {
+  constexpr std::string_view kPrompt = "Eine von den gegebenen Tasten drücken!"_t;
+  const NotSpokenAsPrinted quiet;
+  SpeakMenuOnce(kPrompt);
   SetColor(4);
   Locate(23, 1);
-  PrintText("Eine von den gegebenen Tasten drücken!"_t);
+  PrintText(kPrompt);
 }
 
 }  // namespace kel

@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "frame/frame_state.h"
@@ -17,77 +18,23 @@ constexpr std::array<std::string_view, kVoiceCount> kVoiceNames = {
     "hero", "villain", "editor", "classmate", "guard", "teacher", "musician", "narrator", "pc",
 };
 
-// Words a synthesizer says wrongly as written: the old spelling (an ß after
-// a short vowel), the game's own names and what the PC shows.
-struct SpokenWord {
-  std::string_view written;
-  std::string_view spoken;
-};
-constexpr SpokenWord kSpokenWords[] = {
-    {"muß"_t, "muss"},
-    {"mußt"_t, "musst"},
-    {"daß"_t, "dass"},
-    {"bißchen"_t, "bisschen"},
-    {"wußte"_t, "wusste"},
-    {"wußten"_t, "wussten"},
-    {"wüßten"_t, "wüssten"_t},
-    {"gewußt"_t, "gewusst"},
-    {"laß"_t, "lass"},
-    {"paß"_t, "pass"},
-    {"Paßwort"_t, "Passwort"},
-    {"Kompaß"_t, "Kompass"},
-    {"vergiß"_t, "vergiss"},
-    {"Schluß"_t, "Schluss"},
-    {"Kelmoro", "Kelmoro"},
-    {"KELMORO", "Kelmoro"},
-    {"KELMORO2", "Kelmoro zwei"},
-    {"FLONKAR", "Flonkar"},
-    {"Wumbli", "Wumbli"},
-    {"WUMBLI", "Wumbli"},
-    {"WumbliDos", "Wumbli-Doss"},
-    {"WUMBLIDOS", "Wumbli-Doss"},
-    {"WWORD", "Wumbli-Word"},
-    {"FLATZO", "Flatzo"},
-    {"Supergames", "Super-Games"},
-    {"EXE", "E X E"},
-    {"TQ", "T Q"},
-    {"MIRZOLT", "Mirzolt: M, I, R, Z, O, L, T"},
-    // The door code, as the notes to type.
-    {"GABBAGFACEGABBAGFACEDABBA", "G A B B A G F A C E, G A B B A G F A C E, D A B B A"},
-};
+constexpr RoomSpeech kNoRoom{Room::End, Voice::Narrator};
 
-// Rooms whose printed lines are spoken, and who speaks in yellow there.
-struct RoomSpeech {
-  std::string_view room;
-  Voice others;                 // the boxes in yellow
-  int printedColour = -1;       // lines printed in this colour are said; kAny, or -1: none
-  bool afterTypedLine = false;  // only the answers to a typed line
-  Voice printed = Voice::Narrator;
-};
-constexpr int kAny = 256;
-constexpr RoomSpeech kRoomSpeech[] = {
-    {"Intro", Voice::Villain, 3, false, Voice::Narrator},  // the choice
-    {"EditorsRoom", Voice::Editor},
-    {"MusicRoom", Voice::Classmate},
-    {"ClassmateScene", Voice::Classmate},
-    {"CorridorGuard", Voice::Guard, kAny, false, Voice::Hero},  // the answers to choose from
-    {"ComputerRoom", Voice::Narrator},
-    {"SimulatedPc", Voice::Pc, kAny, true, Voice::Pc},
-    {"TeachersDesk", Voice::Teacher},
-    {"BackExit", Voice::Narrator, 3, false, Voice::Hero},
-    {"Schoolyard", Voice::Narrator, 3, false, Voice::Hero},
-    {"Finale", Voice::Narrator, kAny, false, Voice::Narrator},
-};
-constexpr RoomSpeech kNoRoom{"", Voice::Narrator};
+SpeechTables& Tables() {
+  static SpeechTables tables;
+  return tables;
+}
 
 struct SpeechState {
   bool on = false;
   const RoomSpeech* room = &kNoRoom;
   int quiet = 0;  // NotSpokenAsPrinted alive
-  // To say when the picture is next shown.
-  bool pending = false;
-  Voice voice = Voice::Narrator;
-  std::string text;  // code page 437
+  // To say when the picture is next shown, in this order (code page 437).
+  struct Pending {
+    Voice voice;
+    std::string text;
+  };
+  std::vector<Pending> pending;
   // Printed lines taken up, and the line being printed.
   std::string lines, partial;
   bool typedLine = false;
@@ -136,8 +83,24 @@ std::string AsWord(std::string_view w) {
   return out;
 }
 
+// "Xxx", "xxxxxxx": letters masked in place of a word no one understands.
+bool Masked(std::string_view w) {
+  if (w.size() < 2) return false;
+  for (char c : w) {
+    if (c != 'x' && c != 'X') return false;
+  }
+  return true;
+}
+
+std::string Blah(std::string_view w) {
+  std::string out = w[0] == 'X' ? "Bla" : "bla";
+  for (std::size_t n = 4; n < w.size() && out.size() < 9; n += 3) out += "bla";
+  return out;
+}
+
 std::string SpokenWordOf(std::string_view w) {
-  for (const SpokenWord& s : kSpokenWords) {
+  if (Masked(w)) return Blah(w);
+  for (const SpokenWord& s : Tables().words) {
     if (s.written == w) return std::string(s.spoken);
     // The same word at the start of a sentence.
     if (s.written.size() == w.size() && s.written.substr(1) == w.substr(1) && s.written[0] >= 'a' &&
@@ -156,11 +119,32 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
 
-void Take(Voice voice, std::string text) {
+// The line printed so far joins the lines taken up; on a screen of lines
+// each one ends a sentence.
+void TakeLine(const RoomSpeech& r) {
   SpeechState& st = St();
-  st.pending = true;
-  st.voice = voice;
-  st.text = std::move(text);
+  std::string line = Trimmed(st.partial);
+  st.partial.clear();
+  if (line.empty()) return;
+  if (r.linePerSentence) line = JoinedSentences(line, "");
+  st.lines = JoinedLines(st.lines, line);
+}
+
+// `printed`: lines taken up as printed, which go on what the same voice says.
+void Take(Voice voice, std::string text, bool printed = false) {
+  SpeechState& st = St();
+  std::vector<SpeechState::Pending>& pending = st.pending;
+  // Lines printed before it are said before it.
+  if (!printed && !st.lines.empty()) {
+    std::string lines = std::move(st.lines);
+    st.lines.clear();
+    Take(st.room->printed, std::move(lines), true);
+  }
+  if (printed && !pending.empty() && pending.back().voice == voice) {
+    pending.back().text = JoinedLines(pending.back().text, text);
+    return;
+  }
+  pending.push_back({voice, std::move(text)});
 }
 
 std::string QuotedUtf8(std::string_view utf8) {
@@ -174,9 +158,22 @@ std::string QuotedUtf8(std::string_view utf8) {
 
 }  // namespace
 
+void UseSpeechTables(const SpeechTables& tables) { Tables() = tables; }
+
 std::string_view VoiceName(Voice voice) { return kVoiceNames[static_cast<std::size_t>(voice)]; }
 
-std::string SpokenForm(std::string_view cp437) {
+std::string SpokenForm(std::string_view written) {
+  std::string text(written);
+  for (const SpokenWord& p : Tables().phrases) {
+    for (std::size_t at = text.find(p.written); at != std::string::npos;
+         at = text.find(p.written, at + p.spoken.size())) {
+      text.replace(at, p.written.size(), p.spoken);
+    }
+  }
+  const std::string_view cp437 = text;
+  auto digit = [&](std::size_t k) {
+    return k < cp437.size() && cp437[k] >= '0' && cp437[k] <= '9';
+  };
   std::string out;
   std::size_t i = 0;
   while (i < cp437.size()) {
@@ -184,8 +181,22 @@ std::string SpokenForm(std::string_view cp437) {
     if (IsWordByte(c)) {
       std::size_t j = i;
       while (j < cp437.size() && IsWordByte(static_cast<unsigned char>(cp437[j]))) ++j;
-      out += SpokenWordOf(cp437.substr(i, j - i));
+      const std::string spoken = SpokenWordOf(cp437.substr(i, j - i));
+      // A word left out takes its mark and blank along.
+      if (spoken.empty()) {
+        while (j < cp437.size() &&
+               std::string_view(",.!?").find(cp437[j]) != std::string_view::npos)
+          ++j;
+        while (j < cp437.size() && cp437[j] == ' ') ++j;
+      }
+      out += spoken;
       i = j;
+      continue;
+    }
+    // 2,097,152: the commas group thousands.
+    if (c == ',' && i > 0 && digit(i - 1) && digit(i + 1) && digit(i + 2) && digit(i + 3) &&
+        !digit(i + 4)) {
+      ++i;
       continue;
     }
     // A point inside a name (KELMORO2.EXE) is said.
@@ -224,6 +235,12 @@ std::string JoinedLines(std::string_view first, std::string_view second) {
   return a + " " + b;
 }
 
+std::string JoinedSentences(std::string_view first, std::string_view second) {
+  std::string a = Trimmed(first);
+  if (!a.empty() && std::string_view(".!?:,;-").find(a.back()) == std::string_view::npos) a += '.';
+  return JoinedLines(a, second);
+}
+
 Voice VoiceOfColour(int colour) {
   switch (colour) {
     case 3:
@@ -254,7 +271,8 @@ void SetReadingAloud(bool on) {
   SpeechState& st = St();
   if (st.on && !on && st.speaking && detail::S().backend) detail::B().Hush();
   st.on = on;
-  st.pending = st.speaking = false;
+  st.pending.clear();
+  st.speaking = false;
   st.lines.clear(), st.partial.clear(), st.said.clear();
 }
 
@@ -273,11 +291,10 @@ void SpeechPrinted(std::string_view cp437, bool endLine, int colour) {
   const RoomSpeech& r = *st.room;
   if (!st.on || st.quiet > 0 || r.printedColour < 0) return;
   if (r.afterTypedLine && !st.typedLine) return;
-  if (r.printedColour != kAny && r.printedColour != colour) return;
+  if (r.printedColour != kAnyColour && r.printedColour != colour) return;
   st.partial += cp437;
   if (!endLine) return;
-  st.lines = JoinedLines(st.lines, st.partial);
-  st.partial.clear();
+  TakeLine(r);
 }
 
 void SpeechLineEntered() {
@@ -290,26 +307,27 @@ void SpeechShown() {
   SpeechState& st = St();
   if (!st.on) return;
   // Text left on its line is said too, but not a prompt waiting for a typed line.
-  if (!st.partial.empty() && !st.room->afterTypedLine) {
-    st.lines = JoinedLines(st.lines, st.partial);
-    st.partial.clear();
-  }
+  if (!st.partial.empty() && !st.room->afterTypedLine) TakeLine(*st.room);
   if (!st.lines.empty()) {
-    if (st.pending) {
-      st.text = JoinedLines(st.text, st.lines);
-    } else {
-      Take(st.room->printed, st.lines);
-    }
+    Take(st.room->printed, st.lines, true);
     st.lines.clear();
   }
-  if (!st.pending) return;
-  st.pending = false;
-  const std::string spoken = Utf8(SpokenForm(st.text));
-  if (spoken.empty() || spoken == st.said) return;
-  st.said = spoken;
-  TraceEvent("speak", std::string(VoiceName(st.voice)) + " " + QuotedUtf8(spoken));
-  B().Speak(st.voice, spoken);
-  st.speaking = true;
+  const std::vector<SpeechState::Pending> pending = std::move(st.pending);
+  st.pending.clear();
+  for (const SpeechState::Pending& p : pending) {
+    const std::string spoken = Utf8(SpokenForm(p.text));
+    if (spoken.empty() || spoken == st.said) continue;
+    st.said = spoken;
+    TraceEvent("speak", std::string(VoiceName(p.voice)) + " " + QuotedUtf8(spoken));
+    // Without a key since the last text, the game moved on by itself: this
+    // one follows it.
+    if (st.speaking) {
+      B().SpeakNext(p.voice, spoken);
+    } else {
+      B().Speak(p.voice, spoken);
+    }
+    st.speaking = true;
+  }
 }
 
 void SpeechKeyTaken() {
@@ -323,10 +341,10 @@ void SpeechKeyTaken() {
   B().Hush();
 }
 
-void SpeechRoomEntered(std::string_view room) {
+void SpeechRoomEntered(Room room) {
   SpeechState& st = St();
   st.room = &kNoRoom;
-  for (const RoomSpeech& r : kRoomSpeech) {
+  for (const RoomSpeech& r : Tables().rooms) {
     if (r.room == room) st.room = &r;
   }
   st.menusSaid.clear();

@@ -5,6 +5,7 @@
 #include "bathunt/bat_hunt.h"
 #include "frame/services.h"
 #include "game/offstage.h"
+#include "game/speech_texts.h"
 #include "intro/intro.h"
 #include "pc/simulated_pc.h"
 #include "rooms/room_routines.h"
@@ -42,6 +43,7 @@ int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
             const GameStart& start) {
   IntroEnd afterIntro;
   const bool skip = start.skipIntro && IntroEndState(&afterIntro);
+  UseSpeechTables(game_speech::kTables);
   BeginFrame(backend, options);
   int code = 0;
   try {

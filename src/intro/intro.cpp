@@ -7,6 +7,7 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "frame/text.h"
 #include "intro/intro_texts.h"
 #include "stage/figures.h"
@@ -31,6 +32,7 @@ void MakerLabel() {
   PlayMusic(kStartTune);
   PlayEffect(3);
   SetColor(15);
+  Speak(Voice::Narrator, JoinedLines(kMakerLabel[2].text, kMakerLabel[3].text));
   for (const PlacedLine& line : kMakerLabel) PrintAt(line);
   PlayMusic(kLabelTune);
   Pause(10000);
@@ -39,6 +41,10 @@ void MakerLabel() {
 void Title() {
   ClearScreen();
   PlayEffect(10);
+  // The title is said; the rights line is only shown.
+  const NotSpokenAsPrinted quiet;
+  Speak(Voice::Narrator,
+        JoinedLines(std::string(kTitleName) + std::string(kTitleIn), kTitleWorld.text));
   SetColor(4);
   Locate(2, 20);
   PrintInline(kTitleName);

@@ -38,7 +38,7 @@ inline constexpr std::string_view kLabelTune = "b->cd<p4b->cdp4cdep4cdep4cecel2c
 inline constexpr std::string_view kTitleName = "Kelmoro ";  // colour 4 at (2, 20)
 inline constexpr std::string_view kTitleIn = "in:";         // colour 14, straight after
 inline constexpr PlacedLine kTitleWorld = {6, 19, "FLONKAR World", 13};
-inline constexpr PlacedLine kRightsNotice = {18, 8, "Copyright (C) Wumbli Supergames", 31};
+inline constexpr PlacedLine kRightsNotice = {18, 8, "     (C) Wumbli Supergames", 31};
 
 // ---- The herd ----
 
@@ -166,10 +166,10 @@ inline constexpr SpeechStep kArrival[] = {
     Box(kHeroRight, 31, "Wir Dinosaurier haben dafür"_t, "ein ganz besonderes Wort:"),
     Box(kHeroRight, 31, "           'FLONKAR'"),
     Box(kHeroRight, 31, "So heißt übrigens auch eine"_t, "Schülerzeitung."_t),
-    Box(kHeroRight, 31, "Die Schüler einer Schule"_t, "schreiben sie selbst und"),
-    Box(kHeroRight, 31, "bringen sie regelmäßig heraus."_t),
-    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß"_t, "wir Dinos alles, was gut ist,"),
-    Box(kHeroRight, 31, "FLONKAR nennen. Aber das war", "nur ein bißchen Geschichte."_t),
+    Box(kHeroRight, 31, "Die Schüler einer Schule"_t, "schreiben sie selbst."),
+    Box(kHeroRight, 31, "Sie erscheint regelmäßig."_t),
+    Box(kHeroRight, 31, "Die Zeitung ist so toll, daß"_t, "wir Dinos alles Gute so nennen."),
+    Box(kHeroRight, 31, "Aber das war nur ein bißchen"_t, "Geschichte."),
     Box(kHeroRight, 31, "Nun zurück zum Abenteuer!"_t),
 };
 

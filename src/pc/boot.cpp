@@ -1,6 +1,7 @@
 #include "pc/boot.h"
 
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "frame/text.h"
 #include "pc/boot_texts.h"
 
@@ -34,6 +35,12 @@ void RunAutoexec() {
   Locate(6, 47);
   PrintText(kDriverDone);
   Beep();
+  // The help text from the version line on is said (the batch lines are not).
+  std::string help;
+  for (const BootLine& line : kBatchLines) {
+    if (line.row >= kHelpFirstRow) help = JoinedSentences(help, line.text);
+  }
+  Speak(Voice::Pc, JoinedSentences(help, ""));
   for (const BootLine& line : kBatchLines) {
     Locate(line.row, 2);
     PrintText(line.text);

@@ -24,6 +24,7 @@ struct BootLine {
 };
 
 // The echoed batch lines and the help text; row 10 stays empty.
+inline constexpr int kHelpFirstRow = 11;
 inline constexpr BootLine kBatchLines[] = {
     {7, R"(C:\DOS\KEYB GR,,C\DOS\KEYBOARD.SYS)"},
     {8, R"(C:\DOS\SMARTDRV /X)"},

@@ -5,6 +5,7 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "frame/text.h"
 #include "pc/word_processor_texts.h"
 
@@ -16,7 +17,11 @@ void ShowSecret() {
     if (n == kSecretPage2) {
       // The prompt keeps its line open while it waits: a line end on the
       // bottom row would scroll page 1's heading away before it is read.
-      PrintInline(kReadOn);
+      {
+        const NotSpokenAsPrinted quiet;
+        Speak(Voice::Pc, kReadOn);
+        PrintInline(kReadOn);
+      }
       WaitOneKey();
       PrintText("");
     }

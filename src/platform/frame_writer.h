@@ -25,6 +25,7 @@ class FrameWriter : public Backend {
   KeyResult PollKey() override;
   void DropPendingKeys() override { inner_.DropPendingKeys(); }
   void Speak(Voice voice, std::string_view utf8) override { inner_.Speak(voice, utf8); }
+  void SpeakNext(Voice voice, std::string_view utf8) override { inner_.SpeakNext(voice, utf8); }
   void Hush() override { inner_.Hush(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
   void Warn(const std::string& problem) override { inner_.Warn(problem); }

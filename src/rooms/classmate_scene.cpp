@@ -6,6 +6,7 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "rooms/classmate_scene_texts.h"
 #include "rooms/room_routines.h"
 
@@ -66,6 +67,7 @@ void Meeting() {
 
 void BandPiece() {
   Say({Line3(kHero, kReadingWidth, kAskForPiece), Line3(kHero, kReadingWidth, kAnnouncePiece)});
+  Speak(Voice::Narrator, kTitle);
   for (int round = 0; round < kTitleRounds; ++round) {
     for (int colour : {1, 2, 3}) {
       SetColor(colour);
@@ -76,6 +78,7 @@ void BandPiece() {
   for (std::string_view tune : kPiece) PlayMusic(tune);
   if (game.hasDictaphone == 1) {
     SetColor(3);
+    Speak(Voice::Hero, kRecorded);
     PrintAt(3, 2, kRecorded, kRecordedWidth);
     game.pieceRecorded = 1;
   }

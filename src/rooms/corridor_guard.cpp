@@ -6,6 +6,7 @@
 #include "frame/game_state.h"
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "rooms/corridor_guard_texts.h"
 #include "rooms/room_routines.h"
 #include "rooms/strokes.h"
@@ -37,6 +38,13 @@ void DrawScene() {
 }
 
 void PrintChoice() {
+  // Said top-down, as the player reads them; printed from the bottom up.
+  const NotSpokenAsPrinted quiet;
+  std::string said;
+  for (auto a = kAnswers.rbegin(); a != kAnswers.rend(); ++a) {
+    said = JoinedLines(said, std::string(a->key) + ": " + std::string(a->text));
+  }
+  Speak(Voice::Hero, said);
   for (const Answer& a : kAnswers) {
     Locate(a.row, 1);
     SetColor(14);

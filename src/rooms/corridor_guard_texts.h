@@ -112,14 +112,14 @@ inline constexpr std::array kAnswer4{
 inline constexpr std::array kAnswer2{
     Box(kHero, kWidth, "Bitte, bitte, laß mich doch"_t, "durch! Ich flehe dich an!"),
     kWipeHero,
-    Box(kGuard, kWidth, "Haha! Ich wußte gar nicht,"_t, "was für Schwächlinge"_t),
-    Box(kGuard, kWidth, "die Dinos sind! Hahaha!"),
+    Box(kGuard, kWidth, "Haha! Was für Schwächlinge"_t, "die Dinos doch sind!"),
+    Box(kGuard, kWidth, "Das wußte ich gar nicht!"_t),
     Wipe(kGuard.column, kWidth, Rows::Row3),
 };
 
 inline constexpr std::array kAnswer1{
-    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch! Schließlich war ja auch"_t),
-    Box(kHero, kWidth, "dein 56facher Urgroßvater"_t, "ein Saurier!"),
+    Box(kHero, kWidth, "Dann darfst du aber auch nicht", "durch!"),
+    Box(kHero, kWidth, "Dein 56facher Urgroßvater war"_t, "schließlich auch ein Saurier!"_t),
     kWipeHero,
 };
 
@@ -132,9 +132,9 @@ inline constexpr std::array kAnswer3{
 // The hero, over the lost tie.
 inline constexpr std::array kFinding{
     Box(kHero, kWidth, "Der Komiker hat seine Krawatte", "verloren! Eine Kra-WATTE..."),
-    Box(kHero, kWidth, "Und tatsächlich: In der Watte"_t, "steckt ein Mini-Diktiergerät"_t),
-    Box(kHero, kWidth, "mit einer leeren Minikassette!", "Solange ich den Flurwächter"_t),
-    Box(kHero, kWidth, "nicht wiederfinde, behalte", "ich es einfach!"),
+    Box(kHero, kWidth, "Und tatsächlich: In der Watte"_t, "steckt ein Mini-Diktiergerät!"_t),
+    Box(kHero, kWidth, "Und eine leere Mini-Kassette!"),
+    Box(kHero, kWidth, "Das behalte ich, bis ich den", "Flurwächter wiederfinde!"_t),
     kWipeHero,
 };
 

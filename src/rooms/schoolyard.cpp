@@ -4,6 +4,7 @@
 
 #include "frame/present.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 #include "rooms/room_routines.h"
 #include "rooms/schoolyard_texts.h"
 #include "stage/figures.h"
@@ -36,6 +37,9 @@ Room Schoolyard() {
   PrintAt(kLineRow, kLineColumn, kLookUp, kLineWidth);
   PlayMusic(kLookUpTune);
   Pause(10);
+  // The stammer is said once, whole.
+  const NotSpokenAsPrinted quiet;
+  Speak(Voice::Hero, kStammerSaid);
   PrintAt(kLineRow, kLineColumn, "", kLineWidth);
   Pause(100);
   Locate(kLineRow, kLineColumn);

@@ -36,6 +36,7 @@ inline constexpr std::string_view kStammerD = "D";
 inline constexpr std::string_view kStammerDots = "...";
 inline constexpr std::string_view kStammerDie = "Die ";  // covers "D..."
 inline constexpr std::string_view kTheSun = "Die Sonne!";
+inline constexpr std::string_view kStammerSaid = "D... Die... Die Sonne!";
 
 // The tunes of Tobrink's reading, two and three at a time.
 inline constexpr std::string_view kOctave4 = "o4";

@@ -96,8 +96,8 @@ inline constexpr SpeechStep kRemark[] = {
 // With the newspaper the teacher hears him, and takes him for a musician.
 inline constexpr SpeechStep kMixUp[] = {
     Wipe(kHero.column, 30),
-    Box(kTeacher, 30, "Das ist eine Beleidigung! Ich", "bestelle sofort deine Eltern"),
-    Box(kTeacher, 30, "in die Schule!"),
+    Box(kTeacher, 30, "Was? Das ist eine", "Beleidigung!"),
+    Box(kTeacher, 30, "Ich bestelle deine Eltern ein!"),
     Wipe(kTeacher.column, 30, Rows::Row3),
     Box(kHero, 30, "Meine Eltern leben aber gar", "nicht in dieser Zeit!"),
     Wipe(kHero.column, 30),
@@ -119,9 +119,9 @@ inline constexpr SpeechStep kMusicianCalled[] = {
     Wipe(kTeacher.column, 30),
     Line3(kHero, 30, "Wirklich? Wo sind sie denn?"),
     Wipe(kHero.column, 30, Rows::Row3),
-    Box(kTeacher, 30, "Die testen gerade", "die neuen Toiletten. Aber"),
-    Box(kTeacher, 30, "einer ist noch hier. Der", "treibt sich irgendwo herum"),
-    Box(kTeacher, 30, "und bekritzelt den Wegweiser!"),
+    Box(kTeacher, 30, "Die testen gerade die neuen", "Toiletten."),
+    Box(kTeacher, 30, "Aber einer ist noch hier und", "treibt sich irgendwo herum."),
+    Box(kTeacher, 30, "Er bekritzelt den Wegweiser!"),
     Wipe(kTeacher.column, 30, Rows::Row3),
     Line3(kHero, 31, "Kann ich ihn mal sprechen?"),
     Wipe(kHero.column, 31, Rows::Row3),

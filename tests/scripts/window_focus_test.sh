@@ -28,7 +28,7 @@ n=$(count "pause focus")
 xdotool windowfocus --sync "$second"
 check "losing the focus pauses" wait_lines "$log" "pause focus" $((n + 1)) 3
 check "the title says how to go on (got '$(window_name "$first")')" \
-  test "$(window_name "$first")" = "Kelmoro in FLONKAR World - PAUSE (Ins Fenster klicken: weiter)"
+  test "$(window_name "$first")" = "Kelmoro in FLONKAR World - PAUSE (Klick ins Fenster!)"
 n=$(count "resume focus")
 xdotool windowfocus --sync "$first"
 check "the focus back goes on" wait_lines "$log" "resume focus" $((n + 1)) 3

@@ -16,7 +16,7 @@ sleep 0.5  # into the first tune, two seconds long
 xdotool key Pause
 check "the Pause key pauses" wait_log "pause key" 3
 check "the title says so (got '$(window_name "$window")')" \
-  test "$(window_name "$window")" = "Kelmoro in FLONKAR World - PAUSE (Eine Taste: weiter)"
+  test "$(window_name "$window")" = "Kelmoro in FLONKAR World - PAUSE (Drueck eine Taste!)"
 paused=$(sed -n 's/^[0-9.]* pause key //p' "$log")
 sleep 1.5  # paused this long
 xdotool key shift  # a modifier on its own goes on pausing

@@ -49,7 +49,7 @@ check "a broken settings file gives one line naming it (got '$(cat "$work/out")'
   test "$(wc -l < "$work/out")" -eq 1 -a -n "$(grep "$settings: line 1" "$work/out")"
 check "the window's title says so too (got '$(window_name "$window")')" \
   test "$(window_name "$window")" = \
-  "Kelmoro in FLONKAR World - $settings ist fehlerhaft; es gelten die Grundeinstellungen"
+  "Kelmoro in FLONKAR World - Die Einstellungen sind kaputt. Es gelten die Grundeinstellungen."
 check "and the defaults: the largest whole scale, not fullscreen" \
   test "$(geometry "$window")" = 1008x768 -a -n "$(grep "window windowed" "$log")"
 stop_game

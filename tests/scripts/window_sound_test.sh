@@ -23,5 +23,5 @@ note_gone() { [ "$(window_name "$window")" = "Kelmoro in FLONKAR World" ]; }
 check "the note goes after a few seconds" wait_until 8 note_gone
 stop_game
 check "standard error says it once, with the reason" \
-  test "$(grep -c '^kelmoro: Kein Ton: .' "$work/out")" = 1
+  test "$(grep -c '^kelmoro: no sound: .' "$work/out")" = 1
 finish

@@ -132,6 +132,17 @@ void HeadlessBackend::Speak(Voice voice, std::string_view utf8) {
   voice_.insert(voice_.end(), said.begin(), said.end());
 }
 
+void HeadlessBackend::SpeakNext(Voice voice, std::string_view utf8) {
+  if (!wav_.IsOpen() || !OpenSpeech(nullptr)) return;
+  const std::int64_t now = SampleNow();
+  // After the end of what is still being said, or now.
+  if (voice_.empty()) voiceFrom_ = std::max(now, wavSamples_);
+  voice_.resize(std::max(voice_.size(), std::size_t(std::max<std::int64_t>(0, now - voiceFrom_))),
+                0);
+  const std::vector<std::int16_t> said = Synthesize(voice, utf8);
+  voice_.insert(voice_.end(), said.begin(), said.end());
+}
+
 void HeadlessBackend::Hush() { CutVoiceAt(SampleNow()); }
 
 void HeadlessBackend::PadSoundTo(std::int64_t sample) {

@@ -42,6 +42,7 @@ class HeadlessBackend : public Backend {
   KeyResult PollKey() override;
   // Reading aloud goes into the WAV, over the speaker, from the clock's now.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Finish(int exitCode) override;
 

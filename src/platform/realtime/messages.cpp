@@ -13,17 +13,17 @@ struct Line {
 
 constexpr Line kMessages[] = {
     {Say::Paused, "PAUSE"},
-    {Say::PausedKey, "Eine Taste: weiter"},
-    {Say::PausedFocus, "Ins Fenster klicken: weiter"},
+    {Say::PausedKey, "Drück eine Taste!"},
+    {Say::PausedFocus, "Klick ins Fenster!"},
     {Say::Volume, "Lautstärke {} %"},
     {Say::SoundOff, "Ton aus"},
     {Say::SoundOn, "Ton an, Lautstärke {} %"},
     {Say::ScreenshotSaved, "Bild gespeichert: {}"},
     {Say::ScreenshotFailed, "Bild nicht gespeichert: {}"},
-    {Say::SettingsBroken, "{} ist fehlerhaft; es gelten die Grundeinstellungen"},
+    {Say::SettingsBroken, "Die Einstellungen sind kaputt. Es gelten die Grundeinstellungen."},
     {Say::SettingsNotSaved, "Einstellungen nicht gespeichert: {}"},
-    {Say::NoSound, "Kein Ton zu finden; das Spiel läuft leise weiter"},
-    {Say::SoundLost, "Der Ton ist weg; das Spiel läuft leise weiter"},
+    {Say::NoSound, "Kein Ton zu finden. Das Spiel läuft ohne Ton weiter."},
+    {Say::SoundLost, "Der Ton ist weg. Das Spiel läuft ohne Ton weiter."},
     {Say::NotWritten, "Nicht geschrieben: {}"},
     {Say::AutosaveFailed, "Spielstand nicht gespeichert: {}"},
     {Say::ReadAloudOn, "Vorlesen an (F8)"},
@@ -84,7 +84,9 @@ std::string Why(const FileTrouble& t) {
     case FileTrouble::Step::NoHome:
       return "kein Ordner dafür (HOME fehlt)";
     case FileTrouble::Step::MakeFolder:
-      return "Ordner " + t.path + " läßt sich nicht anlegen (" + Reason(t.error) + ")";
+      // The folder asked for is not missing: one on the way to it is.
+      return "Ordner " + t.path + " läßt sich nicht anlegen (" +
+             (t.error == ENOENT ? std::string("ein Ordner davor fehlt") : Reason(t.error)) + ")";
     case FileTrouble::Step::Write:
       break;
   }

@@ -16,7 +16,7 @@ enum class Say {
   SoundOn,           // {} the level
   ScreenshotSaved,   // {} where
   ScreenshotFailed,  // {} why (Why below)
-  SettingsBroken,    // {} the file
+  SettingsBroken,    // the settings file is unreadable (its path goes to the terminal)
   SettingsNotSaved,  // {} why
   NoSound,           // no sound device at all
   SoundLost,         // the sound device went away

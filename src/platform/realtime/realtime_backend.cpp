@@ -23,12 +23,12 @@ void RealtimeBackend::Present(const Screen& screen, PresentReason) {
 void RealtimeBackend::Speak(Voice voice, std::string_view utf8) {
   if (stopped_) return;
   saying_ = true;
-  speechHeld_ = false;
-  speechVoice_ = voice;
-  speechText_ = utf8;
+  speech_.assign(1, {voice, std::string(utf8)});
+  heldFrom_ = 0;
   const double due = pacer_.Due();
   if (due <= Real() + 0.001) {
-    SayNow();
+    speechHeld_ = false;
+    SayFrom(0);
     return;
   }
   // After a tune, with the picture that waits for it.
@@ -37,11 +37,42 @@ void RealtimeBackend::Speak(Voice voice, std::string_view utf8) {
   speechDue_ = due;
 }
 
+void RealtimeBackend::SpeakNext(Voice voice, std::string_view utf8) {
+  if (stopped_) return;
+  if (!saying_) return Speak(voice, utf8);
+  speech_.push_back({voice, std::string(utf8)});
+  if (speechHeld_) return;  // goes with the ones waiting already
+  const double due = pacer_.Due();
+  if (due <= Real() + 0.001) {
+    SayFrom(speech_.size() - 1);
+    return;
+  }
+  speechHeld_ = true;
+  heldFrom_ = speech_.size() - 1;
+  speechDue_ = due;
+}
+
+// Again after a hurry or the mute: the newest text.
 void RealtimeBackend::SayNow() {
   if (Quiet()) {
     StopSpeech();
-  } else {
-    StartSpeech(speechVoice_, speechText_);
+    return;
+  }
+  StartSpeech(speech_.back().voice, speech_.back().text);
+}
+
+void RealtimeBackend::SayFrom(std::size_t first) {
+  heldFrom_ = speech_.size();
+  if (Quiet()) {
+    if (first == 0) StopSpeech();
+    return;
+  }
+  for (std::size_t i = first; i < speech_.size(); ++i) {
+    if (i == 0) {
+      StartSpeech(speech_[i].voice, speech_[i].text);
+    } else {
+      FollowSpeech(speech_[i].voice, speech_[i].text);
+    }
   }
 }
 
@@ -69,7 +100,7 @@ void RealtimeBackend::Service() {
   pictures_.Arrive(Real());
   if (speechHeld_ && speechDue_ <= Real()) {
     speechHeld_ = false;
-    SayNow();
+    SayFrom(heldFrom_);
   }
   const double t = Clock();
   const bool frameDue = t - lastDraw_ >= FrameInterval() - 0.001;

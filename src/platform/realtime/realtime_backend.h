@@ -46,6 +46,7 @@ class RealtimeBackend : public Backend {
   // Read aloud: a text starts when its picture goes up. Held back while
   // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
 
   // The game's time goes on from `game` now (a game continued from its
@@ -98,6 +99,8 @@ class RealtimeBackend : public Backend {
   virtual void OnKey(const Key&) {}
   // Say a text now, in place of anything still being said; stop saying it.
   virtual void StartSpeech(Voice, std::string_view) {}
+  // Say a text after what is being said (by default, in its place).
+  virtual void FollowSpeech(Voice voice, std::string_view utf8) { StartSpeech(voice, utf8); }
   virtual void StopSpeech() {}
   // The hurry begins: the sound queued goes at once, and tunes are not
   // sounded until it ends.
@@ -182,14 +185,19 @@ class RealtimeBackend : public Backend {
   double lastDraw_ = -kInf;
   std::deque<Key> keys_;
   bool stopped_ = false;
-  // The text of the picture up now, and whether it waits for its picture.
-  // Said now unless hurried or muted.
+  // The texts since the last key, the newest last, and from which one on
+  // they wait for their picture. Said now unless hurried or muted.
+  struct Spoken {
+    Voice voice;
+    std::string text;
+  };
   void SayNow();
+  void SayFrom(std::size_t first);
   bool saying_ = false;
   bool speechHeld_ = false;
   double speechDue_ = 0;
-  Voice speechVoice_ = Voice::Narrator;
-  std::string speechText_;
+  std::vector<Spoken> speech_;
+  std::size_t heldFrom_ = 0;
 
   double rate_ = 1;  // without the hurry
   bool hurrying_ = false;

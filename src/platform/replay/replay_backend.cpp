@@ -82,6 +82,10 @@ void ReplayBackend::Speak(Voice voice, std::string_view utf8) {
   if (live_ || options_.watch) liveBackend_.Speak(voice, utf8);
 }
 
+void ReplayBackend::SpeakNext(Voice voice, std::string_view utf8) {
+  if (live_ || options_.watch) liveBackend_.SpeakNext(voice, utf8);
+}
+
 void ReplayBackend::Hush() {
   if (live_ || options_.watch) liveBackend_.Hush();
 }

@@ -42,6 +42,7 @@ class ReplayBackend : public Backend {
   void DropPendingKeys() override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
+  void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
   void Finish(int exitCode) override;
 

@@ -131,6 +131,7 @@ class SdlBackend : public RealtimeBackend {
   void OnTyped(const Key& k) override { Log("typed %s", KeyName(k).c_str()); }
   void OnKey(const Key& k) override;
   void StartSpeech(Voice voice, std::string_view utf8) override;
+  void FollowSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
   void Silence() override { sound_.Clear(); }
   void OnSoundLevel(const SoundLevel& level) override;
@@ -226,8 +227,9 @@ bool SdlBackend::Open(std::string* error) {
 }
 
 void SdlBackend::Host::NoSound(const std::string& reason) {
-  std::fprintf(stderr, "kelmoro: Kein Ton: %s\n", reason.c_str());
-  w_.Note(Message(Say::NoSound) + " (" + reason + ")", kNoSoundSeconds);
+  // The sound system's reason is English: the terminal gets it, the player German.
+  std::fprintf(stderr, "kelmoro: no sound: %s\n", reason.c_str());
+  w_.Note(Message(Say::NoSound), kNoSoundSeconds);
 }
 
 void SdlBackend::Log(const char* format, ...) {
@@ -537,6 +539,12 @@ void SdlBackend::StartSpeech(Voice voice, std::string_view utf8) {
   voice_.Say(voice, utf8);
   firstSoundLogged_ = false;
   Log("speak %s", std::string(VoiceName(voice)).c_str());
+}
+
+void SdlBackend::FollowSpeech(Voice voice, std::string_view utf8) {
+  if (quit_ || finished_) return;
+  voice_.Follow(voice, utf8);
+  Log("speak %s after", std::string(VoiceName(voice)).c_str());
 }
 
 void SdlBackend::StopSpeech() { voice_.Hush(); }

@@ -17,6 +17,7 @@ namespace kel {
 class SdlVoice : public SoundOverlay {
  public:
   void Say(Voice voice, std::string_view utf8) { player_.Say(voice, utf8); }
+  void Follow(Voice voice, std::string_view utf8) { player_.Follow(voice, utf8); }
   void Hush() { player_.Hush(); }
   // Heard from the next samples on.
   void SetGain(double gain) { gain_.store(gain); }

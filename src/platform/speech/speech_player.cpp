@@ -31,9 +31,7 @@ void SpeechPlayer::Say(Voice voice, std::string_view utf8) {
   {
     std::lock_guard lock(mutex_);
     ++wanted_;
-    job_ = true;
-    voice_ = voice;
-    text_ = utf8;
+    jobs_.assign(1, {voice, std::string(utf8)});
     ready_.clear();
     saidAt_ = Steady();
     firstSound_ = -1;
@@ -41,10 +39,18 @@ void SpeechPlayer::Say(Voice voice, std::string_view utf8) {
   wake_.notify_one();
 }
 
+void SpeechPlayer::Follow(Voice voice, std::string_view utf8) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({voice, std::string(utf8)});
+  }
+  wake_.notify_one();
+}
+
 void SpeechPlayer::Hush() {
   std::lock_guard lock(mutex_);
   ++wanted_;
-  job_ = false;
+  jobs_.clear();
   ready_.clear();
 }
 
@@ -59,7 +65,7 @@ std::size_t SpeechPlayer::Take(std::span<std::int16_t> out) {
 
 bool SpeechPlayer::Quiet() {
   std::lock_guard lock(mutex_);
-  return !job_ && !making_ && ready_.empty();
+  return jobs_.empty() && !making_ && ready_.empty();
 }
 
 double SpeechPlayer::FirstSoundAfter() {
@@ -70,13 +76,14 @@ double SpeechPlayer::FirstSoundAfter() {
 void SpeechPlayer::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return quit_ || job_; });
+    wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
     if (quit_) return;
-    job_ = false;
+    const Job job = std::move(jobs_.front());
+    jobs_.pop_front();
     making_ = true;
     const std::uint64_t mine = wanted_;
-    const Voice voice = voice_;
-    const std::string text = text_;
+    const Voice voice = job.voice;
+    const std::string& text = job.text;
     lock.unlock();
     SynthesizeInto(voice, text, [&](std::span<const std::int16_t> part) {
       std::lock_guard hold(mutex_);

@@ -24,6 +24,8 @@ class SpeechPlayer {
 
   // In place of whatever is being said or made.
   void Say(Voice voice, std::string_view utf8);
+  // After what is being said and what waits to be said.
+  void Follow(Voice voice, std::string_view utf8);
   void Hush();
   // The sound device's side: the next samples of speech into `out`; how
   // many it had (the rest of `out` is left as it was).
@@ -41,9 +43,12 @@ class SpeechPlayer {
   std::condition_variable wake_;
   bool quit_ = false;
   std::uint64_t wanted_ = 0;  // counts Say and Hush: a text made for an older one is dropped
-  bool job_ = false, making_ = false;
-  Voice voice_ = Voice::Narrator;
-  std::string text_;
+  struct Job {
+    Voice voice;
+    std::string text;
+  };
+  std::deque<Job> jobs_;
+  bool making_ = false;
   std::deque<std::int16_t> ready_;
   double saidAt_ = -1, firstSound_ = -1;
   std::thread worker_;

@@ -361,16 +361,16 @@ mergeInto(LibraryManager.library, {
   },
 
   kelweb_speak__deps: ['$KelWeb'],
-  kelweb_speak: function (voice, text) {
+  kelweb_speak: function (voice, text, follow) {
     var k = window.kelmoro;
     var said = UTF8ToString(text);
     k.spoken.push(said);
     var s = window.speechSynthesis, german = KelWeb.germanVoice();
     if (!s || !german) return;
-    // In place of what is still being said: that one's end is not this
-    // one's, and the tunes stay back until this one ends.
+    // In place of what is still being said (that one's end is not this
+    // one's, and the tunes stay back until this one ends), or after it.
     KelWeb.utterance = null;
-    s.cancel();
+    if (!follow) s.cancel();
     // Muted or at 0, nothing is said.
     var volume = KelWeb.level();
     if (volume <= 0) {

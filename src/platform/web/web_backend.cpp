@@ -22,7 +22,7 @@ void kelweb_audio_stop();
 void kelweb_audio_hold(int held);
 void kelweb_sound(int volume, int mute);
 void kelweb_stat(const char* name, double value);
-void kelweb_speak(int voice, const char* utf8);
+void kelweb_speak(int voice, const char* utf8, int follow);
 void kelweb_hush();
 int kelweb_toggle_read_aloud();
 void kelweb_voice_mix(double under, double down, double hold, double up);
@@ -272,7 +272,11 @@ void WebBackend::ToggleReadAloud() {
 
 void WebBackend::StartSpeech(Voice voice, std::string_view utf8) {
   // A fast clock (the page's tests) is silent.
-  if (options_.fast == 1) kelweb_speak(static_cast<int>(voice), std::string(utf8).c_str());
+  if (options_.fast == 1) kelweb_speak(static_cast<int>(voice), std::string(utf8).c_str(), 0);
+}
+
+void WebBackend::FollowSpeech(Voice voice, std::string_view utf8) {
+  if (options_.fast == 1) kelweb_speak(static_cast<int>(voice), std::string(utf8).c_str(), 1);
 }
 
 void WebBackend::StopSpeech() { kelweb_hush(); }

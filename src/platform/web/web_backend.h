@@ -41,6 +41,7 @@ class WebBackend : public RealtimeBackend {
   void ToggleReadAloud();
   // Read aloud by the browser's own speech.
   void StartSpeech(Voice voice, std::string_view utf8) override;
+  void FollowSpeech(Voice voice, std::string_view utf8) override;
   void StopSpeech() override;
 
   // Key: a key wait; Line: a line's first key; Typing: its further keys.

@@ -15,7 +15,7 @@ await run(async () => {
       'its driver cannot turn JavaScript off for one page',
       prepare: (p) => p.setJavaScriptEnabled(false)},
     {what: 'opened from disk', url: pageFile('index.html'), playsWhereAllowed: true,
-      says: 'Bitte die Datei kelmoro.html öffnen oder über einen Webserver starten'},
+      says: 'Öffne bitte kelmoro.html oder starte es über einen Webserver.'},
     {what: 'without kelmoro.wasm', missing: 'kelmoro.wasm', says: 'kelmoro.wasm fehlt'},
     {what: 'without kelmoro.js', missing: 'kelmoro.js', says: 'kelmoro.js fehlt'},
     {what: 'in a browser without WebAssembly', says: 'kein WebAssembly',
@@ -75,9 +75,12 @@ await run(async () => {
     const crash = await page.evaluate(() => ({failed: kelmoro.failed,
       text: document.getElementById('note').innerText,
       again: document.querySelector('#note button')?.textContent}));
-    check('a crash is said with what happened', crash.failed === 'crash' &&
-      crash.text.includes('abgestürzt') && crash.text.includes('Testfehler'), JSON.stringify(crash));
-    check('a crash offers to start again', crash.again === 'Neu starten', JSON.stringify(crash));
+    // The browser's English words for the fault stay in the console.
+    check('a crash is said in German', crash.failed === 'crash' &&
+      crash.text.includes('abgestürzt') && !crash.text.includes('Testfehler'),
+      JSON.stringify(crash));
+    check('a crash offers to load the page again', crash.again === 'Neu laden',
+      JSON.stringify(crash));
     if (crash.again) {
       await Promise.all([page.waitForNavigation(), page.click('#note button')]);
       await waitFor(page, 0, 20000);

@@ -64,19 +64,23 @@ await run(async () => {
     const after = await duck();
     const near = (a, b) => Math.abs(a - b) < 0.01;
     check('the voice\'s volume is the tunes\' level (Ctrl+F11: 0.9³)',
-      first.said?.text.includes('Copyright') && near(first.said.volume, 0.729) &&
+      first.said?.text.includes('Super-Gehms') && near(first.said.volume, 0.729) &&
       near(first.gain, 0.729), JSON.stringify(first));
     check('the tunes step back to 0.35 while the voice speaks and come again after it',
       near(under, 0.35) && near(after, 1), `${under} -> ${after}`);
 
     // Muting stops the voice.
     await waitFor(page, 0, 30000);
+    // The title follows the maker's label without a key: wait for what
+    // comes after the key.
+    const saidBefore = await page.evaluate(() => fakeSpeech.said.length);
     await press(cdp, 'space');
-    const spoke = await speaking(2);
+    const spoke = await speaking(saidBefore + 1);
     await settle();
     const underAgain = await duck();
+    const cancelledBefore = await page.evaluate(() => fakeSpeech.cancelled);
     await press(cdp, 'f10', 2);
-    const cancelled = await page.evaluate(() => fakeSpeech.cancelled);
+    const cancelled = await page.evaluate(() => fakeSpeech.cancelled) - cancelledBefore;
     await settle();
     const muted = {cancelled, duck: await duck()};
     check('muting stops the voice, and the tunes\' gain comes back',
