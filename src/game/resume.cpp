@@ -90,7 +90,7 @@ constexpr std::string_view kNoName = "(ohne Namen)";
 constexpr std::string_view kFinished = "geschafft!";
 constexpr std::string_view kElsewhere = "in einem anderen Fenster";
 constexpr std::string_view kBusy = "Dieses Spiel läuft gerade in einem anderen Fenster."_t;
-constexpr std::string_view kBusyToo = "Nimm ein anderes, fang ein neues an oder beende."_t;
+constexpr std::string_view kBusyToo = "Nimm ein anderes, fang ein neues an oder hör auf."_t;
 constexpr std::string_view kDone = "Dieses Spiel hast du schon geschafft! Fang ein neues an."_t;
 constexpr std::string_view kDigit = "1-9 = mit diesem Spiel weiterspielen";
 constexpr std::string_view kNew = "N = Neues Spiel";
