@@ -13,17 +13,20 @@
 #     the recording, how soon after its picture it is heard (a null sink's
 #     monitor has the samples before a sound card would play them, so the
 #     game's log adds the server's reported delay), and CPU while it speaks;
-#   - starts out of N (back to back, each against a freshly started server)
-#     in which sound went missing: the title's long tune not heard in full;
-#     and in how many the device was slow to start. On PulseAudio the
-#     recorder joins after the game, so the game meets a null sink still
-#     asleep (it wakes only at the end of its 2 s idle block); on PipeWire
-#     it joins before, since one joining while the game plays makes the
-#     recording (or the playing: not told apart here) skip about 0.3 s.
+#   - cold starts out of N (back to back, each against a freshly started
+#     server whose sink has gone to sleep: suspended when idle after 1 s),
+#     the game started before the recorder joins, as on a desktop whose
+#     sink sleeps until a program plays: a start is good only when the first
+#     tune (the maker label's, 2 s) is heard whole, note for note, within
+#     50 ms of its picture; how long the game waited for the device to
+#     play, and in how many it had to start the tune late;
+#   - the same cold starts beside a parallel build of the project
+#     (-j$(nproc), a build folder of its own, started over as it ends).
 # Rows for PulseAudio and, when it can be started here, PipeWire with its
 # PulseAudio service and WirePlumber (on a private D-Bus session bus).
 #   bench/sound_bench.sh [path/to/kelmoro] [N]
-# SOUND_BENCH_ROWS=PipeWire runs one row only;
+# SOUND_BENCH_ROWS=PipeWire runs one row only; SOUND_BENCH_LOADED=no leaves
+# out the starts beside a build, SOUND_BENCH_STARTS_ONLY=yes all but the starts;
 # SOUND_BENCH_KEEP=DIR keeps each row's recording, logs and reference there.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +52,22 @@ stop_recorder() {
     recorder_pid=
   fi
 }
+# The parallel build beside the starts: its own process group, ended by it.
+load_pid=
+start_load() {
+  [ -d "$work/load-build" ] || cmake -S "$root" -B "$work/load-build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORO_TESTS=ON > /dev/null 2>&1
+  setsid bash -c "while :; do cmake --build '$work/load-build' --clean-first -j$(nproc) \
+    > /dev/null 2>&1 || sleep 1; done" &
+  load_pid=$!
+}
+stop_load() {
+  if [ -n "$load_pid" ]; then
+    kill -TERM -- "-$load_pid" 2> /dev/null
+    wait "$load_pid" 2> /dev/null
+    load_pid=
+  fi
+}
 stop_server() {
   local i
   for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
@@ -58,6 +77,7 @@ stop_server() {
   server_pids=()
 }
 bench_cleanup() {
+  stop_load
   stop_game
   stop_recorder
   stop_server
@@ -117,6 +137,7 @@ start_pulseaudio() {
   fresh_runtime
   printf '%s\n' 'load-module module-native-protocol-unix' \
     'load-module module-null-sink sink_name=bench rate=48000 channels=1' \
+    'load-module module-suspend-on-idle timeout=1' \
     'set-default-sink bench' > "$work/default.pa"
   pulseaudio -n -F "$work/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     > "$work/server.log" 2>&1 &
@@ -146,7 +167,7 @@ start_pipewire() {
   local i
   for i in $(seq 20); do
     pactl load-module module-null-sink sink_name=bench rate=48000 channels=1 channel_map=mono \
-      > /dev/null 2>&1 && break
+      sink_properties=session.suspend-timeout-seconds=1 > /dev/null 2>&1 && break
     sleep 0.1
   done
   for _ in $(seq 50); do
@@ -240,14 +261,27 @@ voice_figures() {  # label
       'BEGIN {printf "%.2f", n ? b / 1e9 / (1.5 * n) * 100 : -1}') % of a core"
 }
 
-row() {  # label, start function, the starts' recorder: after or before the game
-  local label=$1 start=$2 order=$3
+row() {  # label, start function
+  local label=$1 start=$2
   echo "== $label"
   if ! $start; then
     echo "$label: the server did not start ($(tail -n 1 "$work/server.log"))"
     stop_server
     return
   fi
+  [ "${SOUND_BENCH_STARTS_ONLY:-no}" = yes ] || row_figures "$label"
+  cold_starts "$label" "$start" alone
+  if [ "${SOUND_BENCH_LOADED:-yes}" != no ]; then
+    start_load
+    cold_starts "$label" "$start" "beside a parallel build (-j$(nproc))"
+    stop_load
+  fi
+  stop_server
+}
+
+# The title and the intro on a running sink, and the editor's talk read aloud.
+row_figures() {  # label
+  local label=$1
   # The sink running, as on a desktop playing sound: the recorder's low
   # latency wakes it before the game starts.
   start_recorder "$work/rec.raw" "$work/rec.arrivals"
@@ -297,51 +331,69 @@ row() {  # label, start function, the starts' recorder: after or before the game
     "$(value log_stalls "$f")"
   echo "$label: CPU while a tune plays: $cpu % of a core (goal <= 1 %)"
   voice_figures "$label"
+}
 
-  # Starts back to back, each against a freshly started server.
-  local missing=0 late=() back=() i done=0 slow=0
+# Starts back to back, each against a freshly started server whose sink has
+# gone to sleep; the recorder joins after the game.
+cold_starts() {  # label, start function, what runs beside
+  local label=$1 start=$2 beside=$3
+  local good=0 lost=0 late=() waited=() i done=0 gave=0 stalled=0
   for i in $(seq "$starts"); do
     stop_server
     $start || { echo "$label: the server did not start again ($(tail -n 1 "$work/server.log"))"; break; }
+    # Idle for longer than the sink's 1 s before it is suspended.
+    sleep 1.5
     rm -f "$work"/s.*
-    [ "$order" = before ] && start_recorder "$work/s.raw" "$work/s.arrivals"
     game "$work/s.log"
-    [ "$order" = after ] && start_recorder "$work/s.raw" "$work/s.arrivals"
-    wait_file "$work/s.log" waiting 30
+    start_recorder "$work/s.raw" "$work/s.arrivals"
+    # The maker label's tune and the title's first: two tunes in the log.
+    for _ in $(seq 300); do
+      [ "$(count '^[0-9.]* tune ' "$work/s.log")" -ge 2 ] && break
+      kill -0 "$game_pid" 2> /dev/null || break
+      sleep 0.05
+    done
+    sleep 0.5
     stop_game
     stop_recorder
     "$onsets" "$work/s.raw" "$work/s.arrivals" "$work/s.log" "$work/ref.wav" "$work/ref.trace" \
       > "$work/s.figures"
-    local heard
+    if [ -n "${SOUND_BENCH_KEEP:-}" ]; then
+      mkdir -p "$SOUND_BENCH_KEEP/$label/starts"
+      cp "$work/s.log" "$SOUND_BENCH_KEEP/$label/starts/$beside.$i.log"
+      cp "$work/s.figures" "$SOUND_BENCH_KEEP/$label/starts/$beside.$i.figures"
+    fi
     if [ ! -s "$work/s.raw" ]; then
       echo "$label: start $i: nothing recorded"
       continue
     fi
-    heard=$(value tune2_heard "$work/s.figures")
-    awk -v h="${heard:-0}" 'BEGIN {exit !(h < 0.95)}' && missing=$((missing + 1))
-    # The first tune is found from its opening only when that was heard.
-    local first
-    first=$(value first_tune_after_picture_ms "$work/s.figures")
-    awk -v f="${first:--1}" 'BEGIN {exit !(f >= 0)}' && late+=("$first")
-    if [ "$(value log_stalls "$work/s.figures")" != 0 ]; then
-      slow=$((slow + 1))
-      back+=("$(awk '$2 == "first-frame" {f = $1} $2 == "audio" && $3 == "back" {
-        printf "%.0f", ($1 - f) * 1000; exit}' "$work/s.log")")
-    fi
     done=$((done + 1))
+    local heard first found
+    heard=$(value first_tune_heard "$work/s.figures")
+    found=$(value first_tune_found "$work/s.figures")
+    first=$(value first_tune_after_picture_ms "$work/s.figures")
+    awk -v h="${heard:-0}" 'BEGIN {exit !(h < 0.98)}' && lost=$((lost + 1))
+    [ "$found" = 1 ] && late+=("$first")
+    # Within 50 ms either way: a null sink's monitor has the samples a
+    # sink's delay before a card would play them, and the picture waits
+    # for the card.
+    [ "$found" = 1 ] && awk -v h="$heard" -v f="$first" \
+      'BEGIN {exit !(h >= 0.98 && f >= -50 && f <= 50)}' && good=$((good + 1))
+    waited+=("$(awk '$2 == "audio" && $3 == "playing" {printf "%.0f", $5; exit}
+      $2 == "audio" && $3 == "late:" && $4 == "not" {print 500; exit}' "$work/s.log")")
+    grep -q ' audio late: not playing' "$work/s.log" && gave=$((gave + 1))
+    [ "$(value log_stalls "$work/s.figures")" != 0 ] && stalled=$((stalled + 1))
   done
-  echo "$label: starts in which sound went missing: $missing of $done (goal 0)"
-  echo "$label: the device slow to start (waited for on the system clock) in $slow of them," \
-    "taking sound $(spread "${back[@]}") ms after the first picture"
-  echo "$label: first tune after the first picture, in the ${#late[@]} starts that heard its" \
-    "opening: $(spread "${late[@]}") ms"
-  stop_server
+  echo "$label, cold starts $beside: good (first tune whole and within 50 ms of its picture)" \
+    "$good of $done (goal all); first tune not heard whole in $lost (goal 0)"
+  echo "$label, cold starts $beside: first tune after its picture $(spread "${late[@]}") ms;" \
+    "the game waited for the device to play $(spread "${waited[@]}") ms, past the 0.5 s limit" \
+    "in $gave; the device stalled in $stalled"
 }
 
 echo "kelmoro's sound at the sink, Xvfb $DISPLAY, $(nproc) CPUs, $starts starts"
 for r in ${SOUND_BENCH_ROWS:-PulseAudio PipeWire}; do
   case $r in
-    PulseAudio) row PulseAudio start_pulseaudio after ;;
-    PipeWire) row PipeWire start_pipewire before ;;
+    PulseAudio) row PulseAudio start_pulseaudio ;;
+    PipeWire) row PipeWire start_pipewire ;;
   esac
 done

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,17 @@ void ReadLog(const char* path, Each each) {
   }
 }
 
+// The number after "name=" among a log line's words; -1 if it has none.
+double Field(const std::string& line, const std::string& name) {
+  std::istringstream words(line);
+  for (std::string word; words >> word;) {
+    if (word.size() > name.size() && word.compare(0, name.size() + 1, name + "=") == 0) {
+      return std::atof(word.c_str() + name.size() + 1);
+    }
+  }
+  return -1;
+}
+
 int Voice(const char* recording, const char* arrivals, const char* windowLog) {
   const std::vector<std::int16_t> rec = ReadRaw(recording, 0);
   const double recStart = RecordingStart(arrivals);
@@ -170,8 +182,7 @@ int Voice(const char* recording, const char* arrivals, const char* windowLog) {
     } else if (kind == "speak") {
       said.push_back({t, key >= 0 ? drawn : -1});
     } else if (kind == "tune") {
-      double length, end, now, heardEnd;
-      words >> length >> end >> now >> heardEnd;
+      const double length = Field(line, "length"), heardEnd = Field(line, "due");
       tunes.push_back({heardEnd - length, heardEnd});
     } else if (kind == "voice" && !said.empty()) {
       // "voice first sound A ms, heard B ms later": taken A after it was
@@ -249,10 +260,9 @@ int main(int argc, char** argv) {
       ++stalls;
     } else if (kind == "tune") {
       Tune tune;
-      double t2, end, heardEnd;
-      words >> tune.length >> end >> t2 >> heardEnd;
-      tune.game = end - tune.length;
-      tune.due = heardEnd - tune.length;
+      tune.length = Field(line, "length");
+      tune.game = Field(line, "game") - tune.length;
+      tune.due = Field(line, "due") - tune.length;
       tune.afterKey = key;
       key = false;
       tunes.push_back(tune);
@@ -354,8 +364,10 @@ int main(int argc, char** argv) {
   const Tune& first = tunes.front();
   std::printf("tunes %zu\n", tunes.size());
   std::printf("found %d\n", found);
+  const bool firstFound = first.onset >= 0 && firstFrame > 0;
+  std::printf("first_tune_found %d\n", firstFound ? 1 : 0);
   std::printf("first_tune_after_picture_ms %.1f\n",
-              first.onset >= 0 && firstFrame > 0 ? (first.onset - firstFrame) * 1000 : -1.0);
+              firstFound ? (first.onset - firstFrame) * 1000 : -1.0);
   std::printf("first_tune_heard %.2f\n", first.onset >= 0 ? first.heard : 0.0);
   std::printf("error_median_ms %.2f\n", Median(abs) * 1000);
   std::printf("error_max_ms %.2f\n", std::fabs(worst) * 1000);

@@ -108,21 +108,22 @@ series() {  # label, options...
   stop_game
   echo "$label: peak memory ${hwm} MB (goal <= 20 MB)"
 
-  # Each line: time tune nominal game-clock return heard-end. A tune's
-  # error: how much longer the wall clock took from the end of the tune
-  # before to the end of this one than the game's clock says.
-  awk -v label="$label" '
+  # Each line: its time, then the tune's length, the game's clock, the
+  # clock it returned at and where its sound ends. A tune's error: how much
+  # longer the wall clock took from the end of the tune before to the end of
+  # this one than the game's clock says.
+  awk -v label="$label" "$log_fields"'
     / key / { started = 1; have = 0; next }
     / waiting/ && started && n > 0 { exit }
     / quit$/ { exit }
     / underrun/ && started { under++ }
     / draw / && started { draws++; drawms += $3 }
     / tune / && started {
-      game = $4; heard = $6
+      game = field("game"); heard = field("due")
       if (have) {
         e = (heard - pheard) - (game - pgame)
         n++; drift += e
-        err[n] = e; len[n] = $3; tunes += $3
+        err[n] = e; len[n] = field("length"); tunes += field("length")
         if (e < 0) e = -e
         if (e > max) max = e
         sum += e

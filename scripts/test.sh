@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 need_packages "${BUILD_PACKAGES[@]}" libgtest-dev xvfb xdotool x11-utils imagemagick python3 \
-  xdg-user-dirs "${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" chromium \
+  xdg-user-dirs strace "${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" chromium \
   firefox-esr pulseaudio pulseaudio-utils
 # npm comes with some Node.js builds; Debian's own is a package of its own.
 command -v npm > /dev/null || need_packages npm

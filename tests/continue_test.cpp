@@ -1,10 +1,8 @@
 // A game put down and picked up again: a recording replayed silently and
 // then played on is the same game as one played in a single run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -265,12 +263,7 @@ TEST(Continue, ARecordingCutOffMidLineGoesOnFromItsLastWholeKey) {
 // The program itself: --continue with --record going on in the same file.
 class ContinueRunner : public test::TempFolderTest {
  protected:
-  int Kelmoro(const std::string& args) {
-    const std::string cmd = std::string(KELMORO_BINARY) + " --headless " + args + " 2>" +
-                            Path("stderr.txt") + " >/dev/null";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Kelmoro(const std::string& args) { return RunProgram("--headless " + args); }
 };
 
 TEST_F(ContinueRunner, ARecordingGoesOnInItsOwnFileTimeAfterTime) {
@@ -349,12 +342,8 @@ TEST_F(AutosaveTest, ANewGameKeepsTheOldOneStepBackAndAFinishedOneIsPutAway) {
 // The kept games from the command line: listed, taken over from the files
 // of the earlier version, and gone on with by number, name or as the newest.
 TEST_F(ContinueRunner, KeptGamesByNumberNameOrTheNewest) {
-  const std::string state = "XDG_STATE_HOME=" + Path("state") + " ";
   auto run = [&](const std::string& args) {
-    const std::string cmd = state + KELMORO_BINARY + " " + args + " >" + Path("stdout.txt") +
-                            " 2>" + Path("stderr.txt");
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(args, "export XDG_STATE_HOME=" + Path("state") + " &&");
   };
   const std::string head = "# kelmoro-options: --clock 12:00:00.000000\n";
   Write("state/kelmoro/finished.keys", head + test::Fixture("playthrough_detours.keys"));

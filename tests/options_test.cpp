@@ -3,9 +3,7 @@
 #include "options/options.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +13,7 @@
 #include <vector>
 
 #include "frame/numbers.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 #include "temp_folder.h"
 
 namespace kel {
@@ -33,12 +31,10 @@ class OptionRuns : public test::TempFolderTest {
 
   // Runs kelmoro with the arguments; the exit status, stdout and stderr.
   int Kelmoro(const std::string& args) {
-    const std::string cmd =
-        std::string(KELMORO_BINARY) + " " + args + " >" + Path("out") + " 2>" + Path("err");
-    const int status = std::system(cmd.c_str());
-    out_ = Read("out");
-    err_ = Read("err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = RunProgram(args);
+    out_ = Read("stdout.txt");
+    err_ = Read("stderr.txt");
+    return status;
   }
   std::string Headless(const std::string& more) {
     return "--headless --keys " + Path("keys.txt") + " " + more;
@@ -374,14 +370,11 @@ TEST_F(OptionRuns, FilesItCannotUse) {
 TEST_F(OptionRuns, AFileSizeLimitLeavesWholeLines) {
   const std::string game =
       std::string(KELMORO_SOURCE_DIR) + "/tests/fixtures/playthrough_detours.keys";
-  const std::string limited = "sh -c 'ulimit -f 4 && exec " + std::string(KELMORO_BINARY) +
-                              " --headless --keys " + game + " --record " + Path("game.keys") +
-                              " --trace " + Path("trace") + " --frames " + Path("frames") +
-                              "' >/dev/null 2>" + Path("err");
-  const int status = std::system(limited.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = Read("err");
+  EXPECT_EQ(RunProgram("--headless --keys " + game + " --record " + Path("game.keys") +
+                           " --trace " + Path("trace") + " --frames " + Path("frames"),
+                       "ulimit -f 4 &&"),
+            1);
+  const std::string err = Read("stderr.txt");
   for (const std::string& file : {Path("game.keys"), Path("trace")}) {
     EXPECT_NE(err.find("kelmoro: cannot write " + file + ": File too large\n"), std::string::npos)
         << err;

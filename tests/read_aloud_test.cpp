@@ -1,11 +1,9 @@
 // Reading aloud: what is said, by whom and when, and the voice in the WAV.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <span>
@@ -242,12 +240,10 @@ class VoiceInWav : public test::TempFolderTest {
   };
   Result Play(const std::string& keys, const std::string& name, bool aloud) {
     Write("keys.txt", keys);
-    const std::string cmd = std::string(KELMORO_BINARY) + " --headless --skip-intro --keys " +
-                            Path("keys.txt") + " --wav " + Path(name + ".wav") + " --trace " +
-                            Path(name + ".trace") + (aloud ? " --read-aloud" : "") +
-                            " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(RunProgram("--headless --skip-intro --keys " + Path("keys.txt") + " --wav " +
+                         Path(name + ".wav") + " --trace " + Path(name + ".trace") +
+                         (aloud ? " --read-aloud" : "")),
+              -1);
     Result r;
     const std::string bytes = Read(name + ".wav");
     EXPECT_GT(bytes.size(), 44u);
@@ -383,12 +379,15 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   constexpr const char* kShort = "Wo bin ich denn hier gelandet?";
   // Made before the player's thread starts: one synthesizer, one thread at a time.
   const double shortLength = double(Synthesize(Voice::Hero, kShort).size());
-  SpeechPlayer player;
+  double now = 100;  // turned by hand
+  SpeechPlayer player([&now] { return now; });
   std::vector<std::int16_t> chunk(480);
   using Clock = std::chrono::steady_clock;
-  // Takes what the device would take in 10 ms, until there is some.
+  // Takes what the device would take in 10 ms, until there is some (or the
+  // player has nothing more; the limit only keeps a broken player from
+  // hanging the test).
   auto heard = [&] {
-    const auto until = Clock::now() + std::chrono::seconds(2);
+    const auto until = Clock::now() + std::chrono::seconds(60);
     for (;;) {
       std::fill(chunk.begin(), chunk.end(), 0);
       if (const std::size_t n = player.Take(chunk)) return n;
@@ -398,10 +397,14 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   };
 
   player.Say(Voice::Villain, kLong);
+  now = 101;
   player.Say(Voice::Hero, kShort);
+  EXPECT_LT(player.FirstSoundAfter(), 0) << "not heard yet";
+  now = 101.25;
   std::size_t total = heard();
   ASSERT_GT(total, 0u);
-  EXPECT_LT(player.FirstSoundAfter(), 0.1);
+  EXPECT_EQ(player.FirstSoundAfter(), 0.25) << "from the last text to its first sample";
+  now = 102;
   while (const std::size_t n = heard()) total += n;
   EXPECT_NEAR(double(total), shortLength, 0.01 * shortLength) << "only the newer text";
 
@@ -411,7 +414,7 @@ TEST(SpeechPlayer, TheNewestTextIsHeardAndAKeyStopsItAtOnce) {
   std::fill(chunk.begin(), chunk.end(), 0);
   EXPECT_EQ(player.Take(chunk), 0u) << "nothing after the key, not even the next 10 ms";
   EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [](std::int16_t v) { return v == 0; }));
-  const auto until = Clock::now() + std::chrono::seconds(2);
+  const auto until = Clock::now() + std::chrono::seconds(60);
   while (!player.Quiet() && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -76,5 +76,33 @@ TEST(Record, WaitsKeepThePollsTheClockAndTheChance) {
   }
 }
 
+// Two polls at one moment of the game's time: a window may find the key
+// only at the second (it arrived in between), and the replay must too.
+TEST(Record, AKeyAtTheSecondPollOfOneMomentReplaysThere) {
+  struct Case {
+    const char* keys;
+    const char* taken;   // at which poll
+    const char* record;  // its line in the recording
+  } cases[] = {{"x", "first", "x"}, {"{wait 0}x", "second", "{wait 0.000000}x"}};
+  auto scene = [] {
+    Pause(10);
+    std::string key = PollKey();
+    PrintText(key.empty() ? (PollKey().empty() ? "none" : "second") : "first");
+    WaitKey();
+    return Room::End;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::ostringstream recording;
+    test::RunSetup setup;
+    setup.frame.record = &recording;
+    const test::Run played = test::RunRoutine(scene, std::string(c.keys) + "e", setup);
+    ASSERT_EQ(played.Texts().size(), 1u);
+    EXPECT_EQ(played.Texts()[0].text, c.taken);
+    EXPECT_EQ(recording.str(), std::string(c.record) + "\ne\n");
+    EXPECT_EQ(test::RunRoutine(scene, recording.str()).timedTrace, played.timedTrace);
+  }
+}
+
 }  // namespace
 }  // namespace kel

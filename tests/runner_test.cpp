@@ -1,7 +1,6 @@
 // The headless program as a whole: options, key scripts, exit codes,
 // frames, sound and trace files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +21,8 @@ class Runner : public test::TempFolderTest {
  protected:
   // Runs kelmoro with the script and extra arguments; returns the exit status.
   int Kelmoro(const std::string& script, const std::string& args) {
-    std::ofstream(dir_ / "keys.txt") << script;
-    const std::string cmd = std::string(KELMORO_BINARY) + " --headless --keys " +
-                            (dir_ / "keys.txt").string() + " " + args + " 2>" +
-                            (dir_ / "stderr.txt").string() + " >/dev/null";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Write("keys.txt", script);
+    return RunProgram("--headless --keys " + Path("keys.txt") + " " + args);
   }
 };
 
@@ -183,8 +178,7 @@ TEST_F(Runner, ExitStatuses) {
   EXPECT_EQ(Kelmoro("", "--clock 25:00:00"), 2);
   EXPECT_EQ(Kelmoro("", "--clock 7:3"), 2);
   EXPECT_EQ(Kelmoro("", "--clock 07:30:05"), 3);
-  const std::string cmd = std::string(KELMORO_BINARY) + " --headless 2>/dev/null";
-  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+  EXPECT_EQ(RunProgram("--headless"), 2);
 }
 
 TEST_F(Runner, PlaysToTheEndWithFramesSoundAndTrace) {

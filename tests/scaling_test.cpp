@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/screen.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 
 namespace kel {
 namespace {

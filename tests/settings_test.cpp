@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/audio/sound_path.h"
 #include "platform/audio/synth.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_audio.h"
 #include "temp_folder.h"
 
 namespace kel {
@@ -231,10 +230,9 @@ TEST_F(Files, TheScreenshotFolderHelperInheritsNothingAndMayNotHang) {
   ::close(open);
   EXPECT_EQ(Read("fds"), "0\n1\n2\n3\n") << "only stdin, stdout, stderr and ls's own";
 
-  Write("bin/xdg-user-dir", "#!/bin/sh\nexec sleep 30\n");
-  const auto start = std::chrono::steady_clock::now();
+  // One that would answer only after 30 s is given up on.
+  Write("bin/xdg-user-dir", "#!/bin/sh\nexec perl -e 'sleep 30; print \"/late\\n\"'\n");
   EXPECT_EQ(ScreenshotFolder(0.2), Path("home/Pictures/kelmoro"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   setenv("PATH", path.c_str(), 1);
 }
 

@@ -1,6 +1,6 @@
 // The window's speaker against a sound device that stops taking sound for a
 // while, on a clock the test turns by hand.
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sound_path.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ constexpr std::size_t kChunkSamples = 480;
 
 // Takes a chunk from its queue every 10 ms of the clock, except while it
 // stalls: from `stallFrom` to `stallTo`, or, when wedged, from `stallFrom`
-// until it is opened anew after `stallTo`.
+// until it is opened anew after `stallTo`. A sleeping one plays nothing for
+// `sleeps` seconds after each opening; one that `tells` says so when asked
+// (as a sound server does) and meanwhile takes a buffer of 30 ms it plays
+// once awake, one that does not is seen only by its queue.
 class FakeDevice : public SoundDevice {
  public:
   explicit FakeDevice(const double& clock) : clock_(clock) {}
@@ -26,6 +29,8 @@ class FakeDevice : public SoundDevice {
   double stallFrom = 1e9, stallTo = 1e9;
   bool wedged = false;
   bool fails = false;
+  double sleeps = 0;
+  bool tells = false;
   int opens = 0;
   struct Chunk {
     double at;
@@ -49,6 +54,7 @@ class FakeDevice : public SoundDevice {
   void Close() override {
     open_ = false;
     queue_.clear();
+    buffer_.clear();
   }
   std::uint32_t QueuedBytes() const override { return std::uint32_t(2 * queue_.size()); }
   void Queue(std::span<const std::int16_t> samples) override {
@@ -58,13 +64,31 @@ class FakeDevice : public SoundDevice {
   void Clear() override { queue_.clear(); }
   void Hold(bool held) override { held_ = held; }
   void SetOverlay(SoundOverlay* overlay) override { overlay_ = overlay; }
+  bool Playing(bool* playing) override {
+    if (!tells) return false;
+    *playing = open_ && !Asleep(clock_);
+    return true;
+  }
+  bool Delay(double* seconds) const override {
+    if (!tells) return false;
+    *seconds = double(buffer_.size() + queue_.size()) / kSampleRate;
+    return true;
+  }
 
   // A chunk is taken while there are tunes queued or the overlay sounds;
   // the overlay is mixed over it.
   void RunTo(double now) {
     while (open_ && nextPull_ <= now) {
       const bool over = overlay_ && overlay_->Sounding();
-      if (!held_ && !Stalled(nextPull_) && (!queue_.empty() || over)) {
+      if (Asleep(nextPull_)) {
+        // A server's buffer filled from the queue, not played yet.
+        while (tells && buffer_.size() < 3 * kChunkSamples && !queue_.empty()) {
+          buffer_.push_back(queue_.front());
+          queue_.pop_front();
+        }
+      } else if (!held_ && !Stalled(nextPull_) && (!queue_.empty() || !buffer_.empty() || over)) {
+        queue_.insert(queue_.begin(), buffer_.begin(), buffer_.end());
+        buffer_.clear();
         std::vector<std::int16_t> chunk(kChunkSamples, 0);
         const std::size_t n = std::min(kChunkSamples, queue_.size());
         std::copy_n(queue_.begin(), n, chunk.begin());
@@ -78,6 +102,17 @@ class FakeDevice : public SoundDevice {
     }
   }
 
+  // How many chunks with a tune in them were heard from `from` on, and
+  // when the first of them was.
+  int Loud(double from, double* first) const {
+    int n = 0;
+    for (const Chunk& c : heard) {
+      if (c.at < from || c.peak < 5000) continue;
+      if (n++ == 0) *first = c.at;
+    }
+    return n;
+  }
+
   // The loudest chunk heard between two moments.
   int Peak(double from, double to) const {
     int peak = 0;
@@ -88,6 +123,7 @@ class FakeDevice : public SoundDevice {
   }
 
  private:
+  bool Asleep(double t) const { return t < openedAt_ + sleeps; }
   bool Stalled(double t) const {
     if (t >= stallFrom && t < stallTo) return true;
     return wedged && t >= stallFrom && openedAt_ < stallTo;
@@ -99,6 +135,7 @@ class FakeDevice : public SoundDevice {
   double openedAt_ = 0;
   double nextPull_ = 0;
   std::deque<std::int16_t> queue_;
+  std::vector<std::int16_t> buffer_;
   SoundOverlay* overlay_ = nullptr;
 };
 
@@ -221,6 +258,82 @@ TEST(SoundPathTest, TheDeviceIsLetGoAtALongKeyWaitAndTakenBackByTheNextTune) {
   EXPECT_EQ(rig.device.opens, 2);
   EXPECT_GT(rig.device.Peak(key, key + 0.5), 5000);
   EXPECT_TRUE(rig.host.told.empty());
+}
+
+TEST(SoundPathTest, ADeviceThatWakesSlowlyLosesNoNoteOfTheFirstTune) {
+  struct Case {
+    const char* what;
+    double sleeps;
+    bool tells;
+  };
+  for (const Case& c : {Case{"awake at once, seen by its queue", 0, false},
+                        Case{"a sink asleep 0.3 s, told by the server", 0.3, true},
+                        Case{"asleep 0.3 s, seen only by its queue", 0.3, false},
+                        Case{"asleep past the limit, told by the server", 1.2, true},
+                        Case{"asleep past the limit, seen only by its queue", 1.2, false}}) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.device.sleeps = c.sleeps;
+    rig.device.tells = c.tells;
+    // The window opens the device before its first picture.
+    rig.sound.Ready();
+    const bool inTime = c.sleeps <= SoundPath::kWake;
+    EXPECT_NEAR(rig.clock, inTime ? c.sleeps : SoundPath::kWake, 0.02) << "waited for";
+    const double picture = rig.pacer.Due();
+    rig.PlayNotes(2);
+    rig.host.Nap(1);
+    // Both notes whole (100 chunks of 10 ms), the first with its picture;
+    // past the limit, as soon as the device plays (after the silence queued
+    // to see whether it does).
+    double first = -1;
+    EXPECT_EQ(rig.device.Loud(0, &first), 100);
+    if (inTime) {
+      EXPECT_NEAR(first, picture, 0.011);
+    } else {
+      EXPECT_GE(first, c.sleeps);
+      EXPECT_LE(first, c.sleeps + 0.05);
+    }
+    EXPECT_EQ(rig.sound.Underruns(), 0);
+    EXPECT_TRUE(rig.sound.Live());
+    EXPECT_EQ(rig.device.opens, 1);
+  }
+}
+
+TEST(SoundPathTest, AfterALongKeyWaitTheFirstTuneIsHeardWholeFromADeviceThatWakesSlowly) {
+  Rig rig;
+  rig.device.sleeps = 0.3;
+  rig.device.tells = true;
+  rig.sound.Ready();
+  rig.PlayNotes(1);
+  while (rig.sound.Live() && rig.clock < 10) rig.host.Nap(std::min(0.05, rig.sound.Idle()));
+  ASSERT_FALSE(rig.sound.Live());
+  // The key: the device taken back before the key's picture.
+  rig.pacer.KeyTaken();
+  const double key = rig.clock;
+  rig.sound.Ready();
+  EXPECT_EQ(rig.device.opens, 2);
+  EXPECT_NEAR(rig.clock, key + 0.3, 0.02);
+  const double picture = rig.pacer.Due();
+  rig.PlayNotes(1);
+  rig.host.Nap(1);
+  double first = -1;
+  EXPECT_EQ(rig.device.Loud(key, &first), 50);
+  EXPECT_NEAR(first, picture, 0.011);
+}
+
+TEST(SoundPathTest, AServerThatAnswersButIsLateDelaysTheTuneRatherThanLosingIt) {
+  // A loaded machine: the server's thread takes nothing for 0.6 s in the
+  // middle of a note, though it answers.
+  Rig rig;
+  rig.device.tells = true;
+  rig.device.stallFrom = 0.3;
+  rig.device.stallTo = 0.9;
+  rig.sound.Ready();
+  rig.PlayNotes(4);
+  rig.host.Nap(1);
+  double first = -1;
+  EXPECT_EQ(rig.device.Loud(0, &first), 200) << "every note whole, later";
+  EXPECT_EQ(rig.sound.Reopened(), 0);
 }
 
 TEST(SoundPathTest, TheVoiceIsHeardThroughTheSpeakersDeviceWhichStaysWhileItSpeaks) {

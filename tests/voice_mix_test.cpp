@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/sample_queue.h"
+#include "platform/audio/sample_queue.h"
 
 namespace kel {
 namespace {

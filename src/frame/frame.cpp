@@ -78,7 +78,7 @@ int CursorRow() { return S().row; }
 int CursorColumn() { return S().col; }
 int ForegroundColour() { return S().fg; }
 long DrawingCalls() { return S().drawingCalls; }
-double NowSeconds() { return S().backend ? B().Now() : 0; }
+double NowSeconds() { return S().backend ? GameNow() : 0; }
 
 namespace {
 

@@ -62,7 +62,9 @@ int CursorRow();
 int CursorColumn();
 int ForegroundColour();
 long DrawingCalls();  // lines, boxes, circles and points drawn so far
-double NowSeconds();  // seconds since the run started
+// Seconds since the run started on the game's clock: the backend's, or
+// while recording the replay's.
+double NowSeconds();
 
 // Trace events (tab separated, stamped with the clock); no-ops without a trace.
 void TraceEvent(std::string_view kind, std::string_view details);

@@ -75,10 +75,12 @@ void Play(std::span<const ToneSegment> segments);
 
 // Recording (record.cpp): a key taken after `waited` seconds of the game's
 // own time; a key wait is a line, a typed line ends at its Enter. A key
-// that a poll took was waited for by the polls, not by the clock.
+// that a poll took was waited for by the polls, not by the clock; one that
+// came after empty polls has its wait written even when it is 0, as the
+// replay then takes it at a later poll than the first.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
 // An empty poll at `at`; polls that ended without a key, now; the wait
-// to record for a key that a poll took at `keyAt`.
+// to record for a key that a poll took at `keyAt` (-1: at the first poll).
 void RecordEmptyPoll(double at);
 void RecordPollsEnded(double now);
 double PolledFor(double keyAt);

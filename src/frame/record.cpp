@@ -36,7 +36,7 @@ void RecordKey(const Key& key, double waited, bool inLine, bool polled) {
   FrameState& st = S();
   if (!st.options.record) return;
   std::string text;
-  if (waited > 0) {
+  if (waited > 0 || (polled && waited == 0)) {
     const std::string seconds = WaitSeconds(waited);
     text += Wait(seconds);
     // The replay's key wait moves its clock on by the wait as written.
@@ -72,7 +72,7 @@ void RecordPollsEnded(double now) {
 
 double PolledFor(double keyAt) {
   const FrameState& st = S();
-  if (st.pollStretchFrom < 0) return 0;
+  if (st.pollStretchFrom < 0) return -1;
   // Halfway between the last empty poll and the one that took the key, so
   // the replay takes it at the same poll whatever the clocks' last digits.
   return (st.pollStretchLast + keyAt) / 2 - st.pollStretchFrom;

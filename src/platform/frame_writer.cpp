@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "frame/frame.h"
 #include "platform/png.h"
 
 namespace kel {
@@ -27,8 +28,9 @@ void FrameWriter::Write() {
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
   const std::string path = (std::filesystem::path(dir_) / name).string();
   std::string why;
-  // What blinks is shown in its phase on the game's clock.
-  if (!WritePng(*screen_, path, BlinkDark(inner_.Now()), &why)) {
+  // What blinks is shown in its phase on the game's clock, which is the
+  // replay's while recording, so a recording's replay has the same pictures.
+  if (!WritePng(*screen_, path, BlinkDark(NowSeconds()), &why)) {
     problem_ = "cannot write " + path + ": " + why;
     if (onProblem_) onProblem_(problem_);
   }

@@ -11,44 +11,34 @@ here=$(dirname "$(realpath "$0")")
 source "$here/xvfb.sh"
 window_test "$1" python3
 
-# Waits until the window's trace shows a line matching $1, or $2 such lines
-# (the game flushes its trace whenever it waits or polls for a key).
-wait_for() {
-  wait_lines "$work/window.trace" "$1" "${2:-1}" 60 && return 0
-  echo "FAIL: no '$1' in the window's trace; its last lines:"
-  tail -5 "$work/window.trace"
-  exit 1
-}
-send() {  # send KEYS...: a key script, typed into the window
-  printf '%s\n' "$@" > "$work/send.keys"
-  python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$work/window.trace"
-}
+trace=$work/window.trace
+# The game flushes its trace whenever it waits or polls for a key.
 
 start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 \
-  --record "$work/game.keys" --trace "$work/window.trace" --frames "$work/window-frames"
+  --record "$work/game.keys" --trace "$trace" --frames "$work/window-frames"
 [ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 
-wait_for $'\troom\tEditorsRoom'
-send '{space*12}' 'w{space*30}' 'o'
-wait_for $'\troom\tMusicRoom'
-sleep 1.5  # the frame cycles while the room polls
-send 't{space*80}'
-wait_for 'Danke! Lurvik'
-send '{space*6}' 'u r{space*20}3{space*20}'
-wait_for $'\troom\tComputerRoom'
-send 'c'
-wait_for 'C:\\\\>'
+wait_for "$trace" $'\troom\tEditorsRoom'
+send --trace "$trace" '{space*12}' 'w{space*30}' 'o'
+wait_for "$trace" $'\troom\tMusicRoom'
+# A look around first: the frame cycles while the room polls.
+send --trace "$trace" '{wait 1.5}t{space*80}'
+wait_for "$trace" 'Danke! Lurvik'
+send --trace "$trace" '{space*6}' 'u r{space*20}3{space*20}'
+wait_for "$trace" $'\troom\tComputerRoom'
+send --trace "$trace" 'c'
+wait_for "$trace" 'C:\\\\>'
 # Ctrl+letters in a typed line: the line ignores them, the recording keeps them.
-send 'cd fl{ctrl+a}atzo{ctrl+z}{enter}flatzosp{enter}'
-wait_for 'Wen möchtest du spielen'
-send '1'
-wait_for 'Anzahl Leben'
-send '5{enter}6656-.6'
-wait_for $'\tflag\treturnToShell 0'
-send 'exit{enter}'
-wait_for $'\troom\tComputerRoom' 2
-send 'e'
-wait_exit 10 || { echo "FAIL: the game did not end"; tail -5 "$work/window.trace"; exit 1; }
+send --trace "$trace" 'cd fl{ctrl+a}atzo{ctrl+z}{enter}flatzosp{enter}'
+wait_for "$trace" 'Wen möchtest du spielen'
+send --trace "$trace" '1'
+wait_for "$trace" 'Anzahl Leben'
+send --trace "$trace" '5{enter}6656-.6'
+wait_for "$trace" $'\tflag\treturnToShell 0'
+send --trace "$trace" 'exit{enter}'
+wait_for "$trace" $'\troom\tComputerRoom' 2
+send --trace "$trace" 'e'
+wait_exit 10 || { echo "FAIL: the game did not end"; tail -5 "$trace"; exit 1; }
 [ "$status" = 0 ] || { echo "FAIL: the window ended with $status"; cat "$work/out"; exit 1; }
 
 "$kelmoro" --headless --keys "$work/game.keys" --trace "$work/replay.trace" \

@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """Types a key script into a window with xdotool (XTEST), as a player would.
 
-    send_keys.py WINDOW_ID SCRIPT_FILE [--trace FILE]
+    send_keys.py WINDOW_ID SCRIPT_FILE [--trace FILE] [--log FILE]
 
 With --trace (the game's own trace, which it flushes whenever it waits or
 polls) keys are sent only while fewer than a few are waiting unread, as a
-player would type: the keyboard holds no more than 15.
+player would type: the keyboard holds no more than 15. With --log (the
+window's log, KELMORO_SDL_LOG) each key is sent once the one before has
+arrived ("typed" in the log), so every key of the script must be one the
+game gets (not Tab, Pause or the sound keys).
 
 Characters are typed as text, {name} and {name*N} are pressed as keys,
-{wait S} sleeps S seconds, {{ is a brace, # lines are comments.
+{wait S} sleeps S seconds, {{ is a brace, # lines are comments. A character
+the keyboard has no key for (ä, ß, ...) is given a spare key of its own
+before the first key is sent, for the rest of the display's life: xdotool
+would otherwise lend it one for each key and take it back at once, and a
+window that looks the key up late finds nothing there.
 """
-import re
+import ctypes
 import subprocess
 import sys
 import time
@@ -23,6 +30,7 @@ KEYSYMS = {
     **{f"f{n}": f"F{n}" for n in range(1, 13)},
     **{f"ctrl+{c}": f"ctrl+{c}" for c in "abcdefghijklmnopqrstuvwxyz"},
 }
+ARRIVAL_SECONDS = 60  # a key not seen in the window's log by then is lost
 
 
 def actions(script):
@@ -56,13 +64,14 @@ def actions(script):
             yield ("type", text)
 
 
-class Reader:
-    """Counts the keys the game has read, from its trace."""
+class Counter:
+    """Counts the lines of a growing file that hold a marker."""
 
-    def __init__(self, path):
-        self.path, self.offset, self.keys, self.rest = path, 0, 0, b""
+    def __init__(self, path, marker):
+        self.path, self.marker = path, marker
+        self.offset, self.count, self.rest = 0, 0, b""
         self.update()
-        self.base = self.keys
+        self.base = self.count
 
     def update(self):
         try:
@@ -75,32 +84,92 @@ class Reader:
         data = self.rest + data
         lines = data.split(b"\n")
         self.rest = lines.pop()
-        self.keys += sum(1 for line in lines if b"\tkey\t" in line)
+        self.count += sum(1 for line in lines if self.marker in line)
 
-    def read(self):
+    def seen(self):
         self.update()
-        return self.keys - self.base
+        return self.count - self.base
+
+
+def keysym_of(char):
+    code = ord(char)
+    return code if 0x20 <= code <= 0xFF else 0x01000000 + code
+
+
+def give_keys(chars):
+    """Binds each character without a key to a spare keycode of its own."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                   ctypes.POINTER(ctypes.c_int)]
+    x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int)]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x.XConvertCase.argtypes = [ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(None)
+    if not d:
+        sys.exit("send_keys: cannot open the display")
+    missing = sorted({keysym_of(c) for c in chars} - {0})
+    missing = [k for k in missing if x.XKeysymToKeycode(d, k) == 0]
+    if missing:
+        low, high = ctypes.c_int(), ctypes.c_int()
+        x.XDisplayKeycodes(d, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        table = x.XGetKeyboardMapping(d, low.value, count, ctypes.byref(per))
+        spare = [low.value + i for i in range(count)
+                 if all(table[i * per.value + j] == 0 for j in range(per.value))]
+        x.XFree(table)
+        for keysym in missing:
+            if not spare:
+                sys.exit("send_keys: no spare key for keysym 0x%x" % keysym)
+            lower, upper = ctypes.c_ulong(), ctypes.c_ulong()
+            x.XConvertCase(keysym, ctypes.byref(lower), ctypes.byref(upper))
+            syms = (ctypes.c_ulong * 2)(lower.value, upper.value)
+            x.XChangeKeyboardMapping(d, spare.pop(), 2, syms, 1)
+        x.XSync(d, 0)
+    x.XCloseDisplay(d)
 
 
 def main():
     args = sys.argv[1:]
     window, path = args[0], args[1]
     trace = args[args.index("--trace") + 1] if "--trace" in args else None
-    reader = Reader(trace) if trace else None
+    log = args[args.index("--log") + 1] if "--log" in args else None
+    read = Counter(trace, b"\tkey\t") if trace else None
+    typed = Counter(log, b" typed ") if log else None
     sent = 0
 
     def room_for_one():
-        nonlocal sent
-        if reader:
+        if read:
             deadline = time.time() + 120
-            while sent - reader.read() >= 6 and time.time() < deadline:
+            while sent - read.seen() >= 6 and time.time() < deadline:
                 time.sleep(0.02)
-        sent += 1
+
+    def arrived(what):
+        if not typed:
+            return
+        deadline = time.time() + ARRIVAL_SECONDS
+        while typed.seen() < sent:
+            if time.time() > deadline:
+                sys.exit(f"send_keys: {what!r} did not arrive in the window ({log})")
+            time.sleep(0.01)
 
     with open(path, encoding="utf-8") as f:
         script = f.read()
+    steps = list(actions(script))
+    give_keys("".join(value for kind, value in steps if kind == "type"))
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    for kind, value in actions(script):
+    for kind, value in steps:
         if kind == "wait":
             time.sleep(value)
             continue
@@ -110,6 +179,8 @@ def main():
                 subprocess.run(["xdotool", "key", one], check=True)
             else:
                 subprocess.run(["xdotool", "type", one], check=True)
+            sent += 1
+            arrived(one)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@
 #    game: frame, stage, content and itself; launch: frame, options, platform,
 #    game and itself); the entry point src/main.cpp may include anything;
 #  - only the platform and the entry points include SDL, Emscripten or
-#    libpng (the page's start-up in launch includes Emscripten);
+#    libpng (the page's start-up in launch includes Emscripten); inside the
+#    platform SDL only in sdl/, Emscripten only in web/;
 #  - outside the platform, a string literal with a character beyond ASCII is
 #    written "..."_t, so it is code page 437 like every other text.
 # Prints one line per break of a rule and exits 1 if there is any.
@@ -65,6 +66,15 @@ for my $path (@files) {
       my $exempt = $libraryAllowed{$layer};
       if ($header =~ $libraries && !($exempt && $header =~ $exempt)) {
         print "$name:$.: $layer includes <$header>\n";
+        $broken = 1;
+      }
+    }
+    if ($line =~ /^\s*#\s*include\s*<([^>]+)>/ && defined $layer && $layer eq 'platform') {
+      my $header = $1;
+      my ($part) = $name =~ m{^src/platform/([^/]+)/};
+      $part //= '';
+      if (($header =~ /^SDL/ && $part ne 'sdl') || ($header =~ /^emscripten/ && $part ne 'web')) {
+        print "$name:$.: platform/$part includes <$header>\n";
         $broken = 1;
       }
     }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The rules of source_rules.pl (which layer includes which, SDL and the
-# browser only in the platform, texts beyond ASCII written "..."_t): the
-# source keeps them, and a small tree that breaks each one is caught.
+# browser only in the platform and there only in sdl/ and web/, texts beyond
+# ASCII written "..."_t): the source keeps them, and a small tree that
+# breaks each one is caught.
 #   bash source_rules_test.sh [path/to/kelmoro]   (the program is not used)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,6 +16,7 @@ want='src/frame/services.h:5: frame includes game/run_game.h
 src/frame/services.h:6: frame includes rooms/room_routines.h
 src/game/table.cpp:2: game includes <SDL.h>
 src/launch/page.cpp:3: launch includes <SDL.h>
+src/platform/audio/mixer.cpp:2: platform/audio includes <SDL.h>
 src/rooms/hall.cpp:2: rooms includes <SDL.h>
 src/rooms/hall.cpp:7: rooms includes intro/intro.h
 src/rooms/hall.cpp:8: rooms includes platform/png.h

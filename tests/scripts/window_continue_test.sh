@@ -18,82 +18,55 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-
-# Waits until file $1 has a line matching $2, or $3 such lines.
-wait_for() {
-  for _ in $(seq 300); do
-    [ "$(grep -c -- "$2" "$1" 2> /dev/null)" -ge "${3:-1}" ] && return 0
-    kill -0 "$game_pid" 2> /dev/null || { echo "FAIL: the game ended before: $2"; exit 1; }
-    sleep 0.1
-  done
-  echo "FAIL: no '$2' in $1; its last lines:"
-  tail -5 "$1"
-  exit 1
-}
-wait_file() {
-  for _ in $(seq 100); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-send() {  # send TRACE KEYS...: a key script typed into the window
-  local trace=$1
-  shift
-  printf '%s\n' "$@" > "$work/send.keys"
-  python3 "$here/send_keys.py" "$window" "$work/send.keys" --trace "$trace"
-}
-start() {  # start OUT OPTIONS...: the game in the window, asking when a game is kept
-  local out=$1
-  shift
-  SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss "$@" \
-    > "$out" 2>&1 &
-  game_pid=$!
-  window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
-  [ -n "$window" ] || { echo "FAIL: no window"; cat "$out"; exit 1; }
-}
-ended() {  # waits up to 10 s for the game to end by itself
-  for _ in $(seq 100); do
-    kill -0 "$game_pid" 2> /dev/null || { wait "$game_pid"; game_pid=; return 0; }
-    sleep 0.1
-  done
-  return 1
+wait_file() { wait_until 10 test -e "$1"; }
+# SIGTERM, and the window closes by itself.
+term() {
+  kill -TERM "$game_pid"
+  wait_exit 10 || fail "the window did not close on SIGTERM"
 }
 
 # ---- killed in the music room, at the TV's talk ----
-start "$work/1.out" --skip-intro --speed 100 --trace "$work/1.trace" --frames "$work/1"
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 --trace "$work/1.trace" \
+  --frames "$work/1"
+[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/out"; exit 1; }
 wait_for "$work/1.trace" $'\troom\tEditorsRoom'
-send "$work/1.trace" '{space*12}' 'w{space*30}' 'o'
+send --trace "$work/1.trace" '{space*12}' 'w{space*30}' 'o'
 wait_for "$work/1.trace" $'\troom\tMusicRoom'
-send "$work/1.trace" 'f'
-wait_for "$work/1.trace" $'\tkey\tf'
-sleep 1  # the talk's first box, at its key wait
+waits=$(grep -c waiting "$log")
+send --trace "$work/1.trace" 'f'
+# The talk's first box, at its key wait.
+wait_lines "$log" waiting $((waits + 1)) 60 || { echo "FAIL: no talk after F"; exit 1; }
 kill -9 "$game_pid"
 wait "$game_pid" 2> /dev/null
 game_pid=
 [ -s "$saves/game1.keys" ] || { echo "FAIL: no kept game in $saves"; exit 1; }
 last=$(ls "$work/1" | tail -1)
 
-start "$work/2.out" --trace "$work/2.trace" --frames "$work/2"
-sleep 1.5
+start_asking -- --mute --no-pause-on-focus-loss --trace "$work/2.trace" --frames "$work/2"
+wait_log waiting 20 || { echo "FAIL: no list"; cat "$work/out"; exit 1; }
 [ -e "$work/2.trace" ] && fail "the game began without asking"
-send /dev/null '1'
-wait_file "$work/2/00001.png" || { echo "FAIL: no picture after 1"; cat "$work/2.out"; exit 1; }
+send '1'
+# The picture it was left at is written before the game waits at it.
+wait_lines "$log" waiting 2 60 || { echo "FAIL: no key wait after 1"; cat "$work/out"; exit 1; }
 cmp -s "$work/1/$last" "$work/2/00001.png" ||
   fail "1 shows another picture than the one the game was left at ($last)"
 keys=$(grep -c $'\tkey\t' "$work/2.trace")
 [ "$keys" = "$(grep -c $'\tkey\t' "$work/1.trace")" ] || fail "the replay read $keys keys"
-send "$work/2.trace" '{space}'
+send --trace "$work/2.trace" '{space}'
 wait_for "$work/2.trace" $'\tkey\t' $((keys + 1))
 
 # ---- a second window on the same game: the list, nothing written ----
-first_pid=$game_pid first_window=$window
+first_pid=$game_pid first_window=$window first_log=$log
 cp "$saves/game1.keys" "$work/game1.before"
-start "$work/8.out" --continue 1 --trace "$work/8.trace"
-second_pid=$game_pid
+log=$work/log2
+env KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss \
+  --continue 1 --trace "$work/8.trace" > "$work/8.out" 2>&1 &
+game_pid=$!
+games+=("$game_pid")
+window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
+wait_log waiting 20 || { echo "FAIL: no list in the second window"; cat "$work/8.out"; exit 1; }
 # xdotool's wait for the focus does not see it arrive at a second window:
-# the keys are typed once the window says it has it.
-wait_until 10 sh -c "xwininfo -id $window | grep -q IsViewable" || fail "the second window is not shown"
+# the keys are typed once the window has it.
 xdotool windowfocus "$window"
 wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" || fail "no focus: $(xdotool getwindowfocus)"
 xdotool type T1Lena
@@ -101,14 +74,12 @@ xdotool key Return
 wait_file "$saves/game1.name" || fail "no name typed on the list"
 [ "$(cat "$saves/game1.name" 2> /dev/null)" = Lena ] || fail "the name is $(cat "$saves/game1.name")"
 xdotool type e
-ended || fail "E on the list did not end the second window"
+wait_exit 10 || fail "E on the list did not end the second window"
 [ -e "$work/8.trace" ] && fail "the second window played the game held by the first"
 cmp -s "$saves/game1.keys" "$work/game1.before" || fail "the second window wrote into the first one's game"
 "$kelmoro" --games | grep -q "^1  Lena " || fail "--games does not list it: $("$kelmoro" --games)"
-game_pid=$first_pid window=$first_window
-kill -0 "$second_pid" 2> /dev/null && fail "the second window still runs"
-kill -TERM "$game_pid"
-ended || fail "the window did not close on SIGTERM"
+game_pid=$first_pid window=$first_window log=$first_log
+term
 # The continued autosave is the whole game: replayed, the same events.
 events() { cut -f2- "$1" | grep -E $'^(room|flag|text|music|input|key)\t'; }
 "$kelmoro" --headless --keys "$saves/game1.keys" --trace "$work/replay.trace" > /dev/null 2>&1
@@ -119,10 +90,10 @@ diff <(events "$work/2.trace") <(events "$work/replay.trace") > "$work/diff" ||
 # The playthrough without its last key, continued and finished in the window.
 head -c -2 "$fixtures/playthrough_detours.keys" > "$work/almost.keys"
 tail -c 2 "$fixtures/playthrough_detours.keys" | grep -q '^x$' || fail "the playthrough ends otherwise"
-start "$work/3.out" --continue "$work/almost.keys" --frames "$work/3"
-wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/3.out"; exit 1; }
-send /dev/null 'x'
-ended || fail "the finale's key did not end the game"
+start_asking -- --mute --no-pause-on-focus-loss --continue "$work/almost.keys" --frames "$work/3"
+wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/out"; exit 1; }
+send 'x'
+wait_exit 10 || fail "the finale's key did not end the game"
 [ -s "$saves/game1.keys" ] || fail "the game before was not kept"
 [ -e "$saves/game2.finished" ] || fail "the finished game is not marked so"
 "$kelmoro" --games | grep -q "^2 .*geschafft!" || fail "--games: $("$kelmoro" --games)"
@@ -136,23 +107,23 @@ ended || fail "the finale's key did not end the game"
   echo "{space*60}1"
 } > "$work/old.keys"
 cp "$work/old.keys" "$work/old.copy"
-start "$work/5.out" --continue "$work/old.keys" --trace "$work/5.trace"
-sleep 1
+start_asking -- --mute --no-pause-on-focus-loss --speed 100 --continue "$work/old.keys" \
+  --trace "$work/5.trace"
+wait_log waiting 20 || { echo "FAIL: no message"; cat "$work/out"; exit 1; }
 [ -e "$work/5.trace" ] && fail "the other version's game was played"
-grep -q "recorded by kelmoro 0.0.1" "$work/5.out" || fail "no word of the version: $(cat "$work/5.out")"
-send /dev/null '{space}'
+grep -q "recorded by kelmoro 0.0.1" "$work/out" || fail "no word of the version: $(cat "$work/out")"
+send '{space}'
 wait_for "$work/5.trace" $'\troom\tIntro'
-kill -TERM "$game_pid"
-ended
+term
 cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
 
 # ---- "ENDE" by mistake costs nothing ----
-start "$work/7.out" --new-game --skip-intro --speed 100 --trace "$work/7.trace"
+start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 --trace "$work/7.trace"
 wait_for "$work/7.trace" $'\troom\tEditorsRoom'
-send "$work/7.trace" '{space*12}'
+send --trace "$work/7.trace" '{space*12}'
 wait_for "$work/7.trace" '"NDE"'
-send /dev/null 'e'
-ended || fail "ENDE did not end the game"
+send 'e'
+wait_exit 10 || fail "ENDE did not end the game"
 newest=$(ls -t "$saves"/game*.keys | head -1)
 tail -1 "$newest" | grep -q 'e$' && fail "the kept game keeps the key that ended it"
 "$kelmoro" --headless --keys "$newest" > "$work/7.replay" 2>&1
@@ -161,15 +132,18 @@ tail -1 "$newest" | grep -q 'e$' && fail "the kept game keeps the key that ended
 
 # ---- a recording watched in the window: at its own pace ----
 {
-  echo "# kelmoro-options: --clock 12:00:00.000000 --speed 0.01 --skip-intro"
+  echo "# kelmoro-options: --clock 12:00:00.000000 --speed 100 --skip-intro"
+  echo "# kelmoro-speed: 2 is twice as fast"
   echo "{wait 2}{space}"
 } > "$work/watch.keys"
-start "$work/6.out" --no-autosave --keys "$work/watch.keys" --trace "$work/6.trace"
-sleep 1
-grep -q $'\tkey\t' "$work/6.trace" && fail "the watched recording did not wait its 2 s"
+begun=$(date +%s.%N)
+start_asking -- --mute --no-pause-on-focus-loss --no-autosave --keys "$work/watch.keys" \
+  --trace "$work/6.trace"
 wait_for "$work/6.trace" $'\tkey\t{space}'
-kill -TERM "$game_pid"
-ended
+took=$(awk -v a="$begun" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+awk -v t="$took" 'BEGIN {exit !(t >= 2)}' ||
+  fail "the watched recording did not wait its 2 s (its key after $took s)"
+term
 
 [ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, a second window kept out, finished and bad games not offered, a recording watched"
 exit "$failures"

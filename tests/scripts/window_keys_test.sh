@@ -11,11 +11,14 @@ window_test "$1" python3
 start_game --
 wait_log waiting 40 || exit 1  # the title
 xdotool windowfocus --sync "$window"
-xdotool key Up F1 F12 Return BackSpace Escape Tab Next Delete F11 KP_Enter
-xdotool type 'aä ß'
-# Tab is the window's own (held, it hurries the game on): no key for the game.
+# Each key once the one before has arrived. Tab is the window's own (held,
+# it hurries the game on): no key for the game.
+check "every key arrives" press Up F1 F12 Return BackSpace Escape
+xdotool key Tab
+check "Tab is let go" wait_log "hurry off" 5
+check "every key arrives" press Next Delete F11 KP_Enter
+check "ä and ß too" send 'aä ß'
 expected='{up} {f1} {f12} {enter} {backspace} {esc} {pgdn} {del} {f11} {enter} a ä {space} ß'
-check "every key arrives" wait_log "typed ß" 5
 typed=$(sed -n 's/^[0-9.]* typed //p' "$log" | sed 's/^ $/{space}/' | tr '\n' ' ')
 check "the keys arrive as '$expected' (got '$typed')" test "$typed" = "$expected "
 check "the title takes the first key" wait_log "key {up}" 5

@@ -26,10 +26,13 @@ check "where it stood: the same game time, the same sound still queued" \
   test "$(sed -n 's/^[0-9.]* resume key //p' "$log")" = "$paused"
 check "the title is the game's own again" test "$(window_name "$window")" = "Kelmoro in FLONKAR World"
 check "the key that ends the pause is no key for the game" test -z "$(grep typed "$log")"
-check "the tune ends" wait_log "tune 2.000000" 3
-# Its line: wall seconds, then the game's time and the pause-free clock.
-lost=$(awk '/ tune 2.000000/ {printf "%.2f", $1 - $5}' "$log")
-check "the tune took 2 s of game time and 1.5 s more of the wall clock (${lost} s)" \
-  awk -v l="$lost" 'BEGIN {exit !(l > 1.4 && l < 1.8)}'
+check "the tune ends" wait_log "tune length=2.000000" 3
+# Its line: wall seconds, then the pause-free clock; the pause's lines
+# their wall seconds.
+lost=$(awk "$log_fields"' / tune / {printf "%.3f", $1 - field("clock"); exit}' "$log")
+pause=$(awk '/ pause key / {p = $1} / resume key / {printf "%.3f", $1 - p}' "$log")
+echo "paused ${pause} s; the tune ended ${lost} s behind its game time"
+check "the tune took 2 s of game time and the pause's ${pause} s more of the wall clock (${lost} s)" \
+  awk -v l="$lost" -v p="$pause" 'BEGIN {exit !(p >= 1.5 && l > p - 0.1 && l < p + 0.1)}'
 stop_game
 finish

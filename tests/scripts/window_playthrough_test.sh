@@ -17,7 +17,7 @@ start_game -- --mute --no-pause-on-focus-loss --speed 100 --trace "$work/trace"
 
 # All keys but the last: the finale drops keys typed ahead of it.
 grep -v '^x$' "$fixtures/playthrough_run_away.keys" > "$work/keys"
-python3 "$here/send_keys.py" "$window" "$work/keys" --trace "$work/trace"
+python3 "$here/send_keys.py" "$window" "$work/keys" --trace "$work/trace" --log "$log"
 wait_lines "$work/trace" MIRZOLT 1 300 || { echo "FAIL: no finale"; tail "$work/trace"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -18,7 +18,7 @@ check "the title says there is no sound (got '$(window_name "$window")')" wait_u
 # The first tune (2 s) is logged when it ends; the note goes some seconds on.
 check "the first tune is heard on the clock" wait_log ' tune ' 10
 check "the first tune takes its two seconds" \
-  awk '$2 == "tune" {exit !($5 > 1.99 && $5 < 2.3)}' "$log"
+  awk "$log_fields"'$2 == "tune" {c = field("clock"); exit !(c > 1.99 && c < 2.3)}' "$log"
 note_gone() { [ "$(window_name "$window")" = "Kelmoro in FLONKAR World" ]; }
 check "the note goes after a few seconds" wait_until 8 note_gone
 stop_game

@@ -10,14 +10,27 @@
 #                               the game ($kelmoro) in the background, a new game
 #                               (no question about the one before), its log in
 #                               $log, its output in $work/out; sets game_pid and window
+#   start_asking [VAR=value...] -- [OPTION...]
+#                               the same, asking about a kept game
 #   stop_game                   SIGTERM, and waits for it to end
+#   send [--trace FILE] KEYS... a key script (a line per argument) typed into
+#                               $window, each key once the one before has
+#                               arrived; with the game's trace, only while few
+#                               keys wait unread (send_keys.py)
+#   press KEYSYM...             xdotool's keys, each once the one before has
+#                               arrived (keys the game gets, not Tab or Pause)
 #   close_window WINDOW         the window manager's close request (the title bar's X)
 #   wait_until SECONDS COMMAND...   until COMMAND succeeds
 #   wait_lines FILE PATTERN N SECONDS   until FILE has N lines matching PATTERN
 #   wait_log PATTERN SECONDS    until $log has such a line
+#   wait_for FILE PATTERN [N]   wait_lines for up to 60 s; a miss ends the test
+#                               (status 1) with FILE's last lines
 #   wait_exit [SECONDS]         until the game has ended; its exit status in $status
 #   check WHAT COMMAND...       a named check; finish prints the sums and fails if one did
 #   geometry WINDOW, window_name WINDOW   its size (1008x768) and title
+#   $log_fields                 awk's field(NAME): the number of NAME=number on
+#                               a log line ("tune length=2.000000 ..."), "" if none
+xvfb_dir=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 log=$work/log
 xvfb_pid=
@@ -65,8 +78,11 @@ start_xvfb() {
   return 1
 }
 
-start_game() {
-  local envs=()
+start_game() { launch_game --new-game "$@"; }
+start_asking() { launch_game "" "$@"; }
+launch_game() {
+  local first=$1 envs=()
+  shift
   while [ "$1" != -- ]; do
     envs+=("$1")
     shift
@@ -76,7 +92,7 @@ start_game() {
   # Background jobs of a script ignore SIGINT unless told otherwise; the
   # game takes Ctrl+C as from a terminal.
   env --default-signal=INT KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "${envs[@]}" "$kelmoro" \
-    --new-game "$@" > "$work/out" 2>&1 &
+    ${first:+"$first"} "$@" > "$work/out" 2>&1 &
   game_pid=$!
   games+=("$game_pid")
   window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
@@ -149,6 +165,32 @@ wait_lines() {
 
 wait_log() { wait_lines "$log" "$1" 1 "$2"; }
 
+wait_for() {
+  wait_lines "$1" "$2" "${3:-1}" 60 && return 0
+  echo "FAIL: no '$2' in $1; its last lines:"
+  tail -5 "$1"
+  exit 1
+}
+
+send() {
+  local trace=()
+  if [ "$1" = --trace ]; then
+    trace=(--trace "$2")
+    shift 2
+  fi
+  printf '%s\n' "$@" > "$work/send.keys"
+  python3 "$xvfb_dir/send_keys.py" "$window" "$work/send.keys" --log "$log" "${trace[@]}"
+}
+
+press() {
+  local key n
+  for key in "$@"; do
+    n=$(grep -c ' typed ' "$log" 2> /dev/null)
+    xdotool key "$key"
+    wait_lines "$log" ' typed ' $((${n:-0} + 1)) 60 || return 1
+  done
+}
+
 wait_exit() {
   status=timeout
   wait_until "${1:-5}" eval '! kill -0 "$game_pid"' || return 1
@@ -174,6 +216,11 @@ finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]
 }
+
+log_fields='function field(name,  i) {
+  for (i = 3; i <= NF; i++) if (index($i, name "=") == 1) return substr($i, length(name) + 2) + 0
+  return ""
+}'
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 window_name() { xdotool getwindowname "$1"; }

@@ -21,7 +21,12 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
   while (!items_.empty() && items_.front().IsWait()) {
-    if (waitUntil_ < 0) waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+    // A wait is never over at the poll that begins it: after {wait 0} the
+    // key comes at the next poll, even one at the same moment.
+    if (waitUntil_ < 0) {
+      waitUntil_ = clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+      return {KeyStatus::None};
+    }
     if (clock.Ticks() < waitUntil_) return {KeyStatus::None};
     waitUntil_ = -1;
     items_.pop_front();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/png.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 
 extern char** environ;
 

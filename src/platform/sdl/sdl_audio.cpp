@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace kel {
 namespace {
@@ -40,18 +38,7 @@ class QuietStderr {
 }  // namespace
 
 bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (!driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 ||
-      std::strcmp(driver, "pipewire") == 0) {
-    std::string why;
-    onServer_ = server_.Open(&why, chunk, about);
-    if (onServer_) return true;
-    // SDL would wait for such a server for ever.
-    if (server_.TimedOut()) {
-      *error = why;
-      return false;
-    }
-  }
+  Close();
   QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
@@ -81,11 +68,6 @@ bool SdlAudio::Open(std::string* error, double* chunk, std::string* about) {
 }
 
 void SdlAudio::Close() {
-  if (onServer_) {
-    server_.Close();
-    onServer_ = false;
-    return;
-  }
   if (!device_) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
@@ -98,19 +80,14 @@ void SdlAudio::Fill(void* self, Uint8* stream, int bytes) {
 }
 
 std::uint32_t SdlAudio::QueuedBytes() const {
-  if (onServer_) return server_.QueuedBytes();
   return device_ ? std::uint32_t(queue_.Size() * sizeof(std::int16_t)) : 0;
 }
 
 void SdlAudio::Queue(std::span<const std::int16_t> samples) {
-  if (onServer_) return server_.Queue(samples);
   if (device_) queue_.Push(samples);
 }
 
-void SdlAudio::Clear() { queue_.Clear(); }
-
 void SdlAudio::Hold(bool held) {
-  if (onServer_) return server_.Hold(held);
   if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 

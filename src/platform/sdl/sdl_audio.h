@@ -1,6 +1,5 @@
-// The sound device: a desktop's sound server through libpulse where there
-// is one, else SDL's audio, at 48 kHz mono. Either takes the tunes from one
-// queue, with the voice reading aloud mixed over them there.
+// SDL's audio device at 48 kHz mono, taking the tunes from a queue on its
+// own thread.
 #pragma once
 
 #include <SDL.h>
@@ -9,36 +8,32 @@
 #include <span>
 #include <string>
 
-#include "platform/sdl/pulse_audio.h"
-#include "platform/sdl/sample_queue.h"
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sample_queue.h"
+#include "platform/audio/sound_path.h"
 
 namespace kel {
 
 class SdlAudio : public SoundDevice {
  public:
+  explicit SdlAudio(SampleQueue& queue) : queue_(queue) {}
   ~SdlAudio() override { Close(); }
 
   // The default device; false with SDL's reason when there is none.
-  // SDL_AUDIODRIVER other than pulseaudio or pipewire leaves the server out.
   bool Open(std::string* error, double* chunk, std::string* about) override;
   void Close() override;
   std::uint32_t QueuedBytes() const override;
   void Queue(std::span<const std::int16_t> samples) override;
-  void Clear() override;
+  void Clear() override { queue_.Clear(); }
   void Hold(bool held) override;
-  bool Delay(double* seconds) const override { return onServer_ && server_.Delay(seconds); }
   void SetOverlay(SoundOverlay* overlay) override { queue_.SetOverlay(overlay); }
-  // SDL's device, 0 for none or the server's.
+  // SDL's device, 0 for none.
   SDL_AudioDeviceID Device() const { return device_; }
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
 
-  SampleQueue queue_;
+  SampleQueue& queue_;
   SDL_AudioDeviceID device_ = 0;
-  PulseAudio server_{queue_};
-  bool onServer_ = false;
 };
 
 }  // namespace kel

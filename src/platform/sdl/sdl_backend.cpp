@@ -15,13 +15,13 @@
 
 #include "frame/frame.h"
 #include "frame/speech.h"
+#include "platform/audio/sound_path.h"
+#include "platform/audio/voice_overlay.h"
 #include "platform/realtime/messages.h"
 #include "platform/realtime/realtime_backend.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_voice.h"
-#include "platform/sdl/sound_path.h"
+#include "platform/sdl/window_sound.h"
 #include "platform/speech/speech_synth.h"
 
 namespace kel {
@@ -176,8 +176,8 @@ class SdlBackend : public RealtimeBackend {
   SdlWindow window_;
   // Reading aloud, mixed into the speaker's stream: declared first, so the
   // sound device is closed before it goes.
-  SdlVoice voice_;
-  SdlAudio audio_;
+  VoiceOverlay voice_;
+  WindowSound audio_;
   Host host_;
   SoundPath sound_;
   double started_ = 0;  // steady seconds at the start, for the log
@@ -218,11 +218,12 @@ bool SdlBackend::Open(std::string* error) {
   window_.WindowedSize(&openedW_, &openedH_);
   Log("window %s", window_.Fullscreen() ? "fullscreen" : "windowed");
   Log("scaling %s", ScalingName(options_.look.scaling));
-  // The sound device opens with the first tune heard: a desktop's sound
-  // server can take longer to answer than the first picture takes to show.
   SetSoundLevel({options_.volume, options_.mute});
   voice_.SetGain(VolumeGain(options_.volume));
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
+  // The sound device playing before the first picture, so the first tune
+  // comes with it (a sink asleep wakes first).
+  sound_.Ready();
   return true;
 }
 
@@ -356,7 +357,8 @@ void SdlBackend::Handle(const SDL_Event& e) {
       Quit();
       break;
     case SDL_AUDIODEVICEREMOVED:
-      if (!e.adevice.iscapture && audio_.Device() != 0 && e.adevice.which == audio_.Device()) {
+      if (!e.adevice.iscapture && audio_.SdlDevice() != 0 &&
+          e.adevice.which == audio_.SdlDevice()) {
         sound_.Lost("the sound device is gone");
       }
       break;
@@ -459,7 +461,8 @@ void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
 }
 
 void SdlBackend::OnKey(const Key& k) {
-  sound_.Wake();
+  // A device let go at a long key wait plays again before the key's picture.
+  sound_.Ready();
   Log("key %s", KeyName(k).c_str());
 }
 

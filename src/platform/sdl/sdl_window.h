@@ -10,7 +10,7 @@
 
 #include "frame/screen.h"
 #include "platform/realtime/banner.h"
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 
 namespace kel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 
 namespace kel {
 

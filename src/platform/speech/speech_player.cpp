@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/speech/speech_synth.h"
 
@@ -15,7 +16,8 @@ double Steady() {
 
 }  // namespace
 
-SpeechPlayer::SpeechPlayer() : worker_([this] { Work(); }) {}
+SpeechPlayer::SpeechPlayer(std::function<double()> clock)
+    : clock_(clock ? std::move(clock) : Steady), worker_([this] { Work(); }) {}
 
 SpeechPlayer::~SpeechPlayer() {
   {
@@ -33,7 +35,7 @@ void SpeechPlayer::Say(Voice voice, std::string_view utf8) {
     ++wanted_;
     jobs_.assign(1, {voice, std::string(utf8)});
     ready_.clear();
-    saidAt_ = Steady();
+    saidAt_ = clock_();
     firstSound_ = -1;
   }
   wake_.notify_one();
@@ -57,7 +59,7 @@ void SpeechPlayer::Hush() {
 std::size_t SpeechPlayer::Take(std::span<std::int16_t> out) {
   std::lock_guard lock(mutex_);
   const std::size_t n = std::min(out.size(), ready_.size());
-  if (n > 0 && firstSound_ < 0) firstSound_ = Steady() - saidAt_;
+  if (n > 0 && firstSound_ < 0) firstSound_ = clock_() - saidAt_;
   std::copy_n(ready_.begin(), n, out.begin());
   ready_.erase(ready_.begin(), ready_.begin() + std::ptrdiff_t(n));
   return n;

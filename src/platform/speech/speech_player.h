@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -17,7 +18,8 @@ namespace kel {
 
 class SpeechPlayer {
  public:
-  SpeechPlayer();
+  // `clock` gives seconds for FirstSoundAfter; by default the steady clock.
+  explicit SpeechPlayer(std::function<double()> clock = {});
   ~SpeechPlayer();
   SpeechPlayer(const SpeechPlayer&) = delete;
   SpeechPlayer& operator=(const SpeechPlayer&) = delete;
@@ -51,6 +53,7 @@ class SpeechPlayer {
   bool making_ = false;
   std::deque<std::int16_t> ready_;
   double saidAt_ = -1, firstSound_ = -1;
+  std::function<double()> clock_;
   std::thread worker_;
 };
 

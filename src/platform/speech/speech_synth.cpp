@@ -117,6 +117,19 @@ int Collect(short* wav, int count, espeak_EVENT*) {
 
 bool SpeechBuiltIn() { return true; }
 
+}  // namespace kel
+
+// libespeak-ng 1.51 opens a sound device through libpcaudio whatever the
+// output mode, synchronous too: it connects to the desktop's sound server
+// (or starts one) for a device it never plays on. The program plays the
+// voice itself, so the library is given none; later versions no longer ask
+// for one in this mode.
+extern "C" struct audio_object* create_audio_device_object(const char*, const char*, const char*) {
+  return nullptr;
+}
+
+namespace kel {
+
 bool OpenSpeech(std::string* error) {
   Engine& e = E();
   if (!e.tried) {

@@ -1,11 +1,11 @@
-#include "platform/sdl/sdl_voice.h"
+#include "platform/audio/voice_overlay.h"
 
 #include <algorithm>
 #include <array>
 
 namespace kel {
 
-void SdlVoice::MixOver(std::span<std::int16_t> out) {
+void VoiceOverlay::MixOver(std::span<std::int16_t> out) {
   const double gain = gain_.load();
   std::array<std::int16_t, 1024> voice;
   while (!out.empty()) {

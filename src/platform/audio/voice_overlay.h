@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "frame/speech.h"
+#include "platform/audio/sample_queue.h"
 #include "platform/audio/voice_mix.h"
-#include "platform/sdl/sample_queue.h"
 #include "platform/speech/speech_player.h"
 
 namespace kel {
 
-class SdlVoice : public SoundOverlay {
+class VoiceOverlay : public SoundOverlay {
  public:
   void Say(Voice voice, std::string_view utf8) { player_.Say(voice, utf8); }
   void Follow(Voice voice, std::string_view utf8) { player_.Follow(voice, utf8); }

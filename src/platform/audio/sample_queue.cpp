@@ -1,4 +1,4 @@
-#include "platform/sdl/sample_queue.h"
+#include "platform/audio/sample_queue.h"
 
 #include <algorithm>
 

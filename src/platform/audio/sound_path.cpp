@@ -1,4 +1,4 @@
-#include "platform/sdl/sound_path.h"
+#include "platform/audio/sound_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,7 @@ constexpr double kTakenChunks = 2;     // taken of it: the device plays again
 constexpr double kResumeLeast = 0.05;  // a tune's rest shorter than this stays on the clock
 constexpr double kWatchStep = 0.05;    // a stalled device is looked at this often
 constexpr double kOverlayCheck = 0.1;  // at a key wait, whether the overlay is done
+constexpr double kWakeStep = 0.002;    // a device waking is asked this often
 
 }  // namespace
 
@@ -111,14 +112,31 @@ void SoundPath::Stall(double now, const char* why) {
 
 bool SoundPath::Watch(double now) {
   switch (state_) {
-    case State::Live:
+    case State::Live: {
       if (!open_) return false;
       Ahead();
-      if (device_.QueuedBytes() > 0 && now - Progress() > kStall) {
-        Stall(now, "the sound device takes no sound");
-        return false;
+      if (waking_ && pacer_.LastPull() > wakeFrom_) {
+        // Playing at last: its delay now is its own, not the wait's.
+        waking_ = false;
+        told_ = device_.Delay(&delay_);
       }
-      return true;
+      const double still = now - Progress();
+      if (device_.QueuedBytes() == 0 || still <= kStall) {
+        if (still <= kStall) lateTold_ = false;
+        return true;
+      }
+      // Late, not gone: a device still waking, or a server that answers
+      // (on a loaded machine its thread may wait its turn). The tune waits
+      // for it rather than being lost.
+      bool playing = false;
+      if (still <= kLate && (waking_ || device_.Playing(&playing))) {
+        if (!lateTold_) Log("audio late: nothing taken for %.0f ms, waited for", still * 1000);
+        lateTold_ = true;
+        return true;
+      }
+      Stall(now, "the sound device takes no sound");
+      return false;
+    }
     case State::Stalled: {
       if (open_) {
         const double probe = kProbeChunks * chunk_ * Pacer::kBytesPerSecond;
@@ -155,6 +173,49 @@ bool SoundPath::Sounding() { return state_ == State::Live && QueuedBytes() > 0; 
 void SoundPath::Overlaid() {
   silentSince_ = -1;
   if (state_ == State::Closed) Reopen();
+}
+
+void SoundPath::Ready() {
+  silentSince_ = -1;
+  if (state_ != State::Closed || host_.Quiet()) return;
+  if (Reopen()) Start();
+}
+
+void SoundPath::Start() {
+  AwaitPlaying();
+  // The time the device took is the game's too, and so is its delay.
+  pacer_.KeyTaken();
+  double delay = 0;
+  if (device_.Delay(&delay)) pacer_.Sleep(delay, false);
+}
+
+bool SoundPath::AwaitPlaying() {
+  const double from = pacer_.Real();
+  const auto probe = std::size_t(std::lround(kProbeChunks * chunk_ * kSampleRate));
+  Send(probe, {});
+  for (;;) {
+    const double t = pacer_.Real();
+    bool playing = false;
+    const bool told = device_.Playing(&playing);
+    if (playing || (!told && device_.QueuedBytes() < probe * sizeof(std::int16_t))) {
+      // The probe's rest would only hold the tune back.
+      device_.Clear();
+      pacer_.Queued(0);
+      progress_ = t;
+      waking_ = false;
+      told_ = device_.Delay(&delay_);
+      Log("audio playing after %.1f ms", (t - from) * 1000);
+      return true;
+    }
+    if (t - from >= kWake) {
+      progress_ = t;
+      wakeFrom_ = t;
+      waking_ = true;
+      Log("audio late: not playing after %.0f ms, the tune starts when it does", (t - from) * 1000);
+      return false;
+    }
+    host_.Nap(kWakeStep);
+  }
 }
 
 bool SoundPath::Reopen() {
@@ -230,13 +291,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     return;
   }
   const bool quiet = host_.Quiet();
-  if (state_ == State::Closed && !quiet && Reopen()) {
-    // The time the device took to open is the game's too, and so is its
-    // delay: the tune starts when it can be heard.
-    pacer_.KeyTaken();
-    double delay = 0;
-    if (device_.Delay(&delay)) pacer_.Sleep(delay, false);
-  }
+  if (state_ == State::Closed && !quiet && Reopen()) Start();
   if (state_ != State::None) {
     tune_.clear();
     synth_.Render(segments, tune_);
@@ -267,7 +322,8 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
       // The sound device keeps the time: the game stands where the queue ends.
       const double t = pacer_.Real();
       pacer_.TuneQueued(length, t + Ahead());
-      Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), t, pacer_.Due());
+      Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=yes", length, pacer_.Game(), t,
+          pacer_.Due());
       return;
     }
   }
@@ -287,7 +343,8 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
         if (HearOnDevice()) {
           const double heard = pacer_.Real();
           pacer_.TuneQueued(0, heard + Ahead());
-          Log("tune %.6f %.6f %.6f %.6f heard", length, pacer_.Game(), heard, pacer_.Due());
+          Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=yes", length, pacer_.Game(),
+              heard, pacer_.Due());
           return;
         }
         continue;
@@ -296,7 +353,7 @@ void SoundPath::Play(std::span<const ToneSegment> segments) {
     host_.Nap(std::min(until - t, kWatchStep));
   }
   const double t = pacer_.Real();
-  Log("tune %.6f %.6f %.6f %.6f unheard", length, pacer_.Game(), t, t);
+  Log("tune length=%.6f game=%.6f clock=%.6f due=%.6f heard=no", length, pacer_.Game(), t, t);
 }
 
 }  // namespace kel

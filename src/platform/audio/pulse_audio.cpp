@@ -1,4 +1,4 @@
-#include "platform/sdl/pulse_audio.h"
+#include "platform/audio/pulse_audio.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,8 @@ constexpr double kRequest = 0.015;
 constexpr double kBuffered = 0.030;
 // A server that does not answer within this is none.
 constexpr pa_usec_t kPatience = 3 * PA_USEC_PER_SEC;
+// A question about the stream that is not answered within this tells nothing.
+constexpr double kAnswer = 0.05;
 
 }  // namespace
 
@@ -29,6 +31,12 @@ void PulseAudio::OnContext(pa_context*, void* self) {
 void PulseAudio::OnTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
   auto* me = static_cast<PulseAudio*>(self);
   me->timedOut_ = true;
+  pa_threaded_mainloop_signal(me->loop_, 0);
+}
+
+void PulseAudio::OnLate(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  auto* me = static_cast<PulseAudio*>(self);
+  me->late_ = true;
   pa_threaded_mainloop_signal(me->loop_, 0);
 }
 
@@ -155,11 +163,48 @@ bool PulseAudio::Delay(double* seconds) const {
   pa_usec_t latency = 0;
   int negative = 0;
   const bool known = pa_stream_get_latency(stream_, &latency, &negative) == 0;
+  double told = (negative ? -double(latency) : double(latency)) / 1e6;
+  // Before the sink reads from the stream its own delay is left out of
+  // that, yet a sink that woke without us may have filled a long block
+  // ahead (a null sink: 2 s); what is written now is heard after it.
+  const pa_timing_info* timing = known ? pa_stream_get_timing_info(stream_) : nullptr;
+  if (timing && !timing->playing && !timing->write_index_corrupt && !timing->read_index_corrupt) {
+    const double buffered = double(timing->write_index - timing->read_index) / 2 / kSampleRate;
+    told = std::max(told, double(timing->sink_usec) / 1e6 + buffered);
+  }
   pa_threaded_mainloop_unlock(loop_);
   const std::size_t queued = queue_.Size();
   if (!known) return false;
-  *seconds = (negative ? -double(latency) : double(latency)) / 1e6 + double(queued) / kSampleRate;
+  *seconds = told + double(queued) / kSampleRate;
   return true;
+}
+
+bool PulseAudio::Await(pa_operation* op, double seconds) {
+  if (!op) return false;
+  late_ = false;
+  pa_time_event* deadline = pa_context_rttime_new(
+      context_, pa_rtclock_now() + pa_usec_t(seconds * PA_USEC_PER_SEC), OnLate, this);
+  while (!late_ && pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+    pa_threaded_mainloop_wait(loop_);
+  }
+  const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+  if (!done) pa_operation_cancel(op);
+  pa_operation_unref(op);
+  if (deadline) pa_threaded_mainloop_get_api(loop_)->time_free(deadline);
+  return done;
+}
+
+bool PulseAudio::Playing(bool* playing) {
+  if (!loop_) return false;
+  pa_threaded_mainloop_lock(loop_);
+  bool told = Await(pa_stream_update_timing_info(stream_, OnDone, this), kAnswer);
+  if (told) {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    told = timing && !timing->read_index_corrupt;
+    if (told) *playing = timing->playing && timing->read_index > 0;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return told;
 }
 
 void PulseAudio::Queue(std::span<const std::int16_t> samples) {

@@ -1,7 +1,9 @@
 // The speaker in the window: tunes go to the sound device, whose pace is
-// the game's while it takes sound. A device that is slow to start or stops
-// taking sound is waited for while the system clock keeps the time, and is
-// opened anew; when it takes sound again the tune goes on there.
+// the game's while it takes sound. A device just opened is waited for until
+// it plays, so no note is lost to one waking; one late but there (a loaded
+// machine) is waited for too. One that stops taking sound is waited for
+// while the system clock keeps the time, and is opened anew; when it takes
+// sound again the tune goes on there.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +13,9 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "platform/audio/sample_queue.h"
 #include "platform/audio/synth.h"
 #include "platform/realtime/pacer.h"
-#include "platform/sdl/sample_queue.h"
 
 namespace kel {
 
@@ -39,6 +41,13 @@ class SoundDevice {
   // (its own buffer included); else the queue and its pulls tell.
   virtual bool Delay(double* seconds) const {
     (void)seconds;
+    return false;
+  }
+  // Whether the device plays what it is given, when it can tell (a sound
+  // server's sink still asleep takes samples into its buffer and plays
+  // none): false when it cannot, else true with *playing.
+  virtual bool Playing(bool* playing) {
+    (void)playing;
     return false;
   }
   // Sound mixed over the queue as the device plays it; nullptr for none.
@@ -67,6 +76,8 @@ class SoundPath {
   static constexpr double kMostPatient = 4.0;  // the longest wait between two reopenings
   static constexpr double kIdle = 2.0;         // silence at a key wait that lets the device go
   static constexpr double kPadTolerance = 0.002;
+  static constexpr double kWake = 0.5;  // a device opened is waited for this long to play
+  static constexpr double kLate = 2.0;  // one that tells it is there but plays nothing: this long
 
   SoundPath(Pacer& pacer, SoundDevice& device, SoundHost& host, int volume, bool mute);
   ~SoundPath() { Close(); }
@@ -80,8 +91,12 @@ class SoundPath {
   // would wake a hundred times a second) and looks after a stalled one.
   // Seconds until it wants to be asked again.
   double Idle();
-  // A key came: the idle silence starts anew.
-  void Wake() { silentSince_ = -1; }
+  // A key came (the idle silence starts anew), or the window opened.
+  // Before a picture a tune may come with (the first, the one after a key):
+  // a device not open is opened and waited for until it plays, and the
+  // game's time moves on to the moment a tune queued now is heard, so the
+  // picture and its tune come together.
+  void Ready();
   // Laid over the tunes in the device's stream (the voice reading aloud);
   // while it sounds the device is kept.
   void SetOverlay(SoundOverlay* overlay) {
@@ -121,6 +136,11 @@ class SoundPath {
   };
 
   bool OpenDevice(bool first);
+  // A device just opened: waited for until it plays (up to kWake), then the
+  // game's time stands where a tune queued now is heard.
+  void Start();
+  // True when it plays; else the first tune starts late, when it does.
+  bool AwaitPlaying();
   // A closed device opened for sound: live, or stalled (waited for) or
   // none when it does not open. True when live.
   bool Reopen();
@@ -152,8 +172,11 @@ class SoundPath {
   bool open_ = false;
   bool everOpened_ = false;
   double chunk_ = 0.010;
-  double delay_ = 0;  // the device's own, as it told when opened
+  double delay_ = 0;  // the device's own, as it told when it began to play
   bool told_ = false;
+  bool waking_ = false;  // opened, not seen playing since wakeFrom_
+  double wakeFrom_ = 0;
+  bool lateTold_ = false;
   double progress_ = 0;  // real seconds: opened, or queued onto an empty queue
   double reopenAt_ = 0;  // real seconds
   double patience_ = kReopen;

@@ -1,4 +1,4 @@
-#include "platform/sdl/scaler.h"
+#include "platform/scaler.h"
 
 #include <algorithm>
 #include <cmath>
