@@ -74,6 +74,26 @@ class Backend {
   // Drops the keys that are waiting now. A key script's keys arrive as they
   // are read, so a script backend has none.
   virtual void DropPendingKeys() {}
+  // Nobody sees the picture now (a silent replay): the frame may keep the
+  // text it prints for later, and draws it before the picture may be seen,
+  // at the latest before a key is asked for that SeenAtNextAsk names.
+  virtual bool Unseen() { return false; }
+  virtual bool SeenAtNextAsk(bool poll) {
+    (void)poll;
+    return true;
+  }
+  // Whether the player has closed the window, looked for without taking
+  // any key (a silent replay asks now and then).
+  virtual bool Closed() { return false; }
+  // A scene that polls without a key has come round to where it stood at
+  // its previous call of this (`repeats`: the frame found its own side
+  // unchanged). Returns how many more such rounds pass at once, the clock
+  // moved on by as many periods, because no key can come before they are
+  // over; 0 where that is not known in advance (a player at the keys).
+  virtual std::int64_t SkipRounds(bool repeats) {
+    (void)repeats;
+    return 0;
+  }
 
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }

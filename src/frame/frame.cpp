@@ -13,12 +13,10 @@
 namespace kel {
 namespace detail {
 
-FrameState& S() {
-  static FrameState state;
-  return state;
-}
+FrameState gFrameState;
 
 void Show(PresentReason why) {
+  if (S().deferred.any && (why == PresentReason::End || !B().Unseen())) DrawDeferred();
   B().Present(S().screen, why);
   SpeechShown();
 }
@@ -71,7 +69,10 @@ void RestoreSystemScreen() {
   st.fg = 7, st.bg = 0;
 }
 
-const Screen& CurrentScreen() { return S().screen; }
+const Screen& CurrentScreen() {
+  DrawDeferred();
+  return S().screen;
+}
 const MusicState& CurrentMusicState() { return S().music.state; }
 void SetMusicState(const MusicState& state) { S().music.state = state; }
 int CursorRow() { return S().row; }
@@ -88,6 +89,7 @@ constexpr double kFullPollTrace = 60;
 void WriteEvent(std::string_view kind, std::string_view details) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%.6f", B().Now());
+  ++S().eventsWritten;
   *S().options.trace << stamp << '\t' << kind << '\t' << details << '\n';
 }
 

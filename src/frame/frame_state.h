@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/backend.h"
 #include "frame/frame.h"
@@ -42,9 +44,24 @@ struct FrameState {
   // The last line entered in each input, for F3 and up.
   std::map<std::string, std::string, std::less<>> lastLines;
   long drawingCalls = 0;
+  // Text for the text screen while nobody sees it: what to draw, drawn
+  // when the picture may be seen (DrawDeferred).
+  struct DeferredText {
+    bool any = false;      // something waits to be drawn
+    bool cleared = false;  // the cells are set to `blank` first
+    Cell blank;
+    std::vector<std::uint8_t> ops;  // the first `used` bytes
+    std::size_t used = 0;
+  } deferred;
+  long keysTaken = 0;      // by WaitKey, ReadLine and PollKey
+  long eventsWritten = 0;  // trace lines
+  // The state at a polling scene's last SceneComesRound (rounds.cpp).
+  std::shared_ptr<struct RoundMark> round;
 };
 
-FrameState& S();
+// One frame per process; reached on every printed character, so inline.
+extern FrameState gFrameState;
+inline FrameState& S() { return gFrameState; }
 inline Backend& B() { return *S().backend; }
 // The backend presents the screen; what waits to be said starts with it.
 void Show(PresentReason why);
@@ -56,6 +73,12 @@ std::string Quote(std::string_view cp437);
 void ResetScreen(ScreenMode mode);
 void LineEnd();
 void PutChar(unsigned char ch);
+// The text kept while nobody saw the screen, drawn now.
+void DrawDeferred();
+// A glyph row's eight pixels as bytes in memory order: 0xFF where a bit is set.
+std::uint64_t GlyphRowMask(std::uint8_t bits);
+// Every cell set to `value`.
+void FillCells(std::span<Cell> cells, Cell value);
 // Drawing colour for the mode (CgaHires: 0 black, anything else white).
 int DrawColour(int colour);
 void SetPixel(int x, int y, int colour);  // clipped

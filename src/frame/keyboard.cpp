@@ -24,10 +24,12 @@ Key NextKey(PresentReason why, bool inLine) {
   // What happened so far can be read while the game waits or polls.
   if (S().options.trace) S().options.trace->flush();
   const double asked = B().Now();
+  if (S().deferred.any && B().SeenAtNextAsk(false)) DrawDeferred();
   KeyResult r = B().WaitKey();
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
+  ++S().keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, B().Now() - asked, inLine, false);
@@ -91,6 +93,7 @@ std::string PollKey() {
   Show(PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
   const double asked = GameNow();
+  if (st.deferred.any && B().SeenAtNextAsk(true)) DrawDeferred();
   KeyResult r = B().PollKey();
   // An empty poll does not wait. Only a loop that does nothing else between
   // its polls lets a display frame pass, so it cannot spin; a loop paced by
@@ -110,6 +113,7 @@ std::string PollKey() {
       break;
   }
   st.lastPollAt = GameNow();
+  ++st.keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
   RecordKey(r.key, PolledFor(asked), false, true);

@@ -43,6 +43,11 @@ void Beep();
 // Keyboard. A key without a character arrives as "\0" and then its scan code.
 std::string WaitKey();
 std::string PollKey();
+// A polling scene is back where it stood when it last called this, and
+// what it does until the next key depends on the frame's state alone (its
+// own variables are as they were). A replay that knows no key comes for a
+// while lets whole rounds pass at once, to the same picture and clock.
+void SceneComesRound();
 // A typed line: Backspace, Esc (clears the line), F3 (the rest of the last
 // line entered in the same input) and up (that whole line). A key beyond
 // `longest` characters beeps.

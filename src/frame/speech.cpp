@@ -281,6 +281,16 @@ NotSpokenAsPrinted::~NotSpokenAsPrinted() { --St().quiet; }
 
 namespace detail {
 
+std::string SpeechFingerprint() {
+  const SpeechState& st = St();
+  std::string f;
+  f += char(st.on), f += char(st.typedLine), f += char(st.speaking);
+  f += std::to_string(st.quiet) + ' ' + std::to_string(reinterpret_cast<std::uintptr_t>(st.room));
+  f += ' ' + std::to_string(st.menusSaid.size()) + ' ' + std::to_string(st.pending.size());
+  for (const SpeechState::Pending& p : st.pending) f += char(p.voice) + p.text + '\n';
+  return f + '\n' + st.lines + '\n' + st.partial + '\n' + st.said;
+}
+
 void ResetSpeech(bool on) {
   St() = SpeechState{};
   St().on = on;

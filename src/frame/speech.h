@@ -92,6 +92,8 @@ namespace detail {
 
 // The frame's side (frame.cpp, text_output.cpp, keyboard.cpp).
 void ResetSpeech(bool on);
+// All of the reading-aloud state in one string: equal strings, equal states.
+std::string SpeechFingerprint();
 // A text printed in the room being run: some rooms' printed lines are
 // spoken (the PC's answers, the schoolyard's and the finale's lines).
 void SpeechPrinted(std::string_view cp437, bool endLine, int colour);

@@ -18,6 +18,7 @@ class VirtualClock {
 
   double Now() const { return double(ticks_) / kTicksPerSecond; }
   std::int64_t Ticks() const { return ticks_; }
+  double Carry() const { return carry_; }
 
   // A pause or a display frame. The part of a tick left over is carried,
   // so many short pauses (at a low --speed) add up to their true sum.

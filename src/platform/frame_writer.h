@@ -24,6 +24,7 @@ class FrameWriter : public Backend {
   KeyResult WaitKey() override { return inner_.WaitKey(); }
   KeyResult PollKey() override;
   void DropPendingKeys() override { inner_.DropPendingKeys(); }
+  bool Closed() override { return inner_.Closed(); }
   void Speak(Voice voice, std::string_view utf8) override { inner_.Speak(voice, utf8); }
   void SpeakNext(Voice voice, std::string_view utf8) override { inner_.SpeakNext(voice, utf8); }
   void Hush() override { inner_.Hush(); }

@@ -29,6 +29,7 @@ void DrawFrame(int colour) {
 // Draws the room and cycles the frame; the key that stopped it, or empty
 // when all steps passed without one.
 std::string ShowRoom() {
+  SceneComesRound();
   int frameColour = 1;
   ClearScreen();
   SetColor(15);

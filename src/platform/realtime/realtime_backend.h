@@ -43,6 +43,11 @@ class RealtimeBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Events only: a pause or a picture waits for the game's next turn.
+  bool Closed() override {
+    PumpEvents();
+    return stopped_;
+  }
   // Read aloud: a text starts when its picture goes up. Held back while
   // hurried or muted, it is said when the hurry ends or the sound comes back.
   void Speak(Voice voice, std::string_view utf8) override;

@@ -6,6 +6,7 @@
 // shown and heard at its own pace before the player takes over.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,11 @@ class ReplayBackend : public Backend {
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void DropPendingKeys() override;
+  // Silently nothing is seen until the script runs out.
+  bool Unseen() override { return !live_ && !options_.watch; }
+  bool SeenAtNextAsk(bool poll) override;
+  // Silently, while polls sit out a {wait}: the rounds that end before it.
+  std::int64_t SkipRounds(bool repeats) override;
   // Said by the live backend; a silent replay says nothing.
   void Speak(Voice voice, std::string_view utf8) override;
   void SpeakNext(Voice voice, std::string_view utf8) override;
@@ -59,6 +65,10 @@ class ReplayBackend : public Backend {
   KeyResult FromLive(KeyResult r);
   // Watching: the real time the replay just took, and the window's close.
   bool WatchedFor(double seconds);
+  // Silently: whether the window was closed, looked at every few ms.
+  bool ClosedMeanwhile();
+  long calls_ = 0;
+  std::chrono::steady_clock::time_point lastLook_{};
 
   Backend& liveBackend_;
   ScriptFeed script_;
@@ -69,6 +79,20 @@ class ReplayBackend : public Backend {
   bool quit_ = false;
   double offset_ = 0;  // live: the game's time less the live backend's
   const Screen* screen_ = nullptr;
+  // The replay's side at the last SkipRounds, and each step of the clock
+  // since (a pause: its seconds; a tune: its samples; the ticks it took).
+  struct Round {
+    std::int64_t ticks = -1, waitUntil = -1;
+    std::size_t left = 0;
+  } round_;
+  struct ClockStep {
+    double seconds;
+    std::int64_t samples, ticks;
+  };
+  static constexpr std::size_t kMostSteps = 100000;
+  void Counted(double seconds, std::int64_t samples, std::int64_t before);
+  std::vector<ClockStep> steps_;
+  bool counting_ = false;  // from a SkipRounds on, until a key
   PresentReason why_ = PresentReason::Draw;
 };
 

@@ -2,10 +2,24 @@
 
 namespace kel {
 
+ScriptFeed::ScriptFeed(const std::vector<ScriptItem>& items) : items_(items.begin(), items.end()) {
+  for (const ScriptItem& item : items_) keysLeft_ += item.IsWait() ? 0 : 1;
+}
+
+bool ScriptFeed::PollFindsScript(const VirtualClock& clock) const {
+  if (keysLeft_ > 0) return true;
+  if (items_.empty()) return false;
+  // Waits alone are left: the first still runs at this poll.
+  const std::int64_t until =
+      waitUntil_ >= 0 ? waitUntil_ : clock.Ticks() + VirtualClock::WaitTicks(items_.front().wait);
+  return clock.Ticks() < until;
+}
+
 KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
   const Key k = items_.front().key;
   items_.pop_front();
+  --keysLeft_;
   return {KeyStatus::Key, k};
 }
 

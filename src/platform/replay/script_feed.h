@@ -14,17 +14,26 @@ namespace kel {
 
 class ScriptFeed {
  public:
-  explicit ScriptFeed(const std::vector<ScriptItem>& items) : items_(items.begin(), items.end()) {}
+  explicit ScriptFeed(const std::vector<ScriptItem>& items);
 
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  // While polls sit out a {wait}: the tick at which it ends (else -1), and
+  // how many items are left, the wait among them.
+  std::int64_t WaitingUntil() const { return waitUntil_; }
+  std::size_t Left() const { return items_.size(); }
+  // Keys still to come; whether a poll now finds a key or a wait running
+  // (not the script's end).
+  std::size_t KeysLeft() const { return keysLeft_; }
+  bool PollFindsScript(const VirtualClock& clock) const;
 
  private:
   KeyResult Next();  // the key in front, after the waits
 
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::size_t keysLeft_ = 0;
 };
 
 }  // namespace kel

@@ -1,0 +1,233 @@
+// The quick ways a replay goes: each gives what the plain way gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/frame.h"
+#include "frame/frame_state.h"
+#include "frame/services.h"
+#include "game/run_game.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/replay/key_script.h"
+#include "platform/replay/replay_backend.h"
+#include "test_support.h"
+
+namespace kel {
+namespace {
+
+// Every glyph in every drawing colour, over lit pixels: each pixel of its
+// cell as the font bit says, the rest of the cell dark.
+TEST(FastPaths, GlyphsPaintTheirCellPixelByPixel) {
+  for (const ScreenMode mode : {VgaGraphics, CgaHires}) {
+    for (const int colour : {0, 1, 7, 15, 200}) {
+      const Screen s = test::Picture(
+          [&] {
+            for (int y = 0; y < 200; ++y) DrawLine(0, y, 639, y, 9, 0xFFFF);
+            SetColor(colour);
+            for (int ch = 0; ch < 256; ++ch) {
+              Locate(1 + ch / 32, 1 + ch % 32);
+              PrintInline(std::string(1, static_cast<char>(ch)));
+            }
+          },
+          mode);
+      const int ink = mode == CgaHires ? (colour ? 15 : 0) : colour;
+      const int under = mode == CgaHires ? 15 : 9;
+      for (int ch = 0; ch < 256; ++ch) {
+        const int x0 = 8 * (ch % 32), y0 = 8 * (ch / 32);
+        for (int y = 0; y < 8; ++y) {
+          for (int x = 0; x < 8; ++x) {
+            const bool bit = kFont8x8[ch][y] & (0x80 >> x);
+            ASSERT_EQ(s.Pixel(x0 + x, y0 + y), bit ? ink : 0)
+                << ModeName(mode) << " colour " << colour << " glyph " << ch;
+          }
+        }
+      }
+      EXPECT_EQ(s.Pixel(8 * 32, 0), under) << "beyond the glyphs";
+    }
+  }
+}
+
+TEST(FastPaths, CellsFilledAsOneByOne) {
+  for (const std::size_t size : {0u, 1u, 2u, 3u, 79u, 80u, 2000u}) {
+    std::vector<Cell> cells(size + 1, Cell{'x', 1, 2});
+    detail::FillCells(std::span<Cell>(cells.data(), size), Cell{'a', 20, 5});
+    for (std::size_t i = 0; i < size; ++i) {
+      ASSERT_EQ(cells[i].ch, 'a') << size << " " << i;
+      ASSERT_EQ(cells[i].fg, 20);
+      ASSERT_EQ(cells[i].bg, 5);
+    }
+    EXPECT_EQ(cells[size].ch, 'x') << "past the end, size " << size;
+  }
+}
+
+// Numbers as printf's %.6e gives their digits, step by step.
+std::string NumberByPrintf(double value) {
+  const float v = static_cast<float>(value);
+  if (v == 0) return " 0 ";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(double(v)));
+  std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 6);
+  const int exp = std::atoi(buf + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+  std::string body;
+  if (exp >= 7 || (exp < 0 && -exp - 1 + n > 7)) {
+    body = digits.substr(0, 1);
+    if (n > 1) body += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    body += e;
+  } else if (exp >= 0) {
+    body = digits.substr(0, std::min(n, exp + 1)) + std::string(std::max(0, exp + 1 - n), '0');
+    if (n > exp + 1) body += "." + digits.substr(exp + 1);
+  } else {
+    body = "." + std::string(-exp - 1, '0') + digits;
+  }
+  return std::string(v < 0 ? "-" : " ") + body + " ";
+}
+
+TEST(FastPaths, NumbersFormattedAsByPrintf) {
+  const double table[] = {1,       -1,       9,        10,        99.5,      9999999,  -9999999,
+                          1e7,     12345678, 0.5,      1e-7,      1.5e-7,    123.25,   86399.99,
+                          3e38,    -3e38,    1.4e-45,  16777216,  16777217,  0.999999, 9999999.5,
+                          1234567, 2.5e-8,   -0.00012, 1234567.9, 999999.94, 1e-5,     7e6};
+  for (const double v : table) EXPECT_EQ(FormatNumber(v), NumberByPrintf(v)) << v;
+  // Float bit patterns across the whole range, and the whole numbers the
+  // bat hunt counts with.
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    float f;
+    std::memcpy(&f, &x, sizeof f);
+    if (!std::isfinite(f)) continue;
+    ASSERT_EQ(FormatNumber(f), NumberByPrintf(f)) << f;
+  }
+  for (int w = -3000; w <= 3000; ++w) ASSERT_EQ(FormatNumber(w), NumberByPrintf(w)) << w;
+}
+
+// The replay the plain way: every round of polls played, every text drawn
+// at once.
+class Plain : public ReplayBackend {
+ public:
+  using ReplayBackend::ReplayBackend;
+  std::int64_t SkipRounds(bool) override { return 0; }
+  bool Unseen() override { return false; }
+};
+
+// The live side: the first picture it is shown is the one at the hand-over.
+class FirstPicture : public Backend {
+ public:
+  explicit FirstPicture(Backend& inner) : inner_(inner) {}
+  double Now() override { return inner_.Now(); }
+  double StartOfDay() override { return inner_.StartOfDay(); }
+  void Present(const Screen& screen, PresentReason why) override {
+    if (!shown) first = screen, shown = true;
+    inner_.Present(screen, why);
+  }
+  void Sleep(double seconds) override { inner_.Sleep(seconds); }
+  void Play(std::span<const ToneSegment> segments) override { inner_.Play(segments); }
+  KeyResult WaitKey() override { return inner_.WaitKey(); }
+  KeyResult PollKey() override { return inner_.PollKey(); }
+  void Finish(int code) override { inner_.Finish(code); }
+
+  Screen first;
+  bool shown = false;
+
+ private:
+  Backend& inner_;
+};
+
+struct Continued {
+  std::string trace, recording;
+  Screen handOver, screen;
+  double end = 0;
+};
+
+template <class Replay>
+Continued Continue(const std::string& recorded, const std::string& more, bool inLine = false) {
+  std::vector<ScriptItem> items, moreItems;
+  ScriptError error;
+  EXPECT_TRUE(ParseKeyScript(recorded, &items, &error)) << error.message;
+  EXPECT_TRUE(ParseKeyScript(more, &moreItems, &error)) << error.message;
+  HeadlessBackend headless(moreItems, {});
+  FirstPicture live(headless);
+  std::ostringstream trace, recording;
+  FrameOptions frame;
+  frame.trace = &trace;
+  ReplayOptions replay;
+  replay.startOfDay = 12 * 3600;
+  replay.endsInLine = inLine;
+  replay.onLive = [&](const VirtualClock& clock) {
+    headless.ContinueClock(clock);
+    ContinueRecording(&recording, clock);
+  };
+  Replay run(live, items, replay);
+  RunGame(run, frame);
+  EXPECT_TRUE(live.shown) << "no hand-over";
+  return {trace.str(), recording.str(), live.first, CurrentScreen(), run.Now()};
+}
+
+// The music room left alone for a while, in a replay and after it: the
+// same trace, recording and picture as round by round.
+TEST(FastPaths, MusicRoomRoundsPassedAtOnceAsOneByOne) {
+  const std::string toMusicRoom = "{space*60}1\n{space*10}\no";
+  struct Case {
+    const char* recorded;
+    const char* more;
+  } cases[] = {
+      {"{wait 0.5}", "{wait 3}u"},
+      {"{wait 7.3}f{space*4}{wait 20}", "u"},
+      {"{wait 61}", "{wait 0.1}f{space*4}u"},
+      {"{wait 600}{wait 1.7}", "u"},
+      {"{wait 3600}t", "{space*10}"},
+      {"{wait 5000}u{wait 2}o{wait 900}", "{wait 30}u"},
+  };
+  for (const Case& c : cases) {
+    const std::string recorded = toMusicRoom + c.recorded;
+    const Continued slow = Continue<Plain>(recorded, c.more);
+    const Continued fast = Continue<ReplayBackend>(recorded, c.more);
+    EXPECT_EQ(fast.trace, slow.trace) << c.recorded;
+    EXPECT_EQ(fast.recording, slow.recording) << c.recorded;
+    EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << c.recorded;
+    EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << c.recorded;
+    EXPECT_EQ(fast.end, slow.end) << c.recorded;
+  }
+}
+
+// Text kept while nobody sees it, drawn at the hand-over: the bat hunt and
+// the hunter cut off in their waves, the PC cut off in a typed line (the
+// echo, Backspace and a scrolled screen), both hunts left for the shell.
+TEST(FastPaths, TextKeptUnseenIsThePictureAtTheHandOver) {
+  const std::string detours = test::Fixture("playthrough_detours.keys");
+  const std::string pc = detours.substr(0, detours.find("flatzosp{enter}"));
+  struct Case {
+    std::string recorded, more;
+    bool inLine = false;  // the recording stops inside a typed line
+  } cases[] = {
+      {pc + "flatzosp{enter}1\n3{enter}{wait 0.7}6{wait 0.4}6{wait 0.9}5{wait 0.3}", "{wait 1}e"},
+      {pc + "flatzosp{enter}1\n99{enter}{wait 95.3}", "{wait 0.2}e"},
+      {pc + "flatzosp{enter}x\n5{enter}{wait 0.6}6{wait 0.5}-{wait 1.25}", "e"},
+      {pc + "flatzosp{enter}x\n99{enter}{wait 300}", "e"},
+      {pc + "dir{enter}dir{enter}dir{enter}di{backspace}{backspace}cd", " ..{enter}dir{enter}",
+       true},
+      {pc + "flatzosp{enter}1\n2{enter}{wait 2}e\ndir{enter}", "exit{enter}"},
+  };
+  for (const Case& c : cases) {
+    const Continued slow = Continue<Plain>(c.recorded, c.more, c.inLine);
+    const Continued fast = Continue<ReplayBackend>(c.recorded, c.more, c.inLine);
+    const std::string at = c.recorded.substr(pc.size());
+    EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << at;
+    EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << at;
+    EXPECT_EQ(fast.trace, slow.trace) << at;
+    EXPECT_EQ(fast.recording, slow.recording) << at;
+  }
+}
+
+}  // namespace
+}  // namespace kel
