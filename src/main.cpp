@@ -1,13 +1,13 @@
 // kelmoro: the window by default; --headless runs from a key script on a
 // virtual clock.
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -21,16 +21,18 @@
 #include "game/resume.h"
 #include "game/run_game.h"
 #include "launch/choose_start.h"
+#include "launch/continue_flow.h"
+#include "launch/kept_file.h"
 #include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/files.h"
 #include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/realtime/controls.h"
 #include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
 #include "platform/replay/kept_games.h"
 #include "platform/replay/recording.h"
-#include "platform/replay/replay_backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/speech/speech_synth.h"
 
@@ -71,6 +73,7 @@ Run RunOf(const kel::Command& c) {
   run.frame.speed = c.speed;
   run.frame.oldSpeed = c.oldSpeed;
   run.frame.readAloud = ReadAloud(c.readAloud);
+  run.frame.inputRules = c.inputRules;
   run.start.skipIntro = c.skipIntro;
   return run;
 }
@@ -84,20 +87,23 @@ std::string RecordingHead(const kel::Command& c, Run& run, double startOfDay) {
 struct Trouble {
   kel::Backend* window = nullptr;
   bool any = false;
-  void Report(const std::string& problem) {
+  void Report(const std::string& problem, const std::string& forPlayer) {
     std::cerr << "kelmoro: " << problem << std::endl;
     any = true;
-    if (window) window->Warn(problem);
+    if (window) window->Warn(forPlayer);
   }
   kel::OutputFile::ProblemHandler Handler() {
-    return [this](const std::string& problem) { Report(problem); };
+    return [this](const kel::FileTrouble& t) {
+      Report(kel::English(t),
+             kel::Message(kel::Say::NotWritten, t.path + " (" + kel::Reason(t.error) + ")"));
+    };
   }
 };
 
-// The files a run writes besides its sound: the trace, the recording and
-// the pictures, all opened before the run starts.
+// The files a run writes besides its sound and its recording: the trace
+// and the pictures, both opened before the run starts.
 struct RunFiles {
-  kel::OutputFile trace, record;
+  kel::OutputFile trace;
   std::unique_ptr<kel::FrameWriter> frames;
 };
 
@@ -109,40 +115,41 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble
     f->trace.OnProblem(trouble.Handler());
     run.frame.trace = &f->trace.Stream();
   }
-  if (!c.record.empty()) {
-    if (!f->record.Open(c.record, true)) return Unusable(f->record.Problem());
-    f->record.OnProblem(trouble.Handler());
-    std::ostream& out = f->record.Stream();
-    out << RecordingHead(c, run, backend.StartOfDay());
-    out.flush();
-    run.frame.record = &out;
-  }
   if (!c.frames.empty()) {
     f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
     if (!f->frames->Problem().empty()) return Unusable(f->frames->Problem());
-    f->frames->OnProblem(trouble.Handler());
+    f->frames->OnProblem([&trouble](const std::string& problem) {
+      std::string_view what = problem;
+      if (what.starts_with("cannot write ")) what.remove_prefix(13);
+      trouble.Report(problem, kel::Message(kel::Say::NotWritten, std::string(what)));
+    });
   }
   return 0;
 }
 
 // Closes them; false when a write or a close failed (said already).
 bool CloseRunFiles(RunFiles& f) {
-  const bool trace = f.trace.Close(), record = f.record.Close();
-  return trace && record && (!f.frames || f.frames->Problem().empty());
+  const bool trace = f.trace.Close();
+  return trace && (!f.frames || f.frames->Problem().empty());
 }
 
 // Two of the files a run reads and writes that are one file (by its
 // device and inode where it exists, so links count): a message, or "".
+// A game continued with --record in its own file goes on there.
 std::string SameFiles(const kel::Command& c) {
   namespace fs = std::filesystem;
   struct Named {
     const char* option;
     std::string path;
+    bool read = false;
   };
   std::vector<Named> files;
-  if (c.keys) files.push_back({"--keys", *c.keys});
-  for (const Named& n :
-       {Named{"--trace", c.trace}, Named{"--record", c.record}, Named{"--wav", c.wav}}) {
+  if (c.keys) files.push_back({"--keys", *c.keys, true});
+  if (c.continueFrom && !c.continueFrom->empty()) {
+    files.push_back({"--continue", *c.continueFrom, true});
+  }
+  for (const Named& n : {Named{"--trace", c.trace}, Named{"--record", c.record},
+                         Named{"--wav", c.wav}, Named{"--frames", c.frames}}) {
     if (!n.path.empty()) files.push_back(n);
   }
   auto identity = [](const std::string& path, struct stat* st) {
@@ -150,6 +157,10 @@ std::string SameFiles(const kel::Command& c) {
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
+      if (std::string_view(files[i].option) == "--continue" &&
+          std::string_view(files[j].option) == "--record") {
+        continue;
+      }
       struct stat a {
       }, b{};
       const std::string& p = files[i].path;
@@ -176,59 +187,51 @@ int ApplyHead(std::string_view script, kel::Command* c) {
   return r.what == kel::Parsed::Bad ? Bad(r.message) : 0;
 }
 
-// A recording to continue, read and checked; false with *why.
-bool ReadSource(const std::string& path, kel::Recording* rec, std::string* why) {
-  std::string text, error;
-  if (!kel::ReadWholeFile(path, kMaxScriptBytes, &text, &error)) {
-    *why = "cannot read it: " + error;
-    return false;
-  }
-  return kel::ReadRecording(text, KELMORO_VERSION, rec, why) == kel::RecordingCheck::Fine;
-}
-
-// The recording of a continued game: the same file goes on, another one
-// starts as a copy of what was replayed.
-std::unique_ptr<kel::AppendFile> OpenContinued(const std::string& target, const std::string& source,
-                                               const kel::Recording& rec,
-                                               kel::AppendFile::Problem onProblem) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(target, source, ec)) {
-    return kel::AppendFile::Open(target, "", static_cast<long long>(rec.text.size()),
-                                 std::move(onProblem));
-  }
-  return kel::AppendFile::Open(target, rec.text, -1, std::move(onProblem));
-}
-
-// Where a window's game is written as it goes: `path` (nowhere when
-// empty), a kept game's recording when `kept`; `replaced` runs when a new
-// recording begins there.
-struct Keeping {
-  std::string path;
-  bool kept = false;
-  std::function<void()> replaced;
+// A kept game read back: what it holds, or why not.
+struct Kept {
+  kel::Recording rec;
+  std::string why;        // for the terminal
+  std::string forPlayer;  // a file that cannot be read, in German ("": it can)
+  bool fine = false;
 };
 
-// One game in the window: continued from `source` (watched when `watch`),
-// or new when `source` is empty, written as `keeping` says. The replay's
-// ReplayBackend says how it went.
+Kept ReadKept(const std::string& path) {
+  Kept k;
+  std::string text, error;
+  kel::FileTrouble trouble;
+  if (!kel::ReadWholeFile(path, kMaxScriptBytes, &text, &error, &trouble, true)) {
+    k.why = "cannot read it: " + error;
+    k.forPlayer =
+        kel::Message(kel::Say::KeptUnreadable, trouble.step == kel::FileTrouble::Step::NotAFile
+                                                   ? std::string("das ist keine Datei")
+                                                   : kel::Reason(trouble.error));
+    return k;
+  }
+  k.fine = kel::ReadRecording(text, &k.rec, &k.why);
+  return k;
+}
+
+// Said on the terminal as the game goes on live where it last matched.
+void SayChanged(const std::string& source, std::string_view room) {
+  std::cerr << "kelmoro: " << source
+            << " no longer plays as recorded (the game has changed); it goes on in " << room
+            << "\n";
+}
+
+// A game in the window: continued from `source` (watched when `watch`), or
+// new when `rec` holds no keys. Kept in `target` as it goes (nowhere when
+// empty).
 struct WindowGame {
   int code = 0;
-  bool failed = false, quit = false, finished = false;
   bool unusable = false;  // a file of --trace or --frames: code says why
-  std::unique_ptr<kel::AppendFile> record;
+  kel::GameOutcome outcome;
 };
 
 WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
-                        const kel::Recording& rec, bool watch, const Keeping& keeping,
-                        Trouble& trouble) {
+                        const kel::Recording& rec, bool watch, const std::string& target,
+                        const kel::KeptPlace& place, Trouble& trouble) {
   WindowGame game;
-  const std::string& target = keeping.path;
-  auto replace = [&] {
-    std::error_code ec;
-    if (keeping.replaced && !std::filesystem::equivalent(target, source, ec)) keeping.replaced();
-  };
-  const bool continuing = !rec.items.empty();
-  c.record.clear();  // written below, a key at a time
+  c.record.clear();  // the writer keeps it, a key at a time
   Run setup = RunOf(c);
   RunFiles files;
   if (const int status = OpenRunFiles(c, setup, window, trouble, &files)) {
@@ -238,44 +241,34 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   }
   kel::Backend& live = files.frames ? *files.frames : window;
   bool said = false;
-  auto onProblem = [&window, &said, &target](const std::string& problem) {
-    const int error = errno;  // of the write that failed, before anything else runs
-    if (said) return;
-    said = true;
-    std::cerr << "kelmoro: " << problem << "; the game is not saved\n";
-    window.Note(kel::Message(kel::Say::AutosaveFailed,
-                             kel::Why({kel::FileTrouble::Step::Write, target, error})));
+  std::unique_ptr<kel::FileWriter> writer;
+  if (!target.empty()) {
+    writer = std::make_unique<kel::FileWriter>(
+        target, source, place, [&window, &said](const kel::FileTrouble& t) {
+          if (said) return;
+          said = true;
+          std::cerr << "kelmoro: " << kel::English(t) << "; the game is not saved\n";
+          window.Note(kel::Message(kel::Say::AutosaveFailed, kel::Why(t)));
+        });
+  }
+  kel::GamePlan plan;
+  plan.start = setup.start;
+  plan.kept = rec;
+  plan.startOfDay = c.startOfDay;
+  plan.watch = watch;
+  plan.keep = place.kept;
+  if (rec.items.empty()) {
+    plan.head = RecordingHead(c, setup, window.StartOfDay());
+  }
+  plan.frame = setup.frame;
+  plan.onChanged = [&](std::string_view room) {
+    SayChanged(source, room);
+    if (files.trace.IsOpen()) files.trace.CutTo(0);
   };
-  kel::ReplayOptions replay;
-  replay.watch = watch;
-  if (continuing) {
-    replay.startOfDay = c.startOfDay;
-    replay.endsInLine = rec.endsInLine;
-    setup.frame.recordedStartOfDay = c.startOfDay;
-    replay.onLive = [&](const kel::VirtualClock& clock) {
-      if (target.empty()) return;
-      replace();
-      game.record = OpenContinued(target, source, rec, onProblem);
-      kel::ContinueRecording(&game.record->Stream(), clock);
-    };
-  } else if (!target.empty()) {
-    replace();
-    game.record =
-        kel::AppendFile::Open(target, RecordingHead(c, setup, window.StartOfDay()), -1, onProblem);
-    setup.frame.record = &game.record->Stream();
-  }
-  kel::ReplayBackend run(live, rec.items, replay);
-  game.code = kel::RunGame(run, setup.frame, nullptr, setup.start);
-  game.failed = run.Failed();
-  game.quit = run.Quit();
-  // Only the finale's last key ends a game for good; "E" costs nothing.
-  game.finished = run.Live() && !game.failed && !game.quit && game.code == 0 &&
-                  kel::CurrentRoomName() == "Finale";
-  if (keeping.kept && game.record && !game.failed && !game.quit && !game.finished &&
-      game.code == 0) {
-    game.record->CutTo(game.record->LastWriteAt());
-  }
-  if (game.record) game.record->Sync();
+  game.outcome = kel::PlayOn(live, plan, writer.get());
+  game.code = game.outcome.end.code;
+  // A replay that did not fit leaves nothing in the trace.
+  if (game.outcome.unfit && files.trace.IsOpen()) files.trace.CutTo(0);
   CloseRunFiles(files);
   return game;
 }
@@ -357,8 +350,8 @@ int RunWindow(kel::Command c) {
   for (;;) {
     if (start.ask) {
       const std::vector<kel::ListedGame> listed = kel::ListedGames(games);
-      kel::GameList list{listed, kel::GivesWay(games), games.size() >= kel::kKeptGames, start.busy,
-                         std::time(nullptr)};
+      kel::GameList list{listed,     kel::GivesWay(games), games.size() >= kel::kKeptGames,
+                         start.busy, std::time(nullptr),   c.readAloud};
       const kel::GameListAnswer answer = kel::AskWhichGame(*backend, list);
       if (answer.kind == kel::GameListAnswer::Quit) {
         backend->Finish(0);
@@ -386,62 +379,60 @@ int RunWindow(kel::Command c) {
     }
     break;
   }
-  // A new recording in a kept game's place: the name and mark of the game
-  // before go with it.
-  auto keepingFor = [&](const kel::StartChoice& s) {
-    Keeping k{s.target, isKept(s), {}};
-    if (k.kept) {
-      k.replaced = [&store, number = s.kept] {
-        std::string why;
-        if (!store.Clear(number, &why)) std::cerr << "kelmoro: " << why << "\n";
-      };
-    }
-    return k;
+  // A new recording in a kept game's place (at its first key): the name
+  // and mark of the game before go with it; one played to its end is
+  // marked.
+  auto placeOf = [&](const kel::StartChoice& s) {
+    kel::KeptPlace place;
+    place.kept = isKept(s);
+    if (!place.kept) return place;
+    place.replaced = [&store, number = s.kept] {
+      std::string why;
+      if (!store.Clear(number, &why)) std::cerr << "kelmoro: " << why << "\n";
+    };
+    place.finished = [&store, number = s.kept] {
+      std::string why;
+      if (!store.MarkFinished(number, &why)) std::cerr << "kelmoro: " << why << "\n";
+    };
+    return place;
   };
 
   const std::string& source = start.source;
   const bool watch = start.play == kel::Play::Watch;
   const kel::Command asGiven = c;
-  kel::Recording rec;
-  std::string why;
+  Kept kept;
   bool unfit = false;
   if (!source.empty()) {
-    if (!ReadSource(source, &rec, &why) || ApplyHead(rec.text, &c) != 0) {
-      std::cerr << "kelmoro: " << source << ": " << why << "\n";
+    kept = ReadKept(source);
+    if (!kept.fine || ApplyHead(kept.rec.text, &c) != 0) {
+      std::cerr << "kelmoro: " << source << ": " << kept.why << "\n";
       unfit = true;
     }
   }
+  const kel::KeptPlace place = placeOf(start);
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, rec, watch, keepingFor(start), trouble);
+    game = PlayInWindow(c, *backend, source, kept.rec, watch, start.target, place, trouble);
     if (game.unusable) return game.code;
-    if (game.failed) {
+    if (game.outcome.unfit) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
       unfit = true;
     }
   }
   if (unfit) {
-    if (!kel::SayRecordingUnfit(*backend)) {
+    const bool open = kept.forPlayer.empty() ? kel::SayRecordingUnfit(*backend, asGiven.readAloud)
+                                             : kel::SayNewGame(*backend, kel::Cp437(kept.forPlayer),
+                                                               asGiven.readAloud);
+    if (!open) {
       backend->Finish(0);
       return 0;
     }
     c = asGiven;
-    rec = {};
-    // The game that does not fit stays as it is: the new one goes elsewhere
-    // (the list sees the kept game held, so it does not give way).
-    if (isKept(start) && start.source == start.target) {
-      games = store.List();
-      start = kel::ChosenOnList(c, store, games, nullptr);
-      bool busy = false;
-      lock.reset();
-      if (isKept(start)) lock = LockKept(store, start.kept, &busy);
-      if (isKept(start) && !lock) start.target.clear();
-    }
   }
-  if (unfit || source.empty())
-    game = PlayInWindow(c, *backend, {}, rec, false, keepingFor(start), trouble);
-  if (game.finished && game.record && isKept(start) && !store.MarkFinished(start.kept, &error)) {
-    std::cerr << "kelmoro: " << error << "\n";
+  // A kept game that plays nowhere as recorded is not offered again: the
+  // new game takes its place once a key is pressed.
+  if (unfit || source.empty()) {
+    game = PlayInWindow(c, *backend, {}, {}, false, start.target, place, trouble);
   }
   return game.code;
 }
@@ -451,13 +442,11 @@ int RunHeadless(kel::Command c) {
   const kel::StartChoice start = kel::ChooseStart(c, store, store.List());
   if (!start.error.empty()) return Bad(start.error);
   const std::string& source = start.source;
-  kel::Recording rec;
+  Kept kept;
   if (c.continueFrom) {
-    std::string why;
-    if (!ReadSource(source, &rec, &why)) {
-      return Unusable("cannot continue " + source + ": " + why);
-    }
-    if (const int status = ApplyHead(rec.text, &c)) return status;
+    kept = ReadKept(source);
+    if (!kept.fine) return Unusable("cannot continue " + source + ": " + kept.why);
+    if (const int status = ApplyHead(kept.rec.text, &c)) return status;
   }
   std::vector<kel::ScriptItem> items;
   if (c.keys) {
@@ -475,48 +464,73 @@ int RunHeadless(kel::Command c) {
       if (const int status = ApplyHead(text, &c)) return status;
     }
   }
-  const bool continuing = !rec.items.empty();
   // Every file the run writes is opened before it starts.
   Trouble trouble;
   kel::HeadlessOptions options;
   options.wavPath = c.wav;
   options.startOfDay = c.startOfDay;
-  options.onProblem = trouble.Handler();
+  options.onProblem = [&trouble](const std::string& p) { trouble.Report(p, p); };
   kel::HeadlessBackend backend(std::move(items), options);
   if (!backend.Problem().empty()) return Unusable(backend.Problem());
-  const std::string recordPath = continuing ? c.record : std::string();
-  if (continuing) c.record.clear();
+  const std::string recordPath = c.record;
+  c.record.clear();  // the writer keeps it
   Run setup = RunOf(c);
   RunFiles files;
   if (const int status = OpenRunFiles(c, setup, backend, trouble, &files)) return status;
-  kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
-  std::unique_ptr<kel::AppendFile> record;
-  kel::ReplayOptions replay;
-  if (continuing) {
-    replay.startOfDay = c.startOfDay;
-    replay.endsInLine = rec.endsInLine;
-    setup.frame.recordedStartOfDay = c.startOfDay;
-    replay.onLive = [&](const kel::VirtualClock& clock) {
-      backend.ContinueClock(clock);
-      if (recordPath.empty()) return;
-      record = OpenContinued(recordPath, source, rec, trouble.Handler());
-      kel::ContinueRecording(&record->Stream(), clock);
-    };
+  std::unique_ptr<kel::FileWriter> writer;
+  if (!recordPath.empty()) {
+    // Found unwritable here, before the run; written from its start or its hand-over.
+    kel::OutputFile probe;
+    if (!probe.OpenToAppend(recordPath, -1, false)) return Unusable(probe.Problem());
+    probe.Close();
+    writer =
+        std::make_unique<kel::FileWriter>(recordPath, source, kel::KeptPlace{}, trouble.Handler());
   }
-  kel::ReplayBackend run(live, rec.items, replay);
-  std::string message;
-  const int code = kel::RunGame(run, setup.frame, &message, setup.start);
-  if (run.Failed()) {
-    std::cerr << "kelmoro: " << source
-              << " does not play as recorded (another version of the game?)\n";
+  kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
+  kel::GamePlan plan;
+  plan.start = setup.start;
+  plan.kept = kept.rec;
+  plan.startOfDay = c.startOfDay;
+  if (kept.rec.items.empty()) plan.head = RecordingHead(c, setup, backend.StartOfDay());
+  plan.frame = setup.frame;
+  plan.onLive = [&backend](const kel::VirtualClock& clock) { backend.ContinueClock(clock); };
+  plan.onChanged = [&](std::string_view room) {
+    SayChanged(source, room);
+    if (files.trace.IsOpen()) files.trace.CutTo(0);
+  };
+  const kel::GameOutcome outcome = kel::PlayOn(live, plan, writer.get());
+  if (outcome.unfit) {
+    std::cerr << "kelmoro: " << source << " does not play as recorded\n";
     return 2;
   }
-  if (!message.empty()) std::cerr << "kelmoro: " << message << "\n";
-  const bool recordBroken = record && record->Broken();
-  record.reset();
+  if (!outcome.end.message.empty()) std::cerr << "kelmoro: " << outcome.end.message << "\n";
+  const bool recordBroken = writer && writer->Broken();
+  writer.reset();
   const bool closed = CloseRunFiles(files);
   // A file that could not be written wins over how the game ended.
-  return closed && !recordBroken && backend.Problem().empty() && !trouble.any ? code : 1;
+  return closed && !recordBroken && backend.Problem().empty() && !trouble.any ? outcome.end.code
+                                                                              : 1;
+}
+
+// The F1 menu's new game: the program again, with the same options but
+// what picked the game (it goes where the kept game that gives way was).
+void NewGameInPlace(int argc, char** argv) {
+  std::vector<std::string> args{"--new-game"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--new-game" || a.starts_with("--continue=") || a.starts_with("--keys=")) continue;
+    if (a == "--keys" || a == "--continue") {
+      // --continue's file is optional.
+      if (i + 1 < argc && (a == "--keys" || argv[i + 1][0] != '-')) ++i;
+      continue;
+    }
+    args.emplace_back(a);
+  }
+  std::vector<char*> av{argv[0]};
+  for (std::string& a : args) av.push_back(a.data());
+  av.push_back(nullptr);
+  execv("/proc/self/exe", av.data());
+  std::cerr << "kelmoro: cannot start a new game: " << std::strerror(errno) << "\n";
 }
 
 }  // namespace
@@ -526,7 +540,7 @@ int main(int argc, char** argv) {
   const kel::ParseResult parsed = kel::ParseCommand({argv + 1, argv + argc}, &command);
   switch (parsed.what) {
     case kel::Parsed::Help:
-      std::cout << kel::HelpText();
+      std::cout << kel::HelpText(kel::ControlsHelp());
       return 0;
     case kel::Parsed::Version:
       std::cout << "kelmoro " << KELMORO_VERSION << "\n";
@@ -541,5 +555,8 @@ int main(int argc, char** argv) {
   // A file-size limit fails the write (and is said) instead of ending the
   // program.
   std::signal(SIGXFSZ, SIG_IGN);
-  return command.headless ? RunHeadless(std::move(command)) : RunWindow(std::move(command));
+  if (command.headless) return RunHeadless(std::move(command));
+  const int code = RunWindow(std::move(command));
+  if (kel::NewGameWanted()) NewGameInPlace(argc, argv);
+  return code;
 }

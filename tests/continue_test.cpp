@@ -1,8 +1,10 @@
 // A game put down and picked up again: a recording replayed silently and
 // then played on is the same game as one played in a single run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "frame/frame.h"
 #include "game/run_game.h"
+#include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/autosave.h"
 #include "platform/replay/key_script.h"
@@ -105,7 +108,7 @@ Played Play(const std::vector<ScriptItem>& keys, const Recording* from = nullptr
 Recording Read(const std::string& text) {
   Recording rec;
   std::string why;
-  EXPECT_EQ(ReadRecording(text, "1.0", &rec, &why), RecordingCheck::Fine) << why;
+  EXPECT_TRUE(ReadRecording(text, &rec, &why)) << why;
   return rec;
 }
 
@@ -191,33 +194,39 @@ TEST(Continue, PlayingOnFromAnyCutIsTheSameGame) {
 }
 
 TEST(Continue, AReplayThatDoesNotComeOutAsRecordedFails) {
+  const std::string none =
+      " hasMagazine 0 gaveMagazine 0 hasDictaphone 0 pieceRecorded 0 editorsRoomVisited 0 "
+      "returnToShell 0";
   struct Case {
     const char* what;
     const char* recording;
-    bool endsInLine;
+    std::vector<Checkpoint> checkpoints;
+    int lastMatched;  // where it could go on
   };
   const Case cases[] = {
-      // The intro's keys run out at a key wait, but the file says a line
-      // was being typed.
-      {"a line expected, a key wait found", "{space}", true},
       // The game ends (ENDE in the first menu) before the script is used up.
-      {"the game ends during the replay", "{space*60}1{space*10}e{space}", false},
+      {"the game ends during the replay", "{space*60}1{space*10}e{space}", {}, -1},
+      {"another room entered", "{space}", {{0, "MusicRoom" + none}}, -1},
+      {"the intro entered after another key", "{space}", {{1, "Intro" + none}}, -1},
+      {"other flags", "{space}", {{0, "Intro hasMagazine 1"}}, -1},
+      {"a room after the first that differs",
+       "{space*60}1{space*10}e{space}",
+       {{0, "Intro" + none}, {71, "MusicRoom" + none}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Recording rec;
-    rec.items = Items(c.recording);
-    rec.endsInLine = c.endsInLine;
     HeadlessBackend live(Items("{space}"), {});
     ReplayOptions options;
     bool wentLive = false;
-    options.endsInLine = c.endsInLine;
+    options.checkpoints = c.checkpoints;
     options.onLive = [&](const VirtualClock&) { wentLive = true; };
-    ReplayBackend run(live, rec.items, options);
+    ReplayBackend run(live, Items(c.recording), options);
     RunGame(run, FrameOptions{});
     EXPECT_TRUE(run.Failed());
     EXPECT_FALSE(run.Live());
     EXPECT_FALSE(wentLive);
+    EXPECT_EQ(run.LastMatched(), c.lastMatched);
   }
 }
 
@@ -227,7 +236,7 @@ TEST(Continue, ARecordingCutOffMidLineGoesOnFromItsLastWholeKey) {
     std::string text;
     std::string kept;  // what is continued
     bool endsInLine;
-    RecordingCheck check = RecordingCheck::Fine;
+    bool reads = true;
   };
   const std::string head = "# kelmoro 1.0: a recorded game.\n# kelmoro-options: --clock 12:00:00\n";
   const Case cases[] = {
@@ -239,17 +248,19 @@ TEST(Continue, ARecordingCutOffMidLineGoesOnFromItsLastWholeKey) {
       {"after a brace", head + "a\nx{{", head + "a\nx{{", true},
       {"only a wait on the last line", head + "a\n{wait 1.5}", head + "a\n{wait 1.5}", false},
       {"inside the header", "# kelmoro 1.0: a rec", "", false},
-      {"another version", "# kelmoro 0.9: a recorded game.\na\n", "", false,
-       RecordingCheck::OtherVersion},
-      {"a line that does not parse", head + "{nokey}\na\n", "", false, RecordingCheck::BadLine},
-      {"broken inside the last line", head + "a\n{nokey}b", "", false, RecordingCheck::BadLine},
+      // A version alone refuses nothing: the checkpoints say what changed.
+      {"another version", "# kelmoro 0.9: a recorded game.\na\n",
+       "# kelmoro 0.9: a recorded game.\na\n", false},
+      {"inside a checkpoint", head + "a\n# kelmoro-at: Mus", head + "a\n", false},
+      {"a line that does not parse", head + "{nokey}\na\n", "", false, false},
+      {"broken inside the last line", head + "a\n{nokey}b", "", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Recording rec;
     std::string why;
-    ASSERT_EQ(ReadRecording(c.text, "1.0", &rec, &why), c.check);
-    if (c.check != RecordingCheck::Fine) {
+    ASSERT_EQ(ReadRecording(c.text, &rec, &why), c.reads);
+    if (!c.reads) {
       EXPECT_FALSE(why.empty());
       continue;
     }
@@ -286,11 +297,16 @@ TEST_F(ContinueRunner, ARecordingGoesOnInItsOwnFileTimeAfterTime) {
   EXPECT_EQ(Read("whole.trace"), Read("once.trace"));
   EXPECT_EQ(Read("game.keys").find("{wai\n"), std::string::npos);
 
+  // Another version's recording without checkpoints plays on as it did.
   const std::string old = "# kelmoro 0.0.1: a recorded game.\n{space*60}1\n";
   Write("old.keys", old);
-  EXPECT_EQ(Kelmoro("--continue " + Path("old.keys") + " --record " + Path("old.keys")), 2);
-  EXPECT_NE(Read("stderr.txt").find("recorded by kelmoro 0.0.1"), std::string::npos);
-  EXPECT_EQ(Read("old.keys"), old);
+  Write("space.keys", "{space}\n");
+  EXPECT_EQ(Kelmoro("--continue " + Path("old.keys") + " --keys " + Path("space.keys") +
+                    " --record " + Path("old.keys")),
+            3)
+      << Read("stderr.txt");
+  EXPECT_EQ(Read("old.keys").substr(0, old.size()), old);
+  EXPECT_NE(Read("old.keys").find("{space}\n", old.size()), std::string::npos);
 }
 
 using AutosaveTest = test::TempFolderTest;
@@ -299,44 +315,57 @@ TEST_F(AutosaveTest, TheFileGoesOnACutOffKeyAtATime) {
   // Cut in the middle of a key name: cut back to the last whole key, then
   // written on from there.
   Write("autosave.keys", "# head\nab{wai");
-  std::vector<std::string> problems;
-  auto file = AppendFile::Open(Path("autosave.keys"), "", 9,
-                               [&](const std::string& p) { problems.push_back(p); });
-  file->Stream() << "{wait 1}c\n" << std::flush;
+  std::vector<FileTrouble> problems;
+  OutputFile file;
+  file.OnProblem([&](const FileTrouble& t) { problems.push_back(t); });
+  ASSERT_TRUE(file.OpenToAppend(Path("autosave.keys"), 9));
+  file.Stream() << "{wait 1}c\n" << std::flush;
   EXPECT_EQ(Read("autosave.keys"), "# head\nab{wait 1}c\n");
-  file->Stream() << "E\n" << std::flush;
-  file->CutTo(file->LastWriteAt());  // the key that ended the game
-  file->Sync();
+  file.Stream() << "E\n" << std::flush;
+  EXPECT_TRUE(file.CutTo(file.LastWriteAt()));  // the key that ended the game
+  EXPECT_TRUE(file.Sync());
   EXPECT_EQ(Read("autosave.keys"), "# head\nab{wait 1}c\n");
+  file.Stream() << "d\n" << std::flush;
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Read("autosave.keys"), "# head\nab{wait 1}c\nd\n");
   EXPECT_TRUE(problems.empty());
-  EXPECT_FALSE(file->Broken());
 }
 
-TEST_F(AutosaveTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheGamePlaysOn) {
+TEST_F(AutosaveTest, WhatCannotBeAKeptGameIsRefusedWithoutWaiting) {
   Write("blocked", "a file where the folder should be");
-  std::vector<std::string> problems;
-  auto file = AppendFile::Open(Path("blocked/kelmoro/autosave.keys"), "# head\n", -1,
-                               [&](const std::string& p) { problems.push_back(p); });
-  for (int i = 0; i < 3; ++i) file->Stream() << "a\n" << std::flush;
-  EXPECT_TRUE(file->Stream().good());  // the game sees no trouble
-  EXPECT_TRUE(file->Broken());
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("blocked/kelmoro/autosave.keys"), std::string::npos);
-}
-
-TEST_F(AutosaveTest, ANewGameKeepsTheOldOneStepBackAndAFinishedOneIsPutAway) {
-  const AutosavePaths paths = AutosaveIn(Path("state"));
-  Write("state/autosave.keys", "old game\n");
-  std::string error;
-  ASSERT_TRUE(KeepOneBack(paths, &error)) << error;
-  EXPECT_EQ(Read("state/autosave.prev.keys"), "old game\n");
-  EXPECT_FALSE(std::filesystem::exists(paths.current));
-  Write("state/autosave.keys", "won game\n");
-  ASSERT_TRUE(MarkFinished(paths, &error)) << error;
-  EXPECT_EQ(Read("state/finished.keys"), "won game\n");
-  EXPECT_FALSE(std::filesystem::exists(paths.current));
-  EXPECT_TRUE(KeepOneBack(paths, &error));  // nothing to keep
-  EXPECT_EQ(Read("state/autosave.prev.keys"), "old game\n");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    FileTrouble::Step step;
+    int error;
+  };
+  const Case cases[] = {
+      {"a file in the folder's place", Path("blocked/kelmoro/autosave.keys"),
+       FileTrouble::Step::MakeFolder, ENOTDIR},
+      {"a FIFO", Path("fifo"), FileTrouble::Step::NotAFile, 0},
+      {"a device", "/dev/null", FileTrouble::Step::NotAFile, 0},
+      {"a folder", Path(""), FileTrouble::Step::Write, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OutputFile file;
+    EXPECT_FALSE(file.OpenToAppend(c.path, 0));
+    EXPECT_EQ(file.Trouble().step, c.step);
+    if (c.error) {
+      EXPECT_EQ(file.Trouble().error, c.error);
+    }
+    file.Stream() << "a\n" << std::flush;  // taken, kept nowhere
+    EXPECT_TRUE(file.Broken());
+  }
+  // Read back: a FIFO answers at once instead of waiting for a writer.
+  std::string text, error;
+  FileTrouble trouble;
+  EXPECT_FALSE(ReadWholeFile(Path("fifo"), 1 << 20, &text, &error, &trouble, true));
+  EXPECT_EQ(trouble.step, FileTrouble::Step::NotAFile);
+  EXPECT_FALSE(ReadWholeFile(Path("missing"), 1 << 20, &text, &error, &trouble, true));
+  EXPECT_EQ(trouble.step, FileTrouble::Step::Read);
+  EXPECT_EQ(trouble.error, ENOENT);
 }
 
 // The kept games from the command line: listed, taken over from the files

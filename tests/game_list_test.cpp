@@ -135,5 +135,40 @@ TEST(GameList, Columns) {
   EXPECT_EQ(WhereItStands("NoSuchRoom"), "irgendwo in der Schule");
 }
 
+// What the list says when reading aloud is on: the list once as it
+// appears, each word below it once as it comes; nothing with it off.
+class Listening : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  void Speak(Voice, std::string_view utf8) override { said.emplace_back(utf8); }
+  void SpeakNext(Voice, std::string_view utf8) override { said.emplace_back(utf8); }
+  std::vector<std::string> said;
+};
+
+TEST(GameList, SaidOnceAsItAppearsWhenReadingAloud) {
+  const std::vector<ListedGame> games{Game(3, "Lena", "MusicRoom"), Game(2, "", "", false, true)};
+  auto said = [&](const std::string& keys, bool aloud) {
+    std::vector<ScriptItem> items;
+    ScriptError error;
+    EXPECT_TRUE(ParseKeyScript(keys, &items, &error)) << error.message;
+    Listening backend(std::move(items), {});
+    AskWhichGame(backend, {games, 1, false, false, Noon(10), aloud});
+    return backend.said;
+  };
+  EXPECT_TRUE(said("x 2 x n", false).empty());
+  const std::vector<std::string> got = said("x 2 x n", true);
+  ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
+  EXPECT_TRUE(got[0].starts_with("Deine Spielstände. Spiel 3, Lena, im Musikraum, heute 12:05, "))
+      << got[0];
+  EXPECT_NE(got[0].find("Spiel 2, in einem anderen Fenster"), std::string::npos) << got[0];
+  EXPECT_TRUE(
+      got[0].ends_with("N: Neues Spiel. T: ein Spiel taufen (ihm einen Namen geben). "
+                       "E: Ende."))
+      << got[0];
+  EXPECT_EQ(got[1],
+            "Dieses Spiel läuft gerade in einem anderen Fenster. Nimm ein anderes, fang ein neues "
+            "an oder hör auf.");
+}
+
 }  // namespace
 }  // namespace kel

@@ -119,6 +119,14 @@ TEST(Keys, SdlControlsAreTheWindowsOwn) {
       {SDL_SCANCODE_F10, SDLK_F10, 0, Control::None},
       // Ctrl with a letter is the game's control code.
       {SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL, Control::None},
+      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, Control::Quit},
+      {SDL_SCANCODE_F1, SDLK_F1, 0, Control::Menu},
+      {SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, Control::None},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, Control::Fullscreen},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, Control::Fullscreen},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, Control::None},
+      {SDL_SCANCODE_F5, SDLK_F5, KMOD_LCTRL, Control::Screenshot},
+      {SDL_SCANCODE_F8, SDLK_F8, 0, Control::ReadAloud},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ControlOf(Keysym(c.scancode, c.sym, c.mod)), c.want)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/text.h"
+#include "platform/realtime/banner.h"
 
 namespace kel {
 namespace {
@@ -52,7 +53,7 @@ TEST(Messages, EveryTextIsGermanAndFitsTheBanner) {
     EXPECT_EQ(text.find('{'), std::string::npos) << "a placeholder left";
     EXPECT_EQ(text.find('}'), std::string::npos) << "a placeholder left";
     EXPECT_EQ(text.find(';'), std::string::npos) << "one sentence at a time";
-    const std::string cp437 = Cp437(text);
+    const std::string cp437 = BannerText(text);
     EXPECT_EQ(std::count(cp437.begin(), cp437.end(), '?'),
               std::count(text.begin(), text.end(), '?'))
         << "a character the banner's font lacks";
@@ -99,7 +100,7 @@ TEST(Messages, AFileThatCannotBeWrittenIsExplainedInGerman) {
   };
   for (const Case& c : cases) EXPECT_EQ(Why(c.trouble), c.why);
   // An error without words of its own still says something.
-  EXPECT_EQ(Reason(EXDEV), "Fehler Nummer " + std::to_string(EXDEV));
+  EXPECT_EQ(Reason(EXDEV), "etwas ist schiefgegangen");
   EXPECT_EQ(Reason(0), "Fehler beim Schreiben");
   EXPECT_EQ(English(cases[0].trouble), "cannot create /h/Bilder/kelmoro: Not a directory");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/numbers.h"
+#include "platform/realtime/controls.h"
 #include "platform/scaler.h"
 #include "temp_folder.h"
 
@@ -176,7 +177,7 @@ TEST(OptionTable, TimesOfDayReadBackAsWritten) {
 // --help and the man page: every option of the table, once each in --help,
 // with lines that fit a terminal.
 TEST(OptionTable, HelpAndTheManPageNameEveryOption) {
-  const std::string help = HelpText();
+  const std::string help = HelpText(ControlsHelp());
   std::ifstream in(std::string(KELMORO_SOURCE_DIR) + "/man/kelmoro.6");
   std::string man{std::istreambuf_iterator<char>(in), {}};
   ASSERT_FALSE(man.empty());
@@ -190,6 +191,15 @@ TEST(OptionTable, HelpAndTheManPageNameEveryOption) {
                 man.find(".BI " + name) != std::string::npos ||
                 man.find(".BR " + name) != std::string::npos)
         << "man page lacks " << name;
+  }
+  // The keys the window keeps: from the controls table, in both.
+  for (const ControlKey& c : ControlKeys()) {
+    const std::string key = EnglishKey(c);
+    EXPECT_NE(help.find("\n  " + key + " "), std::string::npos) << key;
+    EXPECT_NE(man.find(key), std::string::npos) << "man page lacks " << key;
+  }
+  for (const OptionSpec& o : Options()) {
+    const std::string name(o.name);
     if (name == "--scaling") {
       // The window's scalings are the ones the scaler knows.
       std::istringstream choices{std::string(o.choices)};
@@ -277,7 +287,7 @@ TEST_F(OptionRuns, RecordingsOfEitherSpeedReplayAsMade) {
 TEST_F(OptionRuns, HelpNamesTheKeysInTheGame) {
   EXPECT_EQ(Kelmoro("--help"), 0);
   for (const char* key :
-       {"hot-key letters", "digit", "Enter", "Pause", "Tab held", "Ctrl+F10", "Ctrl+F12",
+       {"hot-key letters", "digit", "Enter", "Pause", "held hurries", "Ctrl+F10", "Ctrl+F12",
         "Alt+Enter", "Ctrl+F5", "ENDE", "Ctrl+C", "--skip-intro", "--volume", "--scaling"}) {
     EXPECT_NE(out_.find(key), std::string::npos) << key;
   }

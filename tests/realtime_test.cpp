@@ -3,13 +3,17 @@
 // moments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/key_names.h"
 #include "frame/services.h"
+#include "frame/text.h"
 #include "platform/realtime/realtime_backend.h"
 #include "test_support.h"
 
@@ -41,9 +45,14 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   FakePlatform() : RealtimeBackend([this] { return seconds_; }) {}
 
   using RealtimeBackend::Banners;
+  using RealtimeBackend::ClickAt;
+  using RealtimeBackend::ControlKeyDown;
   using RealtimeBackend::Hurry;
   using RealtimeBackend::Level;
+  using RealtimeBackend::MenuOpen;
   using RealtimeBackend::Pause;
+  using RealtimeBackend::Paused;
+  using RealtimeBackend::PointAt;
   using RealtimeBackend::Quiet;
   using RealtimeBackend::Resume;
   using RealtimeBackend::SetSoundLevel;
@@ -104,6 +113,14 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   }
   void StopSpeech() override { voice.push_back("-"); }
   void OnSoundLevel(const SoundLevel& level) override { levels.push_back(level); }
+  bool CanStartNewGame() const override { return true; }
+  void StartNewGame() override { ++newGames; }
+  void QuitByKey() override { Stop(); }
+
+ public:
+  int newGames = 0;
+
+ private:
   void Show(const Screen& screen, bool blinkOff) override {
     drawn_.push_back({seconds_, screen.At(1, 1).ch, blinkOff, Banners()});
   }
@@ -404,6 +421,134 @@ TEST(Realtime, SoundKeysChangeTheLevelAndSayItOverThePictureForAWhile) {
   EXPECT_TRUE(p.drawn()[2].banners.empty());
   EXPECT_NEAR(p.drawn()[2].at - p.drawn()[1].at, RealtimeBackend::kNoticeSeconds, 0.02);
   EXPECT_FALSE(p.SoundControl(Control::Hurry));
+}
+
+// A menu word on the picture: the pointer over it outlines it, a click
+// presses its hot key; beside it a click presses nothing, where any key goes
+// on Space.
+TEST(Realtime, AClickPressesWhatThePictureShowsThere) {
+  FakePlatform p;
+  HitMap map;
+  map.areas.push_back({23, 1, 4, Key{'O', 0}, "OBEN"});
+  p.Accepts(map);
+  p.Present(Picture(1), PresentReason::WaitKey);
+  p.PointAt(2 * 8 + 3, 22 * 8 + 4);  // column 3 of row 23
+  const std::vector<Banner> banners = p.Banners();
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_TRUE(banners[0].IsOutline());
+  EXPECT_EQ(std::tuple(banners[0].row, banners[0].col, banners[0].width), std::tuple(23, 1, 4));
+  p.ClickAt(2 * 8 + 3, 22 * 8 + 4);
+  p.ClickAt(100, 10);  // nothing there
+  map.anyKey = true;
+  p.Accepts(map);
+  p.ClickAt(100, 10);
+  EXPECT_EQ(p.WaitKey().key, (Key{'O', 0}));
+  EXPECT_EQ(p.WaitKey().key, (Key{' ', 0}));
+  p.PointAt(-1, -1);
+  EXPECT_TRUE(p.Banners().empty());  // off the word: no outline
+}
+
+// A tap while the game is busy (the title's pause before its key wait)
+// is not lost: it counts for the picture that comes next.
+TEST(Realtime, AClickWhileTheGameIsBusyCountsForTheNextPicture) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::Draw);
+  p.At(kStart + 0.5, [&] { p.ClickAt(100, 100); });
+  p.Sleep(1);  // the title's pause
+  HitMap next;
+  next.anyKey = true;
+  p.Accepts(next);
+  p.Present(Picture(1), PresentReason::WaitKey);
+  EXPECT_EQ(p.WaitKey().key, (Key{' ', 0}));
+}
+
+// Tab's note: once a scene has run 5 s without wanting a key, for 3 s;
+// once per scene, and a pause does not count.
+TEST(Realtime, AScenesHurryNoteComesOnceAfterFiveSeconds) {
+  FakePlatform p;
+  auto hinted = [&](double from, double to) {
+    int n = 0;
+    for (const Drawn& d : p.drawn()) {
+      if (d.at - kStart < from || d.at - kStart >= to) continue;
+      for (const Banner& b : d.banners)
+        n += b.lines == std::vector<std::string>{"Tab halten: schneller"};
+    }
+    return n;
+  };
+  p.Present(Picture(1), PresentReason::Draw);
+  p.Sleep(4.9);
+  EXPECT_EQ(hinted(0, 5), 0);
+  p.Sleep(4);
+  EXPECT_GT(hinted(5, 5.1), 0);
+  EXPECT_EQ(hinted(8.1, 9), 0);
+  p.Sleep(10);  // the same scene: no second note
+  EXPECT_EQ(hinted(9, 19), 0);
+  // A key wanted ends the scene; the next one paused for a while.
+  p.KeyAt(p.clock() + 1, 'a');
+  p.WaitKey();
+  const double start = p.clock() - kStart;
+  p.Present(Picture(2), PresentReason::Draw);
+  EXPECT_TRUE(p.Pause());
+  p.At(p.clock() + 20, [&] { p.Resume(); });
+  p.Sleep(4);
+  EXPECT_EQ(hinted(start, start + 24), 0);
+  p.Sleep(2);
+  EXPECT_GT(hinted(start + 24, start + 26.1), 0);
+}
+
+// F1: the game pauses under the menu and gets none of its keys; the keys
+// pick and choose, Esc closes; a new game is asked first.
+TEST(Realtime, TheF1MenuByKeys) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::WaitKey);
+  const Key f1 = FunctionKey(1), down = KeyOf(EditKey::Down);
+  auto press = [&](Control c, const Key& k) { return p.ControlKeyDown(c, false, true, &k); };
+  EXPECT_TRUE(press(Control::Menu, f1));
+  EXPECT_TRUE(p.MenuOpen());
+  EXPECT_TRUE(p.Paused());
+  ASSERT_FALSE(p.Banners().empty());
+  const Banner menu = p.Banners().back();
+  EXPECT_EQ(menu.lines[0], "Hilfe und Einstellungen");
+  EXPECT_EQ(menu.lines[1], "1 Weiterspielen");
+  EXPECT_EQ(menu.selected, 1);
+  // The sound's line: chosen by its digit.
+  EXPECT_TRUE(press(Control::None, Key{'2', 0}));
+  EXPECT_TRUE(p.Level().mute);
+  EXPECT_TRUE(press(Control::None, down));
+  EXPECT_EQ(p.Banners().back().selected, 3);
+  // "Neues Spiel" asks first; "no" is picked at first, so Enter keeps the game.
+  int newGame = 0;
+  for (std::size_t i = 1; i < menu.lines.size(); ++i) {
+    if (menu.lines[i].ends_with("Neues Spiel")) newGame = int(i);
+  }
+  ASSERT_GT(newGame, 0);
+  EXPECT_TRUE(press(Control::None, Key{std::uint8_t('0' + newGame), 0}));
+  EXPECT_EQ(p.Banners().back().lines[0], "Wirklich ganz von vorn anfangen?");
+  EXPECT_TRUE(press(Control::None, kEnterKey));
+  EXPECT_EQ(p.newGames, 0);
+  EXPECT_TRUE(press(Control::None, Key{std::uint8_t('0' + newGame), 0}));
+  EXPECT_TRUE(press(Control::None, Key{'1', 0}));
+  EXPECT_EQ(p.newGames, 1);
+  EXPECT_FALSE(p.MenuOpen());
+  EXPECT_FALSE(p.Paused());
+  // Esc closes; no key of the menu's reached the game.
+  EXPECT_TRUE(press(Control::Menu, f1));
+  EXPECT_TRUE(press(Control::None, kEscKey));
+  EXPECT_FALSE(p.MenuOpen());
+  p.KeyAt(p.clock() + 1, 'x');
+  EXPECT_EQ(p.WaitKey().key, (Key{'x', 0}));
+}
+
+// The key help lists every control of the table, in German.
+TEST(Realtime, TheKeyHelpNamesEveryControl) {
+  const std::vector<std::string> lines = KeyHelpLines();
+  for (const ControlKey& c : ControlKeys()) {
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), std::string(c.shown) + ": " + std::string(c.german)),
+        lines.end())
+        << c.shown;
+  }
+  for (const std::string& l : lines) EXPECT_LE(Cp437(l).size(), 38u) << l;
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ TEST(Finale, ElevenLinesCentredOverThePicture) {
     DrawLine(0, 199, 319, 199);
   };
   const test::Run run = RunRoutine(Finale, "x", picture);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(run.next, Room::End);             // the game is won
   EXPECT_EQ(PixelAt(run.screen, 0, 199), 5);  // not cleared
   std::vector<int> rows;
   for (const test::Printed& p : run.Texts()) {
@@ -135,7 +136,8 @@ TEST(Finale, AnyKeyEndsTheGame) {
   for (const char* key : {"x", "1", "E", "{enter}", "{esc}", "{up}", "{f1}"}) {
     SCOPED_TRACE(key);
     const test::Run run = RunRoutine(Finale, key);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(run.next, Room::End);
     EXPECT_EQ(run.Events("key").size(), 1u);
   }
 }
@@ -211,7 +213,8 @@ TEST(Finale, KeysPressedDuringTheSchoolyardDoNotEndIt) {
   const TypeAheadRun run = RunTypingAhead(
       [] {
         Schoolyard();
-        Finale();
+        EXPECT_EQ(Finale(), Room::End);  // the game is won
+        EndProgram();
       },
       "x");
   EXPECT_EQ(run.exitCode, 0);

@@ -112,6 +112,27 @@ TEST(SimulatedPcStart, OnlyTheReturnFromTheMiniGameSkipsTheStartUpAndOnlyOnce) {
   EXPECT_EQ(Row(run.screen, 21), R"(C:\>exit)");
 }
 
+// Switched off and on, the PC recalls nothing typed before; back from the
+// mini-game (no start-up) it still does.
+TEST(SimulatedPcStart, ASwitchOnForgetsTheLinesTypedBefore) {
+  std::vector<Room> next;
+  const test::Run run = test::RunRoutine(
+      [&] {
+        for (int i = 0; i < 4; ++i) next.push_back(SimulatedPc());
+        return Room::End;
+      },
+      "dir{enter}exit{enter}"            // cold
+      "{up}{enter}exit{enter}"           // cold again: up finds nothing
+      "cd flatzo{enter}flatzosp{enter}"  // cold, into the mini-game
+      "{up}{enter}");                    // back from it: up recalls it
+  ASSERT_EQ(run.exitCode, -1);
+  EXPECT_EQ(next, (std::vector<Room>{Room::ComputerRoom, Room::ComputerRoom, Room::BatHunt,
+                                     Room::BatHunt}));
+  EXPECT_EQ(run.Events("input"),
+            (std::vector<std::string>{"\"dir\"", "\"exit\"", "\"\"", "\"exit\"", "\"cd flatzo\"",
+                                      "\"flatzosp\"", "\"flatzosp\""}));
+}
+
 TEST(SimulatedPcStart, AutoexecClearsAndRepeatsTheSecondHalfInTheRootOnly) {
   const test::Run run = test::RunRoutine(SimulatedPc, "autoexec.bat{enter}exit{enter}");
   EXPECT_EQ(run.Count("pause\t100000"), 2);

@@ -13,6 +13,9 @@ inline constexpr std::string_view kCredit = "Wumbli Supergames!";  // 18: column
 inline constexpr std::string_view kTitleTune = "O4L3CB->C<AFP5L5FB-GEC";
 inline constexpr std::string_view kSubtitle = "The FLATZO-Special";
 inline constexpr std::string_view kMotto = "The super game!!!!";  // 18, over the credit
+// The keys both modes take, for a pad: left, right, faster or fire,
+// slower, end.
+inline constexpr std::string_view kPadKeys = "56-.e";
 
 // ---- Introduction and choice (Text80) ----
 inline constexpr std::string_view kRights =

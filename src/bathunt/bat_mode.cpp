@@ -86,6 +86,7 @@ Room BatMode() {
   BatGame g;
   Speak(Voice::Narrator, kLivesPrompt);
   g.lives = static_cast<float>(InputNumber(kLivesPrompt));
+  OfferModeKeys(kPadKeys);
   Pause(2000);
   g.batColumn = 1;
   g.speed = 1;

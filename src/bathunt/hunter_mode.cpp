@@ -97,6 +97,7 @@ Room HunterMode() {
   HunterGame g;
   Speak(Voice::Narrator, kTimePrompt);
   g.timeLimit = static_cast<float>(InputNumber(kTimePrompt));
+  OfferModeKeys(kPadKeys);
   g.hunterColumn = 1;
   g.startTime = Seconds();
   ClearScreen();

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "frame/screen.h"
 #include "frame/speech.h"
 
 namespace kel {
+
+struct HitMap;
 
 // A key as the keyboard delivers it: a character code, or code 0 and the
 // PC scan code for keys without a character.
@@ -95,11 +98,24 @@ class Backend {
     return 0;
   }
 
+  // What the picture presented next accepts where (hit_map.h), for clicks
+  // and taps; given whenever it changes, before the picture.
+  virtual void Accepts(const HitMap& /*map*/) {}
+
   // A short message for the player beside the picture (a window's title).
   virtual void Note(const std::string& text) { (void)text; }
+  // The same for a longer text, shown for `seconds` (about its reading).
+  virtual void Tell(const std::string& text, double seconds) {
+    (void)seconds;
+    Note(text);
+  }
+
+  // A point the game has reached (a room entered, with its flags), as a
+  // recording writes it: a replay checks it against the recording.
+  virtual void Mark(std::string_view where) { (void)where; }
 
   // A file of the run cannot be written (said on stderr already): a window
-  // shows it while the game plays on.
+  // shows it, in the player's words, while the game plays on.
   virtual void Warn(const std::string&) {}
 
   // Reading aloud: say a UTF-8 text in a speaker's voice from now, over the

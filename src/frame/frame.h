@@ -33,9 +33,22 @@ struct FrameOptions {
   // the game reads the time of day its replay will read (< 0: the
   // backend's own).
   double recordedStartOfDay = -1;
+  // --input-rules: how keys act. 2, today's: typed lines take Esc, F3 and
+  // the up arrow, and beep beyond their longest. 1, as recordings made
+  // before had them: those keys do nothing, and every line takes 200
+  // characters, the rest dropped without a sound.
+  int inputRules = 2;
   // --read-aloud: boxes, menus and the PC's answers are spoken (speech.h).
   bool readAloud = false;
 };
+
+// A recording's comment line at each room entry: the room and every flag,
+// "# kelmoro-at: MusicRoom hasMagazine 0 ...". A replay checks them.
+inline constexpr std::string_view kCheckpointLine = "# kelmoro-at:";
+
+// The longest {wait S} a key script takes; a recording writes a longer
+// time as several.
+inline constexpr double kLongestWait = 24 * 3600;
 
 // Thrown by EndProgram; the runner catches it at the top.
 struct ProgramEnd {

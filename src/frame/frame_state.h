@@ -13,7 +13,9 @@
 
 #include "frame/backend.h"
 #include "frame/frame.h"
+#include "frame/hit_map.h"
 #include "frame/music.h"
+#include "frame/present.h"
 #include "frame/screen.h"
 #include "frame/virtual_clock.h"
 
@@ -44,6 +46,22 @@ struct FrameState {
   // The last line entered in each input, for F3 and up.
   std::map<std::string, std::string, std::less<>> lastLines;
   long drawingCalls = 0;
+
+  // What a click does: words that stay while their cells do (a menu), what
+  // the next key wait takes besides (any key, a choice's options, the
+  // question's answers), the pad's keys until the mode changes, and the
+  // map the backend has.
+  std::vector<HitArea> lastingAreas;
+  HitMap nextKey;
+  std::string modeKeys;
+  HitMap sent;
+  // The cells printed while `capturing`, in order.
+  struct PrintedCell {
+    int row, col;
+    unsigned char ch;
+  };
+  bool capturing = false;
+  std::vector<PrintedCell> printed;
   // Text for the text screen while nobody sees it: what to draw, drawn
   // when the picture may be seen (DrawDeferred).
   struct DeferredText {
@@ -68,6 +86,19 @@ void Show(PresentReason why);
 
 // A text as the trace quotes it: UTF-8 in double quotes.
 std::string Quote(std::string_view cp437);
+
+// Clicks (hits.cpp): the hit map goes to the backend when it changed;
+// `line` while a line is typed. After a key wait, what was offered for it
+// goes.
+void SendHits(bool line);
+void KeyWaitOver();
+// A cell is printed over, the screen scrolled or cleared.
+void CellPrinted(int row, int col, unsigned char ch);
+void HitsCleared(bool modeChanged);
+// A menu printed by `print`: its words click; a choice asked by `ask`: its
+// digits do, for the next key.
+void OfferMenu(std::span<const MenuEntry> entries, const std::function<void()>& print);
+void OfferDigits(std::string_view digits, const std::function<void()>& ask);
 
 // Printing (text_output.cpp).
 void ResetScreen(ScreenMode mode);
@@ -102,6 +133,12 @@ void Play(std::span<const ToneSegment> segments);
 // came after empty polls has its wait written even when it is 0, as the
 // replay then takes it at a later poll than the first.
 void RecordKey(const Key& key, double waited, bool inLine, bool polled);
+// The game ends at a key wait (the window closed, the keys ran out): the
+// time it waited, so the game goes on from there and not from its last key.
+void RecordLeft(double waited);
+// A room entered: "ROOM FLAGS..." as a comment line of the recording,
+// and to the backend, whose replay checks it.
+void RecordCheckpoint(const std::string& where);
 // An empty poll at `at`; polls that ended without a key, now; the wait
 // to record for a key that a poll took at `keyAt` (-1: at the first poll).
 void RecordEmptyPoll(double at);

@@ -1,6 +1,7 @@
 #include "frame/game_state.h"
 
 #include "frame/frame.h"
+#include "frame/frame_state.h"
 #include "frame/services.h"
 #include "frame/speech.h"
 
@@ -21,6 +22,16 @@ void GameState::Reset() {
   }
 }
 
+std::string GameState::Text() const {
+  std::string text;
+  for (const Flag* f : {&hasMagazine, &gaveMagazine, &hasDictaphone, &pieceRecorded,
+                        &editorsRoomVisited, &returnToShell}) {
+    if (!text.empty()) text += ' ';
+    text += std::string(f->Name()) + " " + std::to_string(static_cast<int>(*f));
+  }
+  return text;
+}
+
 void RunRooms(Room first, std::span<const RoomEntry> table) {
   Room room = first;
   for (;;) {
@@ -32,6 +43,7 @@ void RunRooms(Room first, std::span<const RoomEntry> table) {
     SetCurrentRoomName(entry->name);
     detail::SpeechRoomEntered(entry->room);
     TraceEvent("room", entry->name);
+    detail::RecordCheckpoint(std::string(entry->name) + " " + game.Text());
     room = entry->routine();
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kel {
@@ -48,6 +49,8 @@ struct GameState {
   Flag editorsRoomVisited{"editorsRoomVisited"};
   Flag returnToShell{"returnToShell"};
   void Reset();
+  // "hasMagazine 0 gaveMagazine 1 ...", every flag as the trace names it.
+  std::string Text() const;
 };
 
 extern GameState game;

@@ -19,6 +19,7 @@ namespace detail {
 // The next key for WaitKey and ReadLine.
 Key NextKey(PresentReason why, bool inLine) {
   PayPace();
+  SendHits(inLine);
   Show(why);
   RecordPollsEnded(GameNow());
   // What happened so far can be read while the game waits or polls.
@@ -26,9 +27,11 @@ Key NextKey(PresentReason why, bool inLine) {
   const double asked = B().Now();
   if (S().deferred.any && B().SeenAtNextAsk(false)) DrawDeferred();
   KeyResult r = B().WaitKey();
+  if (r.status != KeyStatus::Key) RecordLeft(B().Now() - asked);
   if (r.status == KeyStatus::Quit) EndProgram();
   if (r.status != KeyStatus::Key)
     ScriptUsedUp(why == PresentReason::WaitKey ? "waits for a key" : "reads a line");
+  KeyWaitOver();
   ++S().keysTaken;
   SpeechKeyTaken();
   TraceEvent("key", KeyName(r.key));
@@ -90,6 +93,7 @@ std::string PollKey() {
   FrameState& st = S();
   if (st.pendingScan >= 0) return WaitKey();
   PayPace();
+  SendHits(false);
   Show(PresentReason::Poll);
   if (st.options.trace) st.options.trace->flush();
   const double asked = GameNow();
@@ -106,8 +110,10 @@ std::string PollKey() {
       st.lastPollAt = GameNow();
       return {};
     case KeyStatus::Quit:
+      RecordPollsEnded(GameNow());
       EndProgram();
     case KeyStatus::Exhausted:
+      RecordPollsEnded(GameNow());
       ScriptUsedUp("polls for a key");
     case KeyStatus::Key:
       break;
@@ -131,7 +137,8 @@ constexpr std::uint8_t kBackspace = kBackspaceKey.code, kEnter = kEnterKey.code,
 // A line being typed at the cursor, with its echo on the screen.
 class LineEditor {
  public:
-  explicit LineEditor(int longest) : longest_(std::size_t(std::max(0, longest))) {}
+  LineEditor(int longest, bool beeps)
+      : longest_(std::size_t(std::max(0, longest))), beeps_(beeps) {}
 
   const std::string& Line() const { return line_; }
 
@@ -140,7 +147,7 @@ class LineEditor {
     FrameState& st = S();
     if (line_.size() >= longest_) {
       ShowCursor();
-      Beep();
+      if (beeps_) Beep();
       return false;
     }
     const Place before = Here();
@@ -201,6 +208,7 @@ class LineEditor {
   }
 
   std::size_t longest_;
+  bool beeps_;
   std::string line_;
   std::vector<Echo> echoes_;
 };
@@ -211,7 +219,9 @@ std::string ReadLine(const LineInput& input) {
   FrameState& st = S();
   // Half of a key taken by WaitKey does not belong to the line.
   st.pendingScan = -1;
-  LineEditor editor(input.longest);
+  // The first rules knew no Esc, F3 or up, and one length for every line.
+  const bool editing = st.options.inputRules >= 2;
+  LineEditor editor(editing ? input.longest : kLongestLine, editing);
   const auto last = st.lastLines.find(input.name);
   const std::string recall = last == st.lastLines.end() ? std::string() : last->second;
   PresentReason why = PresentReason::WaitLine;
@@ -220,7 +230,9 @@ std::string ReadLine(const LineInput& input) {
     const Key k = NextKey(why, true);
     why = PresentReason::Draw;
     if (k.code == kEnter) break;
-    if (k == kF3) {
+    if (!editing && (k == kF3 || k == kUp || k.code == kEsc)) {
+      continue;
+    } else if (k == kF3) {
       // As DOS: the rest of the last line, from where this one ends.
       for (std::size_t i = editor.Line().size(); i < recall.size(); ++i) {
         if (!editor.Type(static_cast<unsigned char>(recall[i]))) break;
@@ -247,6 +259,15 @@ std::string ReadLine(const LineInput& input) {
   return line;
 }
 
+void ForgetLines(std::initializer_list<std::string_view> inputs) {
+  for (std::string_view name : inputs) {
+    if (const auto at = S().lastLines.find(name); at != S().lastLines.end())
+      S().lastLines.erase(at);
+  }
+}
+
+std::string PromptInput(std::string_view prompt) { return std::string(prompt) + "?"; }
+
 void FlushKeys() {
   S().pendingScan = -1;
   B().DropPendingKeys();
@@ -256,7 +277,7 @@ double InputNumber(std::string_view prompt) {
   for (;;) {
     PrintInline(prompt);
     PrintInline("? ");
-    const std::string name = std::string(prompt) + "?";
+    const std::string name = PromptInput(prompt);
     double v = 0;
     if (ParseNumber(ReadLine({name}), &v)) return v;
     PrintText("Korrigieren Sie die Eingabe");
@@ -267,7 +288,7 @@ std::string InputText(std::string_view prompt) {
   for (;;) {
     PrintInline(prompt);
     PrintInline("? ");
-    const std::string name = std::string(prompt) + "?";
+    const std::string name = PromptInput(prompt);
     const std::string line = ReadLine({name});
     const std::size_t a = line.find_first_not_of(' ');
     if (a == std::string::npos) return {};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/frame_state.h"
 #include "frame/services.h"
 #include "frame/speech.h"
 
@@ -22,16 +23,18 @@ void ShowMenu(std::span<const MenuEntry> entries) {
   }
   SpeakMenuOnce(words);
   Locate(23, 1);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    SetColor(14);
-    PrintInline(entries[i].key);
-    SetColor(4);
-    if (i + 1 < entries.size()) {
-      PrintInline(entries[i].rest);
-    } else {
-      PrintText(entries[i].rest);
+  detail::OfferMenu(entries, [&] {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SetColor(14);
+      PrintInline(entries[i].key);
+      SetColor(4);
+      if (i + 1 < entries.size()) {
+        PrintInline(entries[i].rest);
+      } else {
+        PrintText(entries[i].rest);
+      }
     }
-  }
+  });
 }
 
 std::string MenuChoice(std::span<const MenuEntry> entries, std::string_view key) {
@@ -55,9 +58,14 @@ std::string WaitOneKey() {
   return key;
 }
 
+void WaitAnyKey() {
+  GoOnWithAnyKey();
+  WaitOneKey();
+}
+
 std::string AskDigit(std::string_view digits, const std::function<void()>& ask) {
   for (;;) {
-    ask();
+    detail::OfferDigits(digits, ask);
     const std::string key = WaitOneKey();
     if (key.size() == 1 && key[0] != '\0' && digits.find(key[0]) != std::string_view::npos) {
       return key;
@@ -71,7 +79,7 @@ void Narrate(std::string_view text) {
   SetColor(4);
   Locate(3, 1);
   PrintText(text);
-  WaitOneKey();
+  WaitAnyKey();
 }
 
 void PrintAt(int row, int column, std::string_view text, int width) {
@@ -99,7 +107,7 @@ void PrintBox(const SpeechStep& box) {
 void Say(std::span<const SpeechStep> steps) {
   for (const SpeechStep& step : steps) {
     PrintBox(step);
-    if (step.kind == SpeechStep::Kind::Box) WaitOneKey();
+    if (step.kind == SpeechStep::Kind::Box) WaitAnyKey();
   }
 }
 

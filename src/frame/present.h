@@ -31,6 +31,8 @@ std::string MenuKey(std::span<const MenuEntry> entries);
 // code) is taken whole and comes back as "\0", which matches no letter or
 // digit, so it counts once and selects nothing.
 std::string WaitOneKey();
+// One key that only goes on: a click anywhere gives it too.
+void WaitAnyKey();
 
 // ---- Numbered choice ----
 // Shows the question with `ask` and reads one key, until the key is one of

@@ -22,6 +22,22 @@ std::string WaitSeconds(double seconds) {
 
 std::string Wait(const std::string& seconds) { return "{wait " + seconds + "}"; }
 
+// The game's own time as {wait S}, a day at most each as a key script takes
+// them; *ticks: what the replay's clock moves on by them.
+std::string Waits(double seconds, std::int64_t* ticks = nullptr) {
+  std::string text;
+  std::int64_t moved = 0;
+  auto one = [&](double part) {
+    const std::string written = WaitSeconds(part);
+    text += Wait(written);
+    moved += VirtualClock::WaitTicks(std::strtod(written.c_str(), nullptr));
+  };
+  for (; seconds > kLongestWait; seconds -= kLongestWait) one(kLongestWait);
+  one(seconds);
+  if (ticks) *ticks = moved;
+  return text;
+}
+
 void Write(const std::string& text, bool endsLine) {
   std::ostream* out = S().options.record;
   if (!out) return;
@@ -37,18 +53,27 @@ void RecordKey(const Key& key, double waited, bool inLine, bool polled) {
   if (!st.options.record) return;
   std::string text;
   if (waited > 0 || (polled && waited == 0)) {
-    const std::string seconds = WaitSeconds(waited);
-    text += Wait(seconds);
+    std::int64_t ticks = 0;
+    text += Waits(waited, &ticks);
     // The replay's key wait moves its clock on by the wait as written.
-    if (!polled) {
-      const double written = std::strtod(seconds.c_str(), nullptr);
-      st.replayClock.AdvanceTo(st.replayClock.Ticks() + VirtualClock::WaitTicks(written));
-    }
+    if (!polled) st.replayClock.AdvanceTo(st.replayClock.Ticks() + ticks);
   }
   // Blanks inside a typed line read as typed; a lone blank is named.
   text += inLine && key.code == ' ' ? std::string(" ") : KeyName(key);
   const bool endsLine = !inLine || key.code == 13;
   Write(text, endsLine);
+}
+
+void RecordLeft(double waited) {
+  if (waited <= 0) return;
+  // A wait goes before the key that follows it, on that key's line.
+  Write(Waits(waited), false);
+}
+
+void RecordCheckpoint(const std::string& where) {
+  // Room entries come between key lines, never inside a typed line.
+  Write(std::string(kCheckpointLine) + " " + where, true);
+  B().Mark(where);
 }
 
 void RecordEmptyPoll(double at) {
@@ -65,7 +90,7 @@ void RecordPollsEnded(double now) {
   // between the last of them and now (the game has moved on since, so the
   // replay's clock is not held back).
   if (st.options.record) {
-    Write(Wait(WaitSeconds((st.pollStretchLast + now) / 2 - st.pollStretchFrom)), false);
+    Write(Waits((st.pollStretchLast + now) / 2 - st.pollStretchFrom), false);
   }
   EndPollStretch();
 }

@@ -3,6 +3,7 @@
 // state (mode, cursor, colours, music settings, last point).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -57,9 +58,19 @@ struct LineInput {
   int longest = kLongestLine;
 };
 std::string ReadLine(const LineInput& input = {});
+// The recalled lines of these inputs are forgotten.
+void ForgetLines(std::initializer_list<std::string_view> inputs);
+// The input InputNumber and InputText read at `prompt`.
+std::string PromptInput(std::string_view prompt);
 // These recall the last line typed at the same prompt.
 double InputNumber(std::string_view prompt);
 std::string InputText(std::string_view prompt);
+// Clicks and taps on the picture: the cells (row, col, width) press `key`
+// at the next key wait; the mode's keys are a pad's until the screen mode
+// changes; a click anywhere goes on at the next key wait.
+void OfferKey(int row, int col, int width, std::string_view key, std::string_view label);
+void OfferModeKeys(std::string_view keys);
+void GoOnWithAnyKey();
 // Drops the keys already waiting (typed ahead); keys still to come are kept.
 void FlushKeys();
 

@@ -77,6 +77,9 @@ void Write(int row, int col, Cell ink, std::string_view chars) {
 void PutChars(std::string_view chars) {
   FrameState& st = S();
   const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    CellPrinted(st.row, st.col + int(i), static_cast<unsigned char>(chars[i]));
+  }
   if (Deferring()) {
     std::uint8_t* op = MoreOps(6 + chars.size());
     op[0] = kWrite, op[1] = std::uint8_t(st.row), op[2] = std::uint8_t(st.col);
@@ -123,6 +126,7 @@ void FillCells(std::span<Cell> cells, Cell value) {
 }
 
 void ResetScreen(ScreenMode mode) {
+  HitsCleared(true);
   Screen& sc = S().screen;
   const std::uint8_t border = sc.border;
   sc = Screen{};
@@ -149,6 +153,7 @@ void SetPixel(int x, int y, int colour) {
 void Scroll() {
   Screen& sc = S().screen;
   ++S().scrolls;
+  HitsCleared(false);
   if (sc.mode == Text80) {
     const Cell fill{' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)};
     if (Deferring()) {
@@ -188,6 +193,7 @@ void PutChar(unsigned char ch) {
     PutChars(std::string_view(&one, 1));
     return;
   } else {
+    CellPrinted(st.row, st.col, ch);
     const int x0 = 8 * (st.col - 1), y0 = 8 * (st.row - 1);
     const std::uint64_t fg = std::uint64_t(DrawColour(st.fg) & 0xFF) * 0x0101010101010101u;
     for (int y = 0; y < 8; ++y) {
@@ -238,6 +244,7 @@ void SetScreenMode(ScreenMode mode) {
 void ClearScreen() {
   FrameState& st = S();
   Screen& sc = st.screen;
+  HitsCleared(false);
   const Cell blank{' ', static_cast<std::uint8_t>(st.fg & 31),
                    static_cast<std::uint8_t>(st.bg & 7)};
   st.row = st.col = 1;

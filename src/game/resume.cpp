@@ -1,10 +1,13 @@
 #include "game/resume.h"
 
+#include <cctype>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "frame/frame.h"
 #include "frame/services.h"
+#include "frame/speech.h"
 
 namespace kel {
 namespace {
@@ -28,6 +31,13 @@ void Centred(int row, std::string_view cp437, int colour, bool hotKey) {
   }
 }
 
+// A click on the centred answer presses its hot key.
+void Offered(int row, std::string_view cp437) {
+  // The letter as typed without Shift.
+  const std::string key(1, static_cast<char>(std::tolower(static_cast<unsigned char>(cp437[0]))));
+  OfferKey(row, 41 - Length(cp437) / 2, Length(cp437), key, cp437);
+}
+
 // A white double frame on a blue field.
 void Frame(int kLeft = 7, int kRight = 74, int kTop = 8, int kBottom = 17) {
   SetColor(15, 1, 1);
@@ -47,10 +57,13 @@ void Frame(int kLeft = 7, int kRight = 74, int kTop = 8, int kBottom = 17) {
 }
 
 // Runs `scene` on its own frame: nothing of it reaches a trace or a
-// recording. False when the window was closed.
+// recording; what it says is read aloud with `readAloud`. False when the
+// window was closed.
 template <typename Scene>
-bool OnItsOwn(Backend& backend, Scene scene) {
-  BeginFrame(backend, FrameOptions{});
+bool OnItsOwn(Backend& backend, bool readAloud, Scene scene) {
+  FrameOptions options;
+  options.readAloud = readAloud;
+  BeginFrame(backend, options);
   bool open = true;
   try {
     scene();
@@ -112,6 +125,44 @@ void Note(std::string_view first, std::string_view second = {}) {
   }
   if (!first.empty()) Centred(kNoteRow, first, 14, false);
   if (!second.empty()) Centred(kNoteRow + 1, second, 14, false);
+  if (!first.empty()) Speak(Voice::Narrator, JoinedSentences(first, second));
+}
+
+// "N = Neues Spiel", and which game gives way when all nine are used.
+std::string NewGameLine(const GameList& list) {
+  std::string fresh(kNew);
+  if (list.full) {
+    fresh += " (statt Spiel " + std::to_string(list.givesWay);
+    for (const ListedGame& g : list.games) {
+      if (g.number == list.givesWay) fresh += g.finished ? ", das geschaffte" : ", das älteste"_t;
+    }
+    fresh += ")";
+  }
+  return fresh;
+}
+
+std::string WhereShown(const ListedGame& g) {
+  return g.busy       ? std::string(kElsewhere)
+         : g.finished ? std::string(kFinished)
+                      : WhereItStands(g.room);
+}
+
+// The list as it is said: its title, each game a sentence, then the keys
+// ("N: Neues Spiel" for "N = Neues Spiel").
+std::string Spoken(const GameList& list) {
+  auto keyLine = [](std::string_view line) {
+    std::string said(line);
+    if (const std::size_t at = said.find(" = "); at != std::string::npos) said.replace(at, 3, ": ");
+    return said + ". ";
+  };
+  std::string said = std::string(kListTitle) + ". ";
+  for (const ListedGame& g : list.games) {
+    said += "Spiel " + std::to_string(g.number) + ", ";
+    if (!g.name.empty()) said += Cp437(g.name) + ", ";
+    said +=
+        WhereShown(g) + ", " + WhenPlayed(g.lastPlayed, list.now) + ", " + HowLong(g.played) + ". ";
+  }
+  return said + keyLine(kDigit) + keyLine(NewGameLine(list)) + keyLine(kName) + keyLine(kEnd);
 }
 
 void ShowList(const GameList& list) {
@@ -126,27 +177,30 @@ void ShowList(const GameList& list) {
     SetColor(colour);
     Clip(row, kNameCol, g.name.empty() ? std::string(kNoName) : Cp437(g.name),
          kWhereCol - kNameCol - 1);
-    const std::string where = g.busy       ? std::string(kElsewhere)
-                              : g.finished ? std::string(kFinished)
-                                           : WhereItStands(g.room);
-    Clip(row, kWhereCol, where, kWhenCol - kWhereCol - 1);
+    Clip(row, kWhereCol, WhereShown(g), kWhenCol - kWhereCol - 1);
     Clip(row, kWhenCol, WhenPlayed(g.lastPlayed, list.now), kLongCol - kWhenCol - 1);
     Clip(row, kLongCol, HowLong(g.played), kRightCol - kLongCol + 1);
     ++row;
   }
-  if (list.busyAsked) Note(kBusy, kBusyToo);
   Centred(18, kDigit, 15, false);
-  std::string fresh(kNew);
-  if (list.full) {
-    fresh += " (statt Spiel " + std::to_string(list.givesWay);
-    for (const ListedGame& g : list.games) {
-      if (g.number == list.givesWay) fresh += g.finished ? ", das geschaffte" : ", das älteste"_t;
-    }
-    fresh += ")";
-  }
+  const std::string fresh = NewGameLine(list);
   Centred(19, fresh, 15, true);
   Centred(20, kName, 15, true);
   Centred(21, kEnd, 15, true);
+  Speak(Voice::Narrator, Spoken(list));
+  if (list.busyAsked) Note(kBusy, kBusyToo);
+}
+
+// A click on a game's row presses its digit, one on a line below its key.
+void OfferList(const GameList& list) {
+  int row = kFirstRow;
+  for (const ListedGame& g : list.games) {
+    const std::string digit(1, static_cast<char>('0' + g.number));
+    OfferKey(row++, kDigitCol, kRightCol - kDigitCol, digit, digit);
+  }
+  Offered(19, kNew);
+  Offered(20, kName);
+  Offered(21, kEnd);
 }
 
 const ListedGame* Listed(const GameList& list, const std::string& key) {
@@ -206,9 +260,10 @@ std::string HowLong(double seconds) {
 
 GameListAnswer AskWhichGame(Backend& backend, const GameList& list) {
   GameListAnswer answer;
-  const bool open = OnItsOwn(backend, [&] {
+  const bool open = OnItsOwn(backend, list.readAloud, [&] {
     ShowList(list);
     for (;;) {
+      OfferList(list);
       const std::string key = ListKey();
       if (key == "N") return void(answer.kind = GameListAnswer::NewGame);
       if (key == "E" || key == "\x1b") return void(answer.kind = GameListAnswer::Quit);
@@ -230,6 +285,7 @@ GameListAnswer AskWhichGame(Backend& backend, const GameList& list) {
         Locate(kNoteRow, 20);
         SetColor(15);
         PrintInline(kNamePrompt);
+        Speak(Voice::Narrator, kNamePrompt);
         const std::string name = ReadLine({"kept game's name", kLongestName});
         std::size_t from = name.find_first_not_of(' '), to = name.find_last_not_of(' ');
         answer = {
@@ -242,11 +298,17 @@ GameListAnswer AskWhichGame(Backend& backend, const GameList& list) {
   return open ? answer : GameListAnswer{};
 }
 
-bool SayRecordingUnfit(Backend& backend) {
-  return OnItsOwn(backend, [] {
+bool SayRecordingUnfit(Backend& backend, bool readAloud) {
+  return SayNewGame(backend, kUnfit, readAloud);
+}
+
+bool SayNewGame(Backend& backend, std::string_view why, bool readAloud) {
+  return OnItsOwn(backend, readAloud, [why] {
     Frame();
-    Centred(11, kUnfit, 14, false);
+    Centred(11, why.substr(0, 64), 14, false);
     Centred(14, kGoOn, 15, false);
+    Speak(Voice::Narrator, JoinedSentences(why.substr(0, 64), kGoOn));
+    GoOnWithAnyKey();
     const std::string key = WaitKey();
     if (key == std::string(1, '\0')) WaitKey();
   });

@@ -29,6 +29,7 @@ struct GameList {
   bool full = false;                  // all nine used: N says which gives way
   bool busyAsked = false;             // the game asked for is played elsewhere
   std::int64_t now = 0;               // seconds since the epoch
+  bool readAloud = false;             // the list and its words are said as they appear
 };
 
 struct GameListAnswer {
@@ -49,7 +50,11 @@ std::string WhenPlayed(std::int64_t at, std::int64_t now);
 std::string HowLong(double seconds);
 
 // A recording that does not play as recorded; a key goes on to a new game.
-// False when the player closed the window instead.
-bool SayRecordingUnfit(Backend& backend);
+// False when the player closed the window instead. Said too with
+// `readAloud`.
+bool SayRecordingUnfit(Backend& backend, bool readAloud = false);
+// The same with another word (code page 437): a kept game that cannot be
+// read ("Spielstand läßt sich nicht lesen: ...").
+bool SayNewGame(Backend& backend, std::string_view why, bool readAloud = false);
 
 }  // namespace kel

@@ -28,6 +28,18 @@ constexpr std::array kRooms{
     RoomEntry{Room::Finale, "Finale", Finale},
 };
 
+struct RoomPlaceName {
+  std::string_view room, place;
+};
+constexpr RoomPlaceName kPlaces[] = {
+    {"Intro", "ganz am Anfang"},        {"EditorsRoom", "in der Redaktion"},
+    {"MusicRoom", "im Musikraum"},      {"ClassmateScene", "im Musikraum"},
+    {"CorridorGuard", "im Flur"},       {"ComputerRoom", "im Computerraum"},
+    {"SimulatedPc", "am Computer"},     {"BatHunt", "bei der Fledermausjagd"},
+    {"TeachersDesk", "am Lehrerpult"},  {"BackExit", "am Hinterausgang"},
+    {"Schoolyard", "auf dem Schulhof"}, {"Finale", "im Finale"},
+};
+
 }  // namespace
 
 std::span<const RoomEntry> RoomTable() { return kRooms; }
@@ -39,13 +51,12 @@ std::string_view RoomName(Room room) {
   return room == Room::End ? "End" : "?";
 }
 
-int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
-            const GameStart& start) {
+GameEnd PlayGame(Backend& backend, const FrameOptions& options, const GameStart& start) {
   IntroEnd afterIntro;
   const bool skip = start.skipIntro && IntroEndState(&afterIntro);
   UseSpeechTables(game_speech::kTables);
   BeginFrame(backend, options);
-  int code = 0;
+  GameEnd end;
   try {
     if (skip) {
       SetScreenMode(afterIntro.mode);
@@ -53,16 +64,32 @@ int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
       SetMusicState(afterIntro.music);
     }
     RunRooms(skip ? afterIntro.next : Room::Intro, RoomTable());
+    // The rooms ran out: the finale handed over to the end.
+    end.finished = true;
     EndProgram();
-  } catch (const ProgramEnd& end) {
-    code = end.code;
-    if (message) *message = end.message;
+  } catch (const ProgramEnd& e) {
+    end.code = e.code;
+    end.message = e.message;
   }
   // The system gets its text screen back.
   RestoreSystemScreen();
-  backend.Finish(code);
+  backend.Finish(end.code);
   EndFrame();
-  return code;
+  return end;
+}
+
+int RunGame(Backend& backend, const FrameOptions& options, std::string* message,
+            const GameStart& start) {
+  GameEnd end = PlayGame(backend, options, start);
+  if (message) *message = std::move(end.message);
+  return end.code;
+}
+
+std::string_view RoomPlace(std::string_view name) {
+  for (const RoomPlaceName& p : kPlaces) {
+    if (p.room == name) return p.place;
+  }
+  return "im Spiel";
 }
 
 }  // namespace kel

@@ -21,10 +21,20 @@ struct GameStart {
   bool skipIntro = false;
 };
 
-// Plays the whole game from the intro on this backend; returns the exit
-// status (0 after EndProgram, 3 when a key script ran out) and, where the
-// run could not finish, why.
+// How a run ended.
+struct GameEnd {
+  int code = 0;           // 0 after EndProgram, 3 when a key script ran out
+  std::string message;    // where the run could not finish, why
+  bool finished = false;  // played to its end (the finale's last key), not left
+};
+
+// Plays the whole game from the intro on this backend.
+GameEnd PlayGame(Backend& backend, const FrameOptions& options, const GameStart& start = {});
+// The same, returning the exit status and, where the run could not finish, why.
 int RunGame(Backend& backend, const FrameOptions& options, std::string* message = nullptr,
             const GameStart& start = {});
+
+// Where a room is, for a sentence: "im Musikraum" (ASCII).
+std::string_view RoomPlace(std::string_view name);
 
 }  // namespace kel

@@ -55,7 +55,7 @@ void Title() {
   SetColor(3);
   PrintAt(kRightsNotice);
   Pause(10000);
-  WaitOneKey();
+  WaitAnyKey();
 }
 
 void TheHerd() {

@@ -12,11 +12,11 @@
 
 #include "game/resume.h"
 #include "game/run_game.h"
+#include "launch/continue_flow.h"
 #include "launch/kept_list.h"
 #include "options/options.h"
 #include "platform/replay/kept_games.h"
 #include "platform/replay/recording.h"
-#include "platform/replay/replay_backend.h"
 
 extern "C" {
 // The page's store (kelmoro_web.js): "game1" to "game9", each with its
@@ -24,7 +24,7 @@ extern "C" {
 // and "finished".
 char* kelweb_save_get(const char* slot);  // malloc'd, or null
 int kelweb_save_put(const char* slot, const char* text);
-void kelweb_save_move(const char* from, const char* to);
+int kelweb_save_move(const char* from, const char* to);  // 0: the store is full or shut
 void kelweb_save_remove(const char* slot);
 void kelweb_save_problem();
 int kelweb_new_asked();
@@ -108,22 +108,42 @@ bool TakeGame(int number) {
   return state == 1;
 }
 
-// The autosave, written through to the store at every flush (the frame
-// flushes once a key); the last write can be taken back.
-class PageSave : public std::streambuf {
+// Reads as a recording without a single key: no game to offer or to keep.
+bool EmptyGame(const std::string& text) {
+  Recording rec;
+  std::string why;
+  return ReadRecording(text, &rec, &why) && !rec.HasKeys();
+}
+
+// The page's store as a kept game's writer, written through at every flush
+// (the frame flushes once a key). A new game takes the place of the one
+// kept there only at its first key; a full store is said once and loses
+// nothing: the game kept before stays as it was.
+class PageWriter : public GameWriter, private std::streambuf {
  public:
-  explicit PageSave(int number) : stream_(this), number_(number) {}
-  std::ostream& Stream() { return stream_; }
-  void Begin(const std::string& text) {
+  explicit PageWriter(int number) : stream_(this), number_(number) {}
+
+  std::ostream& Begin(const std::string& text, bool goesOn) override {
+    begun_ = true;
+    waiting_ = !goesOn;
     text_ = text;
     Put();
-  }
-  void TakeBackLastWrite() {
-    text_.resize(lastWriteAt_);
-    Put();
+    return stream_;
   }
 
- protected:
+  void End(Ending how) override {
+    if (!begun_ || broken_ || waiting_) return;
+    if (how == Ending::Finished) {
+      if (!kelweb_save_put(Slot(number_, ".finished").c_str(), "1")) Broke();
+    } else if (how == Ending::Left) {
+      text_.resize(lastWriteAt_);
+      Put();
+    }
+  }
+
+  bool Broken() const override { return broken_; }
+
+ private:
   int overflow(int c) override {
     if (c != traits_type::eof()) pending_.push_back(static_cast<char>(c));
     return traits_type::not_eof(c);
@@ -141,37 +161,36 @@ class PageSave : public std::streambuf {
     return 0;
   }
 
- private:
   void Put() {
     if (broken_) return;
-    kelweb_save_put(Slot(number_, ".time").c_str(), std::to_string(std::time(nullptr)).c_str());
-    if (!kelweb_save_put(Slot(number_).c_str(), text_.c_str())) {
-      broken_ = true;  // the store is full or shut: said once, played on
-      kelweb_save_problem();
+    if (waiting_) {
+      if (EmptyGame(text_)) return;  // no key yet: the game kept there stays
+      waiting_ = false;
+      // The name and mark of the game before go with it.
+      kelweb_save_remove(Slot(number_, ".name").c_str());
+      kelweb_save_remove(Slot(number_, ".finished").c_str());
     }
+    kelweb_save_put(Slot(number_, ".time").c_str(), std::to_string(std::time(nullptr)).c_str());
+    if (!kelweb_save_put(Slot(number_).c_str(), text_.c_str())) Broke();
   }
+  void Broke() {
+    if (broken_) return;
+    broken_ = true;  // the store is full or shut: said once, played on
+    kelweb_save_problem();
+  }
+
   std::ostream stream_;
   std::string text_, pending_;
   std::size_t lastWriteAt_ = 0;
-  bool broken_ = false;
   int number_;
+  bool begun_ = false, broken_ = false;
+  bool waiting_ = false;  // a new game before its first key
 };
-
-// After a game: one played to its end is put away, one ended with "ENDE"
-// loses that key, so it goes on before it.
-void Kept(const ReplayBackend& run, int code, PageSave& save, int number) {
-  if (!run.Live() || run.Quit() || code != 0) return;
-  if (CurrentRoomName() == "Finale") {
-    kelweb_save_put(Slot(number, ".finished").c_str(), "1");
-  } else {
-    save.TakeBackLastWrite();
-  }
-}
 
 // The list of kept games until one is picked that no other tab plays:
 // its number (a new game's place when *goOn is false), or 0 for a game
 // that is not kept; -1 when the player ended there.
-int PickGame(Backend& page, bool* goOn) {
+int PickGame(Backend& page, bool readAloud, bool* goOn) {
   *goOn = false;
   std::vector<KeptGame> games = PageGames();
   bool ask = !kelweb_new_asked() && NewestToGoOn(games) != nullptr, busyAsked = false;
@@ -185,7 +204,7 @@ int PickGame(Backend& page, bool* goOn) {
                                                     [](const KeptGame& g) { return g.busy; })));
       const GameListAnswer answer =
           AskWhichGame(page, {listed, GivesWay(games), games.size() >= kKeptGames, busyAsked,
-                              static_cast<std::int64_t>(std::time(nullptr))});
+                              static_cast<std::int64_t>(std::time(nullptr)), readAloud});
       if (answer.kind == GameListAnswer::Quit) return -1;
       if (answer.kind == GameListAnswer::Name) {
         if (answer.name.empty()) {
@@ -212,12 +231,6 @@ int PickGame(Backend& page, bool* goOn) {
   }
 }
 
-// A new game at `number`: the name and mark of the one before go.
-void Begin(int number) {
-  kelweb_save_remove(Slot(number, ".name").c_str());
-  kelweb_save_remove(Slot(number, ".finished").c_str());
-}
-
 }  // namespace
 
 int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
@@ -225,7 +238,7 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   bool goOn = false;
   if (autosave) {
     TakeOverOldSaves();
-    number = PickGame(page, &goOn);
+    number = PickGame(page, options.readAloud, &goOn);
     if (number < 0) return 0;
   }
   Recording rec;
@@ -233,56 +246,39 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
   bool unfit = false;
   if (goOn) {
     std::string why;
-    unfit =
-        ReadRecording(Load(Slot(number)), KELMORO_VERSION, &rec, &why) != RecordingCheck::Fine ||
-        ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
+    unfit = !ReadRecording(Load(Slot(number)), &rec, &why) ||
+            ApplyRecordingHead(rec.text, &head).what == Parsed::Bad;
   }
-  if (!unfit && !rec.items.empty()) {
-    PageSave save(number);
-    FrameOptions frame = options;
-    frame.speed = head.speed;
-    frame.oldSpeed = head.oldSpeed;
-    frame.recordedStartOfDay = head.startOfDay;
-    GameStart start;
-    start.skipIntro = head.skipIntro;
-    ReplayOptions replay;
-    replay.startOfDay = head.startOfDay;
-    replay.endsInLine = rec.endsInLine;
-    replay.onLive = [&](const VirtualClock& clock) {
-      save.Begin(rec.text);
-      ContinueRecording(&save.Stream(), clock);
-    };
-    ReplayBackend run(page, rec.items, replay);
-    const int code = RunGame(run, frame, nullptr, start);
-    if (!run.Failed()) {
-      Kept(run, code, save, number);
-      return code;
-    }
+  if (goOn && !unfit) {
+    PageWriter save(number);
+    GamePlan plan;
+    plan.frame = options;
+    plan.frame.speed = head.speed;
+    plan.frame.oldSpeed = head.oldSpeed;
+    plan.frame.inputRules = head.inputRules;
+    plan.start.skipIntro = head.skipIntro;
+    plan.kept = rec;
+    plan.startOfDay = head.startOfDay;
+    plan.keep = true;
+    const GameOutcome outcome = PlayOn(page, plan, &save);
+    if (!outcome.unfit) return outcome.end.code;
     unfit = true;
   }
-  if (unfit) {
-    if (!SayRecordingUnfit(page)) return 0;
-    // The game that does not fit stays as it is; the new one goes elsewhere.
-    std::vector<KeptGame> games = PageGames();
-    for (KeptGame& g : games) g.busy = g.busy || g.number == number;
-    number = GivesWay(games);
-    if (number && !TakeGame(number)) number = 0;
-  }
-  FrameOptions frame = options;
-  PageSave save(number);
+  if (unfit && !SayRecordingUnfit(page, options.readAloud)) return 0;
+  // A game that plays nowhere as recorded is not offered again: the new
+  // one takes its place at its first key.
+  PageWriter save(number);
+  GamePlan plan;
+  plan.frame = options;
+  plan.keep = number != 0;
   if (number) {
-    Begin(number);
     Command asPlayed;
-    asPlayed.speed = frame.speed;
-    asPlayed.oldSpeed = frame.oldSpeed;
-    save.Begin(
-        RecordingHead(KELMORO_VERSION, page.StartOfDay(), asPlayed, &frame.recordedStartOfDay));
-    frame.record = &save.Stream();
+    asPlayed.speed = plan.frame.speed;
+    asPlayed.oldSpeed = plan.frame.oldSpeed;
+    plan.head =
+        RecordingHead(KELMORO_VERSION, page.StartOfDay(), asPlayed, &plan.frame.recordedStartOfDay);
   }
-  ReplayBackend run(page, {}, {});
-  const int code = RunGame(run, frame);
-  if (number) Kept(run, code, save, number);
-  return code;
+  return PlayOn(page, plan, number ? &save : nullptr).end.code;
 }
 
 }  // namespace kel

@@ -54,6 +54,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_keyup(const char* key) {
   if (current) current->KeyUp(key);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_click(int x, int y) {
+  if (current) current->Click(x, y);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_point(int x, int y) {
+  if (current) current->Point(x, y);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_blur() {
   if (current) current->Blurred();
 }

@@ -124,6 +124,17 @@ const OptionSpec kOptions[] = {
      .help = "pauses, drawing pace and tunes, {range} (2: twice as fast; tempo, not pitch)",
      .set = [](Command& c, const OptionValue& v) { c.speed = v.number; },
      .recorded = true},
+    {.name = "--input-rules",
+     .kind = K::Whole,
+     .meta = "N",
+     .lo = 1,
+     .hi = kInputRulesNow,
+     .group = kBoth,
+     .help = "how keys act in a recording made under older rules: 1 before typed lines took "
+             "Esc, F3 and the up arrow (every line 200 characters, no beep), 2 today's (the "
+             "default; a recording's head names its own)",
+     .set = [](Command& c, const OptionValue& v) { c.inputRules = static_cast<int>(v.number); },
+     .recorded = true},
     {.name = "--read-aloud",
      .group = kBoth,
      .help = "speak the boxes, menus and the PC's answers in German (the window remembers it)",
@@ -328,13 +339,10 @@ constexpr std::string_view kPlaying =
     "  Menus show hot-key letters in yellow: press the letter (either case).\n"
     "  In talks any key shows the next box; at a numbered choice press the digit.\n"
     "  In the school's PC type commands and press Enter.\n"
-    "  Pause pauses the game (so does leaving the window); any key goes on.\n"
-    "  Tab held hurries the game on: eight times as fast, without sound.\n"
-    "  Ctrl+F10 mutes, Ctrl+F11 and Ctrl+F12 turn the sound down and up.\n"
-    "  F8 turns reading aloud on and off (see --read-aloud).\n"
-    "  Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot in\n"
-    "  the pictures folder (~/Pictures/kelmoro or as xdg-user-dir names it).\n"
-    "  To quit choose \"ENDE\" in a menu, close the window or press Ctrl+C.\n";
+    "  A click on a menu word or a numbered option presses its key; elsewhere,\n"
+    "  where any key goes on, a click does too.\n"
+    "  To quit choose \"ENDE\" in a menu or close the window.\n"
+    "Keys the window keeps for itself:\n";
 
 }  // namespace
 
@@ -407,6 +415,7 @@ std::string RecordingHead(std::string_view version, double startOfDay, const Com
   const double speed = old ? c.oldSpeed : c.speed;
   if (speed != 1) head += " --speed " + NumberText(speed);
   if (c.skipIntro) head += " --skip-intro";
+  if (c.inputRules != kInputRulesNow) head += " --input-rules " + std::to_string(c.inputRules);
   head += "\n";
   if (speed != 1 && !old) head += std::string(kSpeedSense) + " 2 is twice as fast\n";
   return head;
@@ -431,7 +440,7 @@ ParseResult ApplyRecordingHead(std::string_view recording, Command* c) {
   return {};
 }
 
-std::string HelpText() {
+std::string HelpText(std::string_view controls) {
   constexpr std::size_t kColumn = 25, kWidth = 79;
   std::string text =
       "Usage: kelmoro [options]\n"
@@ -440,6 +449,7 @@ std::string HelpText() {
       "       kelmoro --games\n"
       "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n\n";
   text += kPlaying;
+  text += controls;
   for (const Group& g : kGroups) {
     text += "\n";
     if (!g.name.empty()) text += std::string(g.name) + ":\n";

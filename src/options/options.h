@@ -14,6 +14,8 @@ namespace kel {
 // --speed: 2 is twice as fast.
 inline constexpr double kSpeedMin = 0.01, kSpeedMax = 100;
 
+inline constexpr int kInputRulesNow = 2;
+
 // The command line, before any file is touched.
 struct Command {
   bool headless = false;
@@ -25,6 +27,9 @@ struct Command {
   // fast, tunes as they are); see ApplyRecordingHead.
   double oldSpeed = 1;
   bool skipIntro = false;
+  // How keys act (FrameOptions::inputRules): 2 today's, 1 those of the
+  // recordings made before typed lines took Esc, F3 and the up arrow.
+  int inputRules = kInputRulesNow;
   bool readAloud = false;
   // Window options; unset ones come from the settings file.
   std::optional<int> scale, volume;
@@ -114,7 +119,8 @@ std::string RecordingHead(std::string_view version, double startOfDay, const Com
 ParseResult ApplyRecordingHead(std::string_view recording, Command* c);
 
 // Usage, the game's keys and every option of the table, grouped.
-std::string HelpText();
+// `controls`: the keys the window keeps, a line each.
+std::string HelpText(std::string_view controls = {});
 
 bool ParseTimeOfDay(std::string_view s, double* secondsOfDay);
 // To the microsecond; a time that rounds up to midnight is 00:00:00.

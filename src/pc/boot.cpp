@@ -8,6 +8,8 @@
 namespace kel::pc {
 
 void ColdStart() {
+  // Nothing typed before the PC was switched off is recalled.
+  ForgetLines({"shell", PromptInput("")});
   SetColor(15);
   PrintText(kFirmware);
   Locate(3, 8);

@@ -22,7 +22,7 @@ void ShowSecret() {
         Speak(Voice::Pc, kReadOn);
         PrintInline(kReadOn);
       }
-      WaitOneKey();
+      WaitAnyKey();
       PrintText("");
     }
     PrintText(kSecret[n - 1]);
@@ -32,7 +32,7 @@ void ShowSecret() {
 void PrintNewspaper() {
   PrintText(kTooBig);
   PrintText(kPressKey);
-  WaitOneKey();
+  WaitAnyKey();
   PlayMusic(kPrinterTune);
   PrintText(kPrinted);
   game.hasMagazine = 1;

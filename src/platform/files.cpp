@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include "platform/realtime/messages.h"
 
 namespace kel {
 namespace {
-
-std::string Reason(int error) { return error ? std::strerror(error) : "write error"; }
 
 std::string SizeText(std::size_t bytes) {
   if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -22,17 +23,27 @@ std::string SizeText(std::size_t bytes) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text,
-                   std::string* error) {
+                   std::string* error, FileTrouble* trouble, bool fileOnly) {
   const bool standardInput = path == "-";
-  const int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  auto fail = [&](const std::string& why) {
+  // Without O_NONBLOCK opening a FIFO waits for a writer.
+  const int fd =
+      standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC | (fileOnly ? O_NONBLOCK : 0));
+  auto fail = [&](const std::string& why, FileTrouble t) {
     *error = why;
+    if (trouble) *trouble = std::move(t);
     if (fd > 0) close(fd);
     return false;
   };
-  if (fd < 0) return fail(std::strerror(errno));
+  auto failErrno = [&](int e) {
+    return fail(std::strerror(e), {FileTrouble::Step::Read, path, e});
+  };
+  if (fd < 0) return failErrno(errno);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return fail(std::strerror(EISDIR));
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return failErrno(EISDIR);
+  if (fileOnly && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    return fail("not a regular file", {FileTrouble::Step::NotAFile, path, 0});
+  }
+  if (fileOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   text->clear();
   char buf[65536];
   for (;;) {
@@ -40,10 +51,10 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
+      return failErrno(errno);
     }
     if (text->size() + static_cast<std::size_t>(n) > limit) {
-      return fail("larger than " + SizeText(limit));
+      return fail("larger than " + SizeText(limit), {FileTrouble::Step::Read, path, EFBIG});
     }
     text->append(buf, static_cast<std::size_t>(n));
   }
@@ -53,31 +64,74 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Open(const std::string& path, bool wholeLines) {
+void OutputFile::Start(const std::string& path, bool wholeLines) {
   Close();
   path_ = path;
   wholeLines_ = wholeLines;
-  written_ = lineEnd_ = 0;
+  written_ = lineEnd_ = lastWriteAt_ = 0;
   problem_.clear();
+  trouble_ = {};
   setp(buffer_, buffer_ + sizeof buffer_);
   stream_.clear();
+}
+
+bool OutputFile::Open(const std::string& path, bool wholeLines) {
+  Start(path, wholeLines);
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) {
-    problem_ = "cannot write " + path_ + ": " + Reason(errno);
+    trouble_ = {FileTrouble::Step::Write, path_, errno};
+    problem_ = English(trouble_);
     stream_.setstate(std::ios::badbit);
     return false;
   }
   return true;
 }
 
+bool OutputFile::OpenToAppend(const std::string& path, off_t keep, bool fileOnly, bool wholeLines) {
+  Start(path, wholeLines);
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+    std::filesystem::create_directories(parent, ec);
+    if (ec) return Refuse({FileTrouble::Step::MakeFolder, parent.string(), ec.value()});
+  }
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd_ < 0) return Refuse({FileTrouble::Step::Write, path_, errno});
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return Refuse({FileTrouble::Step::Write, path_, errno});
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (!S_ISREG(st.st_mode)) {
+    return fileOnly ? Refuse({FileTrouble::Step::NotAFile, path_, 0}) : true;
+  }
+  off_t size = st.st_size;
+  if (keep >= 0 && keep < size) {
+    if (ftruncate(fd_, keep) != 0) return Refuse({FileTrouble::Step::Write, path_, errno});
+    size = keep;
+  }
+  if (lseek(fd_, size, SEEK_SET) < 0) return Refuse({FileTrouble::Step::Write, path_, errno});
+  written_ = lineEnd_ = lastWriteAt_ = size;
+  return true;
+}
+
+bool OutputFile::Refuse(FileTrouble trouble) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  trouble_ = std::move(trouble);
+  problem_ = English(trouble_);
+  setp(nullptr, nullptr);
+  stream_.setstate(std::ios::badbit);
+  return false;
+}
+
 bool OutputFile::Fail(int error) {
   if (!problem_.empty()) return false;
-  problem_ = "cannot write " + path_ + ": " + Reason(error);
+  trouble_ = {FileTrouble::Step::Write, path_, error};
+  problem_ = English(trouble_);
   // Never a line cut in the middle: back to the last whole one.
   if (wholeLines_ && fd_ >= 0 && ftruncate(fd_, lineEnd_) == 0) written_ = lineEnd_;
   setp(nullptr, nullptr);
   stream_.setstate(std::ios::badbit);
-  if (onProblem_) onProblem_(problem_);
+  if (onProblem_) onProblem_(trouble_);
   return false;
 }
 
@@ -104,6 +158,7 @@ bool OutputFile::Flush() {
   if (!pbase() || pptr() == pbase()) return problem_.empty();
   const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_, buffer_ + sizeof buffer_);
+  lastWriteAt_ = written_;
   return Put(buffer_, n);
 }
 
@@ -154,6 +209,23 @@ bool OutputFile::ShiftTail(off_t from, off_t by) {
     end = begin;
   }
   written_ += by;
+  return true;
+}
+
+bool OutputFile::CutTo(off_t bytes) {
+  if (!Flush() || fd_ < 0) return false;
+  if (bytes >= written_) return true;
+  if (ftruncate(fd_, bytes) != 0 || lseek(fd_, bytes, SEEK_SET) < 0) return Fail(errno);
+  written_ = bytes;
+  lineEnd_ = std::min(lineEnd_, bytes);
+  lastWriteAt_ = std::min(lastWriteAt_, bytes);
+  return true;
+}
+
+bool OutputFile::Sync() {
+  if (!Flush() || fd_ < 0) return false;
+  // A pipe or a terminal has nothing to put on a disk.
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return Fail(errno);
   return true;
 }
 

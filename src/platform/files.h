@@ -13,19 +13,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/realtime/file_trouble.h"
+
 namespace kel {
 
 // The whole file ("-": standard input), at most `limit` bytes. False with
-// the reason ("Is a directory", "larger than 64 MiB") in *error.
+// the reason ("Is a directory", "larger than 64 MiB") in *error and, where
+// `trouble` is given, what it was for the player. `fileOnly` refuses a
+// FIFO or a device without waiting for it (a kept game is a file).
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text,
-                   std::string* error);
+                   std::string* error, FileTrouble* trouble = nullptr, bool fileOnly = false);
 
 // An output file whose first failure is reported at once, through
-// `onProblem`, as "cannot write PATH: REASON"; what follows is dropped.
-// With `wholeLines` the file is then cut back to its last whole line.
+// `onProblem`, with its error number (English() says it for the terminal,
+// Why() for the player); what follows is dropped. With `wholeLines` the
+// file is then cut back to its last whole line.
 class OutputFile : public std::streambuf {
  public:
-  using ProblemHandler = std::function<void(const std::string&)>;
+  using ProblemHandler = std::function<void(const FileTrouble&)>;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -34,6 +39,12 @@ class OutputFile : public std::streambuf {
 
   // Creates or empties the file; false with Problem() set.
   bool Open(const std::string& path, bool wholeLines = false);
+  // Goes on with a file: its first `keep` bytes are kept (< 0: all of it)
+  // and written after; its folder is made where it is missing. With
+  // `fileOnly` a FIFO or a device is refused without waiting for it; else
+  // it is written as it is.
+  bool OpenToAppend(const std::string& path, off_t keep, bool fileOnly = true,
+                    bool wholeLines = true);
   void OnProblem(ProblemHandler handler) { onProblem_ = std::move(handler); }
 
   std::ostream& Stream() { return stream_; }
@@ -43,11 +54,20 @@ class OutputFile : public std::streambuf {
   // Moves the bytes from `from` to the end on by `by` bytes, the file
   // growing by as much (room for a longer header).
   bool ShiftTail(off_t from, off_t by);
+  // Back to the first `bytes` (the file is cut there).
+  bool CutTo(off_t bytes);
+  // Where the last flush began writing: the frame flushes a key and what
+  // waited before it at once, so this cuts off the last key.
+  off_t LastWriteAt() const { return lastWriteAt_; }
+  // Onto the disk (as a window closes); false when that failed.
+  bool Sync();
   // Flushes and closes; false when that or anything before failed.
   bool Close();
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Problem() const { return problem_; }
+  const FileTrouble& Trouble() const { return trouble_; }
+  bool Broken() const { return !problem_.empty(); }
   const std::string& Path() const { return path_; }
   // Bytes written so far (the file's size while it is open).
   off_t Size() const { return written_ + static_cast<off_t>(pptr() - pbase()); }
@@ -58,15 +78,19 @@ class OutputFile : public std::streambuf {
   std::streamsize xsputn(const char* s, std::streamsize n) override;
 
  private:
+  void Start(const std::string& path, bool wholeLines);  // closes, then a fresh state
   bool Flush();
   bool Put(const char* data, std::size_t size);
   bool Fail(int error);
+  bool Refuse(FileTrouble trouble);
 
   int fd_ = -1;
   std::string path_;
   bool wholeLines_ = false;
   off_t written_ = 0;
   off_t lineEnd_ = 0;  // after the last newline written
+  off_t lastWriteAt_ = 0;
+  FileTrouble trouble_;
   char buffer_[8192];
   std::string problem_;
   ProblemHandler onProblem_;

@@ -30,6 +30,8 @@ class FrameWriter : public Backend {
   void Hush() override { inner_.Hush(); }
   void Finish(int exitCode) override { inner_.Finish(exitCode); }
   void Warn(const std::string& problem) override { inner_.Warn(problem); }
+  void Note(const std::string& text) override { inner_.Note(text); }
+  void Tell(const std::string& text, double seconds) override { inner_.Tell(text, seconds); }
 
   // The first picture that cannot be written, as it happens.
   void OnProblem(std::function<void(const std::string&)> handler) {

@@ -39,7 +39,7 @@ Room BackExit() {
   PrintAt(2, 1, "", kLineWidth);
   PrintAt(1, 1, kNeedCode1, kLineWidth);
   PrintAt(2, 1, kNeedCode2, kLineWidth);
-  WaitOneKey();
+  WaitAnyKey();
   PrintAt(1, 1, kAskCode, kLineWidth);
   PrintAt(2, 1, "", kLineWidth);
   Locate(2, 1);
@@ -50,12 +50,12 @@ Room BackExit() {
   BlankTopRows();
   if (!right) {
     PrintAt(1, 1, kWrongCode);
-    WaitOneKey();
+    WaitAnyKey();
     return Room::ComputerRoom;
   }
   PrintAt(1, 1, kRightCode1);
   PrintAt(2, 1, kRightCode2, kRightCodeWidth);
-  WaitOneKey();
+  WaitAnyKey();
   return Room::Schoolyard;
 }
 

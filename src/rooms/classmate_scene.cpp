@@ -24,7 +24,7 @@ void Read(std::span<const ReadingLine> lines) {
       PlayMusic(tune);
       played = true;
     }
-    if (!played) WaitOneKey();
+    if (!played) WaitAnyKey();
   }
 }
 
@@ -82,7 +82,7 @@ void BandPiece() {
     PrintAt(3, 2, kRecorded, kRecordedWidth);
     game.pieceRecorded = 1;
   }
-  WaitOneKey();
+  WaitAnyKey();
 }
 
 }  // namespace

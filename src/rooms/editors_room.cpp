@@ -24,7 +24,7 @@ void FirstVisit() {
   game.editorsRoomVisited = 1;
   SetColor(15);
   PlayEffect(12);
-  WaitOneKey();
+  WaitAnyKey();
   PlayMusic(kWelcomeTune);
   ClearScreen();
   PlayMusic(kSongOpening);

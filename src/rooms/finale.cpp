@@ -12,8 +12,8 @@ Room Finale() {
   for (const FinaleLine& line : kFinale) PrintAt(line.row, FinaleColumn(line.text), line.text);
   // A key pressed during the long schoolyard must not end the game at once.
   FlushKeys();
-  WaitOneKey();
-  EndProgram();
+  WaitAnyKey();
+  return Room::End;  // played to its end
 }
 
 }  // namespace kel

@@ -21,7 +21,9 @@ if ! "$kelmoro" --headless --keys "$keys" --wav "$work/plain.wav" > /dev/null 2>
   echo "FAIL: the run without reading aloud failed"
   exit 1
 fi
-strace -f -e trace=connect,execve -o "$work/strace" \
+# LeakSanitizer cannot run under a tracer: a sanitizer build leaves it out here.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  strace -f -e trace=connect,execve -o "$work/strace" \
   "$kelmoro" --headless --read-aloud --keys "$keys" --wav "$work/aloud.wav" \
   > /dev/null 2> "$work/err"
 status=$?

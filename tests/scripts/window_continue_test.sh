@@ -3,8 +3,10 @@
 # in the music room, started again it lists the kept games, its digit shows
 # the picture it was left at, and it plays on; a second window on the same
 # game writes nothing into it, shows the list and names the game there. A
-# game played to its end is not offered again; a recording of another
-# version gets the message and a new game, and stays as it was.
+# game played to its end is not offered again; a recording without
+# checkpoints that no longer plays as recorded gets the message and a new
+# game; one with checkpoints goes on in the last room that matched and says
+# so.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
 # ctest run serial: it waits on the window with timeouts while it plays
@@ -100,22 +102,24 @@ wait_exit 10 || fail "the finale's key did not end the game"
 "$kelmoro" --continue 2 > "$work/4.out" 2>&1
 [ $? = 2 ] && grep -q "played to its end" "$work/4.out" || fail "a finished game goes on: $(cat "$work/4.out")"
 
-# ---- another version: the message, a new game, the file as it was ----
+# ---- a game without checkpoints that no longer plays as recorded (another
+# version's, ending in its first menu): the message, a new game, the file as
+# it was ----
 {
   echo "# kelmoro 0.0.1: a recorded game. Replay: kelmoro --headless --keys FILE"
   echo "# kelmoro-options: --clock 12:00:00.000000"
-  echo "{space*60}1"
+  echo "{space*60}1{space*10}e{space}"
 } > "$work/old.keys"
 cp "$work/old.keys" "$work/old.copy"
 start_asking -- --mute --no-pause-on-focus-loss --speed 100 --continue "$work/old.keys" \
   --trace "$work/5.trace"
 wait_log waiting 20 || { echo "FAIL: no message"; cat "$work/out"; exit 1; }
-[ -e "$work/5.trace" ] && fail "the other version's game was played"
-grep -q "recorded by kelmoro 0.0.1" "$work/out" || fail "no word of the version: $(cat "$work/out")"
+grep -q "does not play as recorded" "$work/out" || fail "no word of it: $(cat "$work/out")"
+grep -q $'\troom\t' "$work/5.trace" && fail "the unfit game's replay stayed in the trace"
 send '{space}'
 wait_for "$work/5.trace" $'\troom\tIntro'
 term
-cmp -s "$work/old.keys" "$work/old.copy" || fail "the other version's file was changed"
+cmp -s "$work/old.keys" "$work/old.copy" || fail "the unfit game's file was changed"
 
 # ---- "ENDE" by mistake costs nothing ----
 start_game -- --mute --no-pause-on-focus-loss --skip-intro --speed 100 --trace "$work/7.trace"
@@ -145,5 +149,26 @@ awk -v t="$took" 'BEGIN {exit !(t >= 2)}' ||
   fail "the watched recording did not wait its 2 s (its key after $took s)"
 term
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, a second window kept out, finished and bad games not offered, a recording watched"
+# ---- a kept game this version plays otherwise (a key changed after the
+# editor's room was entered): on in that room, and the window says so ----
+"$kelmoro" --headless --keys "$fixtures/playthrough_detours.keys" --record "$work/all.keys" \
+  > /dev/null 2>&1
+python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+at = text.index("# kelmoro-at: EditorsRoom", text.index("editorsRoomVisited 1"))
+line = text.index("\n", at) + 1
+assert text[line:line + 2] == "r\n"
+open(sys.argv[2], "w").write(text[:line] + "l\n" + text[line + 2:line + 4000])
+' "$work/all.keys" "$work/changed.keys" || fail "no recording to change"
+start_asking -- --mute --no-pause-on-focus-loss --no-autosave --continue "$work/changed.keys" \
+  --trace "$work/8.trace"
+wait_for "$work/8.trace" $'\tchanged\tEditorsRoom'
+grep -q "no longer plays as recorded" "$work/out" || fail "no word of the change: $(cat "$work/out")"
+said="Kelmoro hat sich seit deinem letzten Spiel veraendert. Es geht in der Redaktion weiter."
+title_says() { window_name "$window" | grep -qF "$said"; }
+wait_until 5 title_says || fail "the title does not say it (got '$(window_name "$window")')"
+term
+
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, a second window kept out, finished and bad games not offered, a recording watched, a changed game gone on where it last matched"
 exit "$failures"

@@ -13,12 +13,12 @@ wait_log waiting 40 || exit 1  # the title
 xdotool windowfocus --sync "$window"
 # Each key once the one before has arrived. Tab is the window's own (held,
 # it hurries the game on): no key for the game.
-check "every key arrives" press Up F1 F12 Return BackSpace Escape
+check "every key arrives" press Up F2 F12 Return BackSpace Escape
 xdotool key Tab
 check "Tab is let go" wait_log "hurry off" 5
 check "every key arrives" press Next Delete F11 KP_Enter
 check "ä and ß too" send 'aä ß'
-expected='{up} {f1} {f12} {enter} {backspace} {esc} {pgdn} {del} {f11} {enter} a ä {space} ß'
+expected='{up} {f2} {f12} {enter} {backspace} {esc} {pgdn} {del} {f11} {enter} a ä {space} ß'
 typed=$(sed -n 's/^[0-9.]* typed //p' "$log" | sed 's/^ $/{space}/' | tr '\n' ' ')
 check "the keys arrive as '$expected' (got '$typed')" test "$typed" = "$expected "
 check "the title takes the first key" wait_log "key {up}" 5

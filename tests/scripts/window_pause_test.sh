@@ -24,7 +24,7 @@ xdotool key x
 check "a key goes on" wait_log "resume key" 3
 check "where it stood: the same game time, the same sound still queued" \
   test "$(sed -n 's/^[0-9.]* resume key //p' "$log")" = "$paused"
-check "the title is the game's own again" test "$(window_name "$window")" = "Kelmoro in FLONKAR World"
+check "the title is the game's own again" test "$(window_name "$window")" = "Kelmoro in FLONKAR World - F1: Hilfe"
 check "the key that ends the pause is no key for the game" test -z "$(grep typed "$log")"
 check "the tune ends" wait_log "tune length=2.000000" 3
 # Its line: wall seconds, then the pause-free clock; the pause's lines

@@ -26,7 +26,7 @@ check "the window shows the screenshot's picture at 4:3" \
   test "$(compare -metric AE "$work/shot.png" "$work/crop.png" null: 2>&1)" = 0
 # The log's times count from the start line's wall clock time.
 saved=$(awk '/ start / {start = $3} / screenshot / {printf "%.6f", start + $1; exit}' "$log")
-own_name() { test "$(window_name "$window")" = "Kelmoro in FLONKAR World"; }
+own_name() { test "$(window_name "$window")" = "Kelmoro in FLONKAR World - F1: Hilfe"; }
 check "then the title is the game's own again" wait_until 5 own_name
 after=$(awk -v a="$saved" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
 check "two seconds after the screenshot (${after} s)" \

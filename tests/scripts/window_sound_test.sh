@@ -19,7 +19,7 @@ check "the title says there is no sound (got '$(window_name "$window")')" wait_u
 check "the first tune is heard on the clock" wait_log ' tune ' 10
 check "the first tune takes its two seconds" \
   awk "$log_fields"'$2 == "tune" {c = field("clock"); exit !(c > 1.99 && c < 2.3)}' "$log"
-note_gone() { [ "$(window_name "$window")" = "Kelmoro in FLONKAR World" ]; }
+note_gone() { [ "$(window_name "$window")" = "Kelmoro in FLONKAR World - F1: Hilfe" ]; }
 check "the note goes after a few seconds" wait_until 8 note_gone
 stop_game
 check "standard error says it once, with the reason" \

@@ -16,6 +16,6 @@ check "stderr says it once" \
   test "$(grep -c 'kelmoro: cannot write /dev/full: No space left on device' "$work/out")" = 1
 check "the title says it (got '$(window_name "$window")')" \
   test "$(window_name "$window")" = \
-  "Kelmoro in FLONKAR World - Nicht geschrieben: /dev/full: No space left on device"
+  "Kelmoro in FLONKAR World - Nicht geschrieben: /dev/full (kein Platz mehr frei)"
 stop_game
 finish

@@ -38,7 +38,7 @@ export function notHere(what, why) {
 // named keys, letters and umlauts given to the intro's talks (which take
 // any key).
 export const special = ['f5', 'backspace', 'esc', 'enter', 'up', 'down', 'left', 'right',
-  'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f1', 'f12', 'a', 'ä', 'Ö', 'ß'];
+  'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'f2', 'f12', 'a', 'ä', 'Ö', 'ß'];
 export const tour = [
   '{space}',                                                                    // the title
   special.map((k) => (k.length > 1 ? `{${k}}` : k)).join('') + '{space*39}1',  // the intro

@@ -66,13 +66,26 @@ TEST(WebKeys, ControlsAreThePagesOwn) {
     int mods;
     Control want;
   } cases[] = {
-      {"Tab", 0, Control::Hurry},      {"Tab", kShift, Control::Hurry},
-      {"Tab", kCtrl, Control::None},   {"Pause", 0, Control::Pause},
-      {"F10", kCtrl, Control::Mute},   {"F11", kCtrl, Control::Quieter},
-      {"F12", kCtrl, Control::Louder}, {"F12", kCtrl | kShift, Control::None},
-      {"F10", 0, Control::None},       {"m", kCtrl, Control::None},
-      {"F8", 0, Control::ReadAloud},   {"F8", kShift, Control::ReadAloud},
-      {"F8", kCtrl, Control::None},    {"F8", kAlt, Control::None},
+      {"Tab", 0, Control::Hurry},
+      {"Tab", kShift, Control::Hurry},
+      {"Tab", kCtrl, Control::None},
+      {"Pause", 0, Control::Pause},
+      {"F10", kCtrl, Control::Mute},
+      {"F11", kCtrl, Control::Quieter},
+      {"F12", kCtrl, Control::Louder},
+      {"F12", kCtrl | kShift, Control::None},
+      {"F10", 0, Control::None},
+      {"m", kCtrl, Control::None},
+      {"F8", 0, Control::ReadAloud},
+      {"F8", kShift, Control::ReadAloud},
+      {"F8", kCtrl, Control::None},
+      {"F8", kAlt, Control::None},
+      {"F1", 0, Control::Menu},
+      {"F1", kCtrl, Control::None},
+      // The browser's own: copy, its fullscreen and its screenshots.
+      {"c", kCtrl, Control::None},
+      {"Enter", kAlt, Control::None},
+      {"F5", kCtrl, Control::None},
   };
   for (const Case& c : cases) EXPECT_EQ(ControlFromDom(c.key, c.mods), c.want) << c.key << c.mods;
 }

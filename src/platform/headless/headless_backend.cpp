@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/realtime/messages.h"
 #include "platform/speech/speech_synth.h"
 
 namespace kel {
@@ -66,7 +67,8 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions
     if (!wav_.Open(options_.wavPath)) {
       problem_ = wav_.Problem();
     } else {
-      wav_.OnProblem([this](const std::string& problem) {
+      wav_.OnProblem([this](const FileTrouble& trouble) {
+        const std::string problem = English(trouble);
         problem_ = problem;
         if (options_.onProblem) options_.onProblem(problem);
       });

@@ -40,6 +40,7 @@ class HeadlessBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void Accepts(const HitMap& map) override { script_.Accepts(map); }
   // Reading aloud goes into the WAV, over the speaker, from the clock's now.
   void Speak(Voice voice, std::string_view utf8) override;
   void SpeakNext(Voice voice, std::string_view utf8) override;

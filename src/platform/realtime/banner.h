@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/screen.h"
@@ -14,8 +15,21 @@ namespace kel {
 struct Banner {
   std::vector<std::string> lines;  // UTF-8
   bool middle = true;              // in the middle, else near the foot
+  int selected = -1;               // a line shown picked (a menu's)
+  // An outline around text cells (1-based) in place of a box: what a
+  // click would press.
+  int row = 0, col = 0, width = 0;
+  bool IsOutline() const { return width > 0; }
   bool operator==(const Banner&) const = default;
 };
+
+// Where the box of a middle banner with `lines` lies in an image w x h,
+// and the line at image pixel y (-1 for none), for clicks on a menu.
+int BannerLineAt(const Banner& b, int w, int h, int y);
+
+// A banner's text (UTF-8) in code page 437: signs the code page lacks
+// drawn with its glyphs (⏩ as ►►).
+std::string BannerText(std::string_view utf8);
 
 // A pixel of the platform's image from a colour (XRGB, RGBA, ...).
 using PixelOf = std::uint32_t (*)(const Rgb&);

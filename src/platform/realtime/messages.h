@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/realtime/file_trouble.h"
+
 namespace kel {
 
 enum class Say {
@@ -22,21 +24,41 @@ enum class Say {
   SoundLost,         // the sound device went away
   NotWritten,        // {} why: a file of the run (the trace, the pictures, the recording)
   AutosaveFailed,    // {} why
+  KeptUnreadable,    // {} why: a kept game that cannot be read
+  GameChanged,       // {} where the game goes on ("im Musikraum")
   ReadAloudOn,       // F8
   ReadAloudOff,
   ReadAloudMissing,  // a build or system without the German voice
+  HurryHint,         // a scene has run a while with no key wanted
+  HurryHintTouch,    // the same where the hurry is a button
+  HelpInTitle,       // the window's title and the page's header: how to get help
+  MenuTitle,         // the F1 menu
+  MenuGoOn,
+  MenuSound,    // {} the sound now: an or aus
+  MenuQuieter,  // {} the level
+  MenuLouder,   // {} the level
+  MenuReadAloud,
+  MenuFullscreen,
+  MenuKeptGames,
+  MenuNewGame,
+  MenuKeys,
+  MenuQuit,
+  MenuOn,      // the word for on
+  MenuOff,     // the word for off
+  NewGameAsk,  // before a new game
+  NewGameYes,
+  NewGameNo,
+  KeysTitle,    // the key help
+  KeysLetters,  // the game's own keys
+  KeysDigits,
+  KeysAnyKey,
+  KeysClick,
+  KeysBack,
 };
 
 // The text for a situation, `detail` in place of its {}; UTF-8.
 std::string Message(Say what, std::string_view detail = {});
 
-// Why a file could not be written: which step failed, on which path, and
-// the error number (0: a write error without one).
-struct FileTrouble {
-  enum class Step { NoHome, MakeFolder, Write } step = Step::Write;
-  std::string path;
-  int error = 0;
-};
 // "cannot create PATH: Not a directory", for the terminal.
 std::string English(const FileTrouble& trouble);
 // "der Ordner PATH läßt sich nicht anlegen: ...", for the player.

@@ -10,6 +10,8 @@ namespace kel {
 RealtimeBackend::RealtimeBackend(const Pacer::Clock& clock)
     : pacer_(clock), clock_(clock), start_(clock()) {}
 
+std::string RealtimeBackend::HurryHint() const { return Message(Say::HurryHint); }
+
 // ---- the picture ----
 
 void RealtimeBackend::Present(const Screen& screen, PresentReason) {
@@ -96,6 +98,7 @@ void RealtimeBackend::Service() {
   if (stopped_) return;
   Chores();
   ExpireNotice();
+  HintHurry();
 
   pictures_.Arrive(Real());
   if (speechHeld_ && speechDue_ <= Real()) {
@@ -121,6 +124,7 @@ double RealtimeBackend::NextService() const {
     wait = std::min(wait, kBlinkSeconds - std::fmod(t, kBlinkSeconds) + 0.0005);
   }
   if (!notice_.empty()) wait = std::min(wait, noticeUntil_ - t);
+  if (!hinted_ && !inKeyWait_) wait = std::min(wait, sceneFrom_ + kHurryHintAfter - t);
   return std::max(0.0, std::min(wait, NextChore()));
 }
 
@@ -136,6 +140,7 @@ void RealtimeBackend::ShowLast() {
 bool RealtimeBackend::Pause(const std::string& hint) {
   if (pacer_.Paused() || stopped_) return false;
   pacer_.Pause();
+  pausedAt_ = Clock();
   pauseHint_ = hint;
   Redraw();
   return true;
@@ -144,6 +149,7 @@ bool RealtimeBackend::Pause(const std::string& hint) {
 bool RealtimeBackend::Resume() {
   if (!pacer_.Paused()) return false;
   pacer_.Resume();
+  sceneFrom_ += Clock() - pausedAt_;  // a pause is no part of the scene
   Redraw();
   return true;
 }
@@ -172,7 +178,9 @@ void RealtimeBackend::SetRate(double rate) {
 void RealtimeBackend::Hurry(bool on) {
   if (on == hurrying_ || (on && stopped_)) return;
   hurrying_ = on;
+  hinted_ = true;  // the player knows
   pacer_.SetRate(on ? rate_ * kHurry : rate_);
+  OnHurry(on);
   if (on) Silence();
   // What is said now goes with the tunes, and is said again afterwards.
   if (saying_ && !speechHeld_) SayNow();
@@ -215,13 +223,203 @@ bool RealtimeBackend::SoundControl(Control c) {
     case Control::Louder:
       AdjustSound(SoundKey::Louder);
       return true;
-    case Control::None:
-    case Control::Hurry:
-    case Control::Pause:
-    case Control::ReadAloud:
+    default:
       break;
   }
   return false;
+}
+
+bool RealtimeBackend::ControlKeyDown(Control c, bool repeat, bool endsPause, const Key* key) {
+  switch (c) {
+    case Control::Fullscreen:
+      if (!repeat) ToggleFullscreen();
+      return true;
+    case Control::Screenshot:
+      if (!repeat) Screenshot();
+      return true;
+    case Control::Quit:
+      QuitByKey();
+      return true;
+    default:
+      break;
+  }
+  if (SoundControl(c)) return true;
+  if (menu_.IsOpen()) {
+    if (c == Control::Menu) {
+      if (!repeat) CloseMenu();
+    } else if (key) {
+      Do(menu_.Press(*key, Facts()));
+    }
+    return true;
+  }
+  if (Paused()) {
+    // Any key goes on, and is no key for the game.
+    if (!endsPause && c == Control::None) return false;
+    if (!repeat && Resume()) OnPaused(false, "key");
+    return true;
+  }
+  switch (c) {
+    case Control::Pause:
+      if (!repeat && Pause(Message(Say::PausedKey))) OnPaused(true, "key");
+      return true;
+    case Control::ReadAloud:
+      if (!repeat) ToggleReadAloud();
+      return true;
+    case Control::Hurry:
+      Hurry(true);
+      return true;
+    case Control::Menu:
+      if (!repeat) OpenMenu();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- clicks and the F1 menu ----
+
+void RealtimeBackend::Accepts(const HitMap& map) {
+  hits_ = map;
+  Rehover();
+  PendingClick();
+}
+
+// A click while the game was busy (drawing, a pause before its key wait)
+// that pressed nothing: it counts for the picture the game shows next, as
+// a key typed ahead would.
+void RealtimeBackend::PendingClick() {
+  if (!pending_) return;
+  const auto [row, col] = *pending_;
+  pending_.reset();
+  const std::optional<Key> k = ClickedKey(hits_, row, col);
+  OnClicked(row, col, k ? &*k : nullptr);
+  if (k) Typed(*k);
+}
+
+void RealtimeBackend::Rehover() {
+  std::optional<HitArea> over;
+  if (pointerX_ >= 0 && !Paused()) {
+    if (const HitArea* a = AreaAt(hits_, pointerY_ / 8 + 1, pointerX_ / 8 + 1)) over = *a;
+  }
+  if (over != hovered_) {
+    hovered_ = over;
+    Redraw();
+  }
+  const bool hand = hovered_.has_value() || (menu_.IsOpen() && pointerX_ >= 0);
+  if (hand != hand_) {
+    hand_ = hand;
+    SetHandPointer(hand);
+  }
+}
+
+void RealtimeBackend::PointAt(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  if (menu_.IsOpen() && x >= 0) {
+    const Screen& s = pictures_.Shown();
+    menu_.PointAtLine(BannerLineAt(menu_.Shown(Facts()), s.ImageWidth(), s.ImageHeight(), y),
+                      Facts());
+    Redraw();
+  }
+  Rehover();
+}
+
+void RealtimeBackend::ClickAt(int x, int y) {
+  if (stopped_) return;
+  if (menu_.IsOpen()) {
+    const Screen& s = pictures_.Shown();
+    Do(menu_.ClickLine(BannerLineAt(menu_.Shown(Facts()), s.ImageWidth(), s.ImageHeight(), y),
+                       Facts()));
+    return;
+  }
+  if (Paused()) {
+    if (Resume()) OnPaused(false, "click");
+    return;
+  }
+  if (x < 0 || y < 0) return;
+  const int row = y / 8 + 1, col = x / 8 + 1;
+  const std::optional<Key> k = ClickedKey(hits_, row, col);
+  if (!k && !inKeyWait_) {
+    pending_ = {row, col};
+    return;
+  }
+  OnClicked(row, col, k ? &*k : nullptr);
+  if (k) Typed(*k);
+}
+
+MenuFacts RealtimeBackend::Facts() const {
+  return {level_.mute, level_.volume, HasFullscreen(), HasKeptGames(), CanStartNewGame()};
+}
+
+void RealtimeBackend::OpenMenu() {
+  if (menu_.IsOpen() || !Pause()) return;
+  menu_.Open();
+  OnPaused(true, "menu");
+  Rehover();
+}
+
+void RealtimeBackend::CloseMenu() {
+  if (!menu_.IsOpen()) return;
+  menu_.Close();
+  if (Resume()) OnPaused(false, "menu");
+  Rehover();
+}
+
+void RealtimeBackend::Do(MenuAction action) {
+  switch (action) {
+    case MenuAction::None:
+      break;
+    case MenuAction::Close:
+      CloseMenu();
+      break;
+    case MenuAction::ToggleSound:
+      AdjustSound(SoundKey::Mute);
+      break;
+    case MenuAction::Quieter:
+      AdjustSound(SoundKey::Quieter);
+      break;
+    case MenuAction::Louder:
+      AdjustSound(SoundKey::Louder);
+      break;
+    case MenuAction::ToggleReadAloud:
+      ToggleReadAloud();
+      break;
+    case MenuAction::Fullscreen:
+      ToggleFullscreen();
+      break;
+    case MenuAction::KeptGames:
+      CloseMenu();
+      ShowKeptGames();
+      break;
+    case MenuAction::NewGame:
+      CloseMenu();
+      StartNewGame();
+      break;
+    case MenuAction::Quit:
+      CloseMenu();
+      QuitByKey();
+      break;
+  }
+  Redraw();
+}
+
+void RealtimeBackend::HintHurry() {
+  if (hinted_ || inKeyWait_ || hurrying_ || Paused()) return;
+  if (Clock() - sceneFrom_ < kHurryHintAfter) return;
+  hinted_ = true;
+  Notice(HurryHint(), kHurryHintSeconds);
+}
+
+// A key is wanted: the scene ends.
+void RealtimeBackend::SceneOver() {
+  sceneFrom_ = Clock();
+  hinted_ = false;
+}
+
+void RealtimeBackend::ControlKeyUp(std::string_view key) {
+  for (const ControlKey& c : ControlKeys()) {
+    if (c.control == Control::Hurry && c.key == key) Hurry(false);
+  }
 }
 
 void RealtimeBackend::Notice(const std::string& text, double seconds) {
@@ -238,12 +436,21 @@ void RealtimeBackend::ExpireNotice() {
 
 std::vector<Banner> RealtimeBackend::Banners() const {
   std::vector<Banner> out;
-  if (Paused()) {
+  if (hovered_ && !Paused()) {
+    Banner outline;
+    outline.row = hovered_->row;
+    outline.col = hovered_->col;
+    outline.width = hovered_->width;
+    out.push_back(outline);
+  }
+  if (Paused() && !menu_.IsOpen()) {
     Banner pause{{Message(Say::Paused)}, true};
     if (!pauseHint_.empty()) pause.lines.push_back(pauseHint_);
     out.push_back(std::move(pause));
   }
   if (!notice_.empty()) out.push_back({{notice_}, false});
+  // The menu over all else.
+  if (menu_.IsOpen()) out.push_back(menu_.Shown(Facts()));
   return out;
 }
 
@@ -260,13 +467,19 @@ KeyResult RealtimeBackend::WaitKey() {
   // A key typed ahead costs the game no time; one waited for does.
   const bool typedAhead = !keys_.empty();
   if (!typedAhead) OnWaiting();
+  inKeyWait_ = true;
   for (;;) {
     Service();
-    if (stopped_) return {KeyStatus::Quit};
+    if (stopped_) {
+      inKeyWait_ = false;
+      return {KeyStatus::Quit};
+    }
     if (!keys_.empty()) break;
     const double idle = IdleAtKeyWait();
     AwaitInput(std::min(NextService(), idle));
   }
+  inKeyWait_ = false;
+  SceneOver();
   const Key k = keys_.front();
   keys_.pop_front();
   if (!typedAhead) pacer_.KeyTaken();
@@ -275,6 +488,7 @@ KeyResult RealtimeBackend::WaitKey() {
 }
 
 KeyResult RealtimeBackend::PollKey() {
+  SceneOver();
   Service();
   if (stopped_) return {KeyStatus::Quit};
   if (keys_.empty()) return {KeyStatus::None};

@@ -8,12 +8,17 @@
 #include <cstddef>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/backend.h"
+#include "frame/hit_map.h"
 #include "platform/realtime/banner.h"
+#include "platform/realtime/controls.h"
+#include "platform/realtime/help_menu.h"
 #include "platform/realtime/pacer.h"
 #include "platform/realtime/pictures.h"
 
@@ -30,9 +35,6 @@ inline constexpr int kVolumeStep = 10;
 // Mute toggles; quieter and louder go a step (as far as 0 and 100) and
 // give the sound back.
 SoundLevel Adjusted(SoundLevel level, SoundKey key);
-
-// The keys the window and the page keep for themselves.
-enum class Control { None, Hurry, Pause, Mute, Quieter, Louder, ReadAloud };
 
 class RealtimeBackend : public Backend {
  public:
@@ -53,6 +55,8 @@ class RealtimeBackend : public Backend {
   void Speak(Voice voice, std::string_view utf8) override;
   void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
+  // What a click on the picture presses from now.
+  void Accepts(const HitMap& map) override;
 
   // The game's time goes on from `game` now (a game continued from its
   // recording).
@@ -64,6 +68,13 @@ class RealtimeBackend : public Backend {
   // without sound; the game's time is the same.
   static constexpr double kHurry = 8;
   static constexpr double kNoticeSeconds = 2;
+  // A scene that runs this long without wanting a key says how to hurry,
+  // for this long, once.
+  static constexpr double kHurryHintAfter = 5;
+  static constexpr double kHurryHintSeconds = 3;
+  // A note for the player: a banner near the foot of the picture.
+  void Note(const std::string& text) override { Notice(text); }
+  void Tell(const std::string& text, double seconds) override { Notice(text, seconds); }
 
  protected:
   static constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -112,6 +123,28 @@ class RealtimeBackend : public Backend {
   virtual void Silence() {}
   // The player changed the sound's level.
   virtual void OnSoundLevel(const SoundLevel&) {}
+  // The controls' platform side: the player's pause began or ended (`how`:
+  // "key", "focus", for a log), the hurry went on or off, and the controls
+  // only a platform can carry out.
+  virtual void OnPaused(bool /*paused*/, const char* /*how*/) {}
+  virtual void OnHurry(bool /*on*/) {}
+  virtual void ToggleReadAloud() {}
+  virtual void ToggleFullscreen() {}
+  virtual void Screenshot() {}
+  virtual void QuitByKey() {}
+  // What the F1 menu offers besides: fullscreen, the kept games' list and
+  // a new game, where the platform has them.
+  virtual bool HasFullscreen() const { return false; }
+  virtual bool HasKeptGames() const { return false; }
+  virtual void ShowKeptGames() {}
+  virtual bool CanStartNewGame() const { return false; }
+  virtual void StartNewGame() {}
+  // The pointer's shape: a hand over what a click presses.
+  virtual void SetHandPointer(bool /*hand*/) {}
+  // For a log: a click on the cell pressed `key` (null: nothing).
+  virtual void OnClicked(int /*row*/, int /*col*/, const Key* /*key*/) {}
+  // How to hurry, as this platform does it.
+  virtual std::string HurryHint() const;
 
   // ---- Shared.
   // The game's real moments (Pacer::Real) and the clock since the start.
@@ -153,6 +186,28 @@ class RealtimeBackend : public Backend {
   // other controls. The sound keys work in a pause too.
   bool SoundControl(Control c);
 
+  // A key went down: `c` its control (or None), `endsPause` whether it is
+  // a key that can end a pause (not Shift and the like alone). True when
+  // the window or the page takes it for itself; false when it is the
+  // game's.
+  // `key`: the key for the F1 menu (arrows, Enter, Esc, digits), or null.
+  bool ControlKeyDown(Control c, bool repeat, bool endsPause, const Key* key = nullptr);
+  // A key named `key` went up (the hurry key's release).
+  void ControlKeyUp(std::string_view key);
+
+  // The pointer at pixel (x, y) of the picture's image (x < 0: off it),
+  // and a click or a tap there: a menu word presses its hot key, an option
+  // its digit, elsewhere where any key goes on Space; in the F1 menu, the
+  // line.
+  void PointAt(int x, int y);
+  void ClickAt(int x, int y);
+  const HitMap& Hits() const { return hits_; }
+
+  // The F1 menu: the game pauses under it.
+  void OpenMenu();
+  void CloseMenu();
+  bool MenuOpen() const { return menu_.IsOpen(); }
+
   // A note over the picture for `seconds` (UTF-8), in place of the one
   // before.
   void Notice(const std::string& text, double seconds = kNoticeSeconds);
@@ -180,6 +235,25 @@ class RealtimeBackend : public Backend {
   void HoldWhilePaused();
   void Draw(double t);
   void ExpireNotice();
+  MenuFacts Facts() const;
+  void Do(MenuAction action);
+  // The pointer's area again, for a new hit map.
+  void Rehover();
+  // The scene's hint, when it is due.
+  void HintHurry();
+  void SceneOver();
+  void PendingClick();
+  std::optional<std::pair<int, int>> pending_;  // a click's cell
+
+  HitMap hits_;
+  HelpMenu menu_;
+  int pointerX_ = -1, pointerY_ = -1;
+  std::optional<HitArea> hovered_;
+  bool hand_ = false;
+  double sceneFrom_ = 0;  // clock seconds: since when no key was wanted
+  bool hinted_ = false;
+  double pausedAt_ = 0;
+  bool inKeyWait_ = false;
 
   Pacer::Clock clock_;
   double start_;

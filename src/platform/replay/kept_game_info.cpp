@@ -4,19 +4,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frame/frame.h"
 #include "platform/replay/kept_games.h"
 #include "platform/replay/key_script.h"
 
 namespace kel {
 namespace {
 
-// The comment line a recording has at each room entry: the room, then its
-// flags ("# kelmoro-at: MusicRoom hasMagazine 0 ...").
-constexpr std::string_view kCheckpoint = "# kelmoro-at:";
-
+// A recording's checkpoint line: the room, then its flags.
 void ReadCheckpoint(std::string_view line, KeptGameInfo* info) {
-  if (!line.starts_with(kCheckpoint)) return;
-  line.remove_prefix(kCheckpoint.size());
+  if (!line.starts_with(kCheckpointLine)) return;
+  line.remove_prefix(kCheckpointLine.size());
   const std::size_t from = line.find_first_not_of(' ');
   if (from == std::string_view::npos) return;
   line.remove_prefix(from);

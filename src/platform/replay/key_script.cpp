@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "frame/frame.h"
 #include "frame/key_names.h"
 #include "frame/numbers.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr long kMaxCount = 1000000;
 // Keys and waits of a whole script, so that repeats cannot run away.
 constexpr std::size_t kMaxItems = 1000000;
-// No game needs a longer wait; a poll stretch stays short to run.
-constexpr double kMaxWaitSeconds = 24 * 3600;
+// A recording writes a longer time as several.
+constexpr double kMaxWaitSeconds = kLongestWait;
 
 bool ParseCount(std::string_view s, long* out) { return ParseWhole(s, 0, kMaxCount, out); }
 
@@ -60,6 +61,21 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>* items, Scrip
             return fail("a wait is at most 24 hours (86400 s): {" + std::string(inner) + "}");
           }
           items->push_back({Key{}, s});
+          if (tooMany()) return fail(tooManyText);
+          continue;
+        }
+        if (inner.substr(0, 6) == "click ") {
+          const std::string_view where = inner.substr(6);
+          const std::size_t blank = where.find(' ');
+          long row = 0, col = 0;
+          if (blank == std::string_view::npos || !ParseWhole(where.substr(0, blank), 1, 25, &row) ||
+              !ParseWhole(where.substr(blank + 1), 1, 80, &col)) {
+            return fail("bad click (row 1-25, column 1-80): {" + std::string(inner) + "}");
+          }
+          ScriptItem click;
+          click.clickRow = int(row);
+          click.clickCol = int(col);
+          items->push_back(click);
           if (tooMany()) return fail(tooManyText);
           continue;
         }

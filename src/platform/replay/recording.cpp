@@ -1,5 +1,9 @@
 #include "platform/replay/recording.h"
 
+#include <algorithm>
+
+#include "frame/frame.h"
+
 namespace kel {
 namespace {
 
@@ -37,6 +41,30 @@ std::size_t WholeKeys(std::string_view line) {
   return std::string_view::npos;
 }
 
+// The checkpoint lines, each with the keys of the text before it (parsed a
+// stretch at a time, so the whole text is read once).
+void FindCheckpoints(Recording* rec) {
+  const std::string_view text = rec->text;
+  std::size_t keys = 0, counted = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(at, end - at);
+    if (line.starts_with(kCheckpointLine)) {
+      std::vector<ScriptItem> items;
+      ScriptError error;
+      Parses(text.substr(counted, at - counted), &items, &error);
+      for (const ScriptItem& item : items) keys += item.IsWait() ? 0 : 1;
+      counted = end;
+      line.remove_prefix(kCheckpointLine.size());
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      rec->checkpoints.push_back({keys, std::string(line), end});
+    }
+    at = end;
+  }
+}
+
 }  // namespace
 
 std::string RecordedVersion(std::string_view text) {
@@ -46,13 +74,8 @@ std::string RecordedVersion(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? text.size() : end));
 }
 
-RecordingCheck ReadRecording(std::string_view text, std::string_view version, Recording* out,
-                             std::string* why) {
+bool ReadRecording(std::string_view text, Recording* out, std::string* why) {
   *out = {};
-  if (const std::string v = RecordedVersion(text); !v.empty() && v != version) {
-    *why = "recorded by kelmoro " + v + ", this is " + std::string(version);
-    return RecordingCheck::OtherVersion;
-  }
   const std::size_t lastLine = text.rfind('\n') + 1;  // 0 without a line end
   std::size_t keep = text.size();
   if (lastLine < text.size()) {
@@ -63,12 +86,27 @@ RecordingCheck ReadRecording(std::string_view text, std::string_view version, Re
   ScriptError error;
   if (!Parses(out->text, &out->items, &error)) {
     *why = "line " + std::to_string(error.line) + ": " + error.message;
-    return RecordingCheck::BadLine;
+    return false;
   }
   std::vector<ScriptItem> last;
-  Parses(std::string_view(out->text).substr(lastLine), &last, &error);
+  Parses(std::string_view(out->text).substr(std::min(lastLine, out->text.size())), &last, &error);
   for (const ScriptItem& item : last) out->endsInLine |= !item.IsWait();
-  return RecordingCheck::Fine;
+  FindCheckpoints(out);
+  return true;
+}
+
+bool Recording::HasKeys() const {
+  return std::any_of(items.begin(), items.end(), [](const ScriptItem& i) { return !i.IsWait(); });
+}
+
+Recording Recording::UpTo(std::size_t i) const {
+  Recording cut;
+  const Checkpoint& at = checkpoints.at(i);
+  cut.text = text.substr(0, at.end);
+  cut.checkpoints.assign(checkpoints.begin(), checkpoints.begin() + static_cast<long>(i) + 1);
+  ScriptError error;
+  Parses(cut.text, &cut.items, &error);
+  return cut;
 }
 
 }  // namespace kel

@@ -10,21 +10,31 @@
 
 namespace kel {
 
+// A room entry the recording names: where the game stood after so many keys.
+struct Checkpoint {
+  std::size_t keys = 0;  // keys before it
+  std::string where;     // "MusicRoom hasMagazine 0 ..."
+  std::size_t end = 0;   // the text up to the end of its line
+};
+
 struct Recording {
   std::string text;  // up to its last whole key
   std::vector<ScriptItem> items;
   // The last line has keys and no line end: a typed line was cut off.
   bool endsInLine = false;
+  std::vector<Checkpoint> checkpoints;
+  // Keys at all: a game where none was pressed is not worth keeping.
+  bool HasKeys() const;
+  // The recording up to checkpoint `i`, to go on from its room.
+  Recording UpTo(std::size_t i) const;
 };
-
-enum class RecordingCheck { Fine, OtherVersion, BadLine };
 
 // The version the header names ("" when there is none).
 std::string RecordedVersion(std::string_view text);
 
-// Reads `text` as a recording of the game `version`; a file without a
-// version header is taken as a plain key script. *why says what is wrong.
-RecordingCheck ReadRecording(std::string_view text, std::string_view version, Recording* out,
-                             std::string* why);
+// Reads `text` as a recording, whichever version of the game made it (its
+// checkpoints tell what changed since); a file without a header is taken as
+// a plain key script. False with *why on a line that is not a key script.
+bool ReadRecording(std::string_view text, Recording* out, std::string* why);
 
 }  // namespace kel

@@ -56,35 +56,54 @@ bool ReplayBackend::WatchedFor(double seconds) {
   return false;
 }
 
+void ReplayBackend::Accepts(const HitMap& map) {
+  script_.Accepts(map);
+  liveBackend_.Accepts(map);
+}
+
 KeyResult ReplayBackend::WaitKey() {
   if (live_) return FromLive(liveBackend_.WaitKey());
+  if (failed_) return {KeyStatus::Quit};
   const double before = clock_.Now();
   const KeyResult r = script_.WaitKey(clock_);
   if (!WatchedFor(clock_.Now() - before)) return {KeyStatus::Quit};
   counting_ = false;  // a key wait is no round of polls
   if (r.status == KeyStatus::Key) return r;
-  // The frame presents Draw before the second and later keys of a line.
+  // The frame presents Draw before the second and later keys of a line. A
+  // recording that ends in a line's keys at a key wait lost only its line
+  // end.
   const bool inLine = why_ == PresentReason::Draw;
-  if (!options_.watch && inLine != options_.endsInLine) {
-    failed_ = true;
-    return {KeyStatus::Quit};
-  }
+  if (!options_.watch && (inLine && !options_.endsInLine)) return Fail();
   GoLive();
   return FromLive(liveBackend_.WaitKey());
 }
 
 KeyResult ReplayBackend::PollKey() {
   if (live_) return FromLive(liveBackend_.PollKey());
+  if (failed_) return {KeyStatus::Quit};
   const KeyResult r = script_.PollKey(clock_);
   if (!WatchedFor(0)) return {KeyStatus::Quit};
   if (r.status == KeyStatus::Key) counting_ = false;
   if (r.status != KeyStatus::Exhausted) return r;
-  if (!options_.watch && options_.endsInLine) {
-    failed_ = true;
-    return {KeyStatus::Quit};
-  }
   GoLive();
   return FromLive(liveBackend_.PollKey());
+}
+
+void ReplayBackend::Mark(std::string_view where) {
+  if (live_ || options_.watch || options_.checkpoints.empty() || failed_) return;
+  const std::vector<Checkpoint>& all = options_.checkpoints;
+  if (nextCheckpoint_ < all.size() && all[nextCheckpoint_].keys == script_.KeysTaken() &&
+      all[nextCheckpoint_].where == where) {
+    matched_ = static_cast<int>(nextCheckpoint_++);
+    return;
+  }
+  // The game went elsewhere than recorded: the next key request ends the run.
+  failed_ = true;
+}
+
+KeyResult ReplayBackend::Fail() {
+  failed_ = true;
+  return {KeyStatus::Quit};
 }
 
 std::int64_t ReplayBackend::SkipRounds(bool repeats) {

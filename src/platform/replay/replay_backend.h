@@ -13,6 +13,7 @@
 #include "frame/backend.h"
 #include "frame/virtual_clock.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/recording.h"
 #include "platform/replay/script_feed.h"
 
 namespace kel {
@@ -26,6 +27,10 @@ struct ReplayOptions {
   // Called at the hand-over with the replay's clock, before the live
   // backend is used (to go on recording, to set a virtual live clock).
   std::function<void(const VirtualClock&)> onLive;
+  // The recording's room entries: the replay must reach each after as many
+  // keys, with the same flags, and no other. (One the recording reached
+  // after its last key by the clock alone may still come live.)
+  std::vector<Checkpoint> checkpoints;
 };
 
 class ReplayBackend : public Backend {
@@ -40,6 +45,7 @@ class ReplayBackend : public Backend {
   void Play(std::span<const ToneSegment> segments) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
+  void Accepts(const HitMap& map) override;
   void DropPendingKeys() override;
   // Silently nothing is seen until the script runs out.
   bool Unseen() override { return !live_ && !options_.watch; }
@@ -50,6 +56,7 @@ class ReplayBackend : public Backend {
   void Speak(Voice voice, std::string_view utf8) override;
   void SpeakNext(Voice voice, std::string_view utf8) override;
   void Hush() override;
+  void Mark(std::string_view where) override;
   void Finish(int exitCode) override;
 
   bool Live() const { return live_; }
@@ -59,9 +66,15 @@ class ReplayBackend : public Backend {
   bool Failed() const { return failed_; }
   // The player closed the window (or the live backend's input ended).
   bool Quit() const { return quit_; }
+  // The last checkpoint the replay reached as recorded (-1: none): where
+  // a game that no longer plays as recorded can go on.
+  int LastMatched() const { return matched_; }
+  // It went live inside a typed line.
+  bool InLine() const { return why_ == PresentReason::Draw; }
 
  private:
   void GoLive();
+  KeyResult Fail();
   KeyResult FromLive(KeyResult r);
   // Watching: the real time the replay just took, and the window's close.
   bool WatchedFor(double seconds);
@@ -77,6 +90,8 @@ class ReplayBackend : public Backend {
   bool live_ = false;
   bool failed_ = false;
   bool quit_ = false;
+  std::size_t nextCheckpoint_ = 0;
+  int matched_ = -1;
   double offset_ = 0;  // live: the game's time less the live backend's
   const Screen* screen_ = nullptr;
   // The replay's side at the last SkipRounds, and each step of the clock

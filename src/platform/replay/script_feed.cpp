@@ -1,5 +1,9 @@
 #include "platform/replay/script_feed.h"
 
+#include <string>
+
+#include "frame/frame.h"
+
 namespace kel {
 
 ScriptFeed::ScriptFeed(const std::vector<ScriptItem>& items) : items_(items.begin(), items.end()) {
@@ -15,16 +19,32 @@ bool ScriptFeed::PollFindsScript(const VirtualClock& clock) const {
   return clock.Ticks() < until;
 }
 
+void ScriptFeed::DropEmptyClicks() {
+  while (!items_.empty() && items_.front().IsClick()) {
+    const ScriptItem& c = items_.front();
+    const std::string where = std::to_string(c.clickRow) + " " + std::to_string(c.clickCol);
+    if (ClickedKey(hits_, c.clickRow, c.clickCol)) return;
+    TraceEvent("click", where + " nothing");
+    items_.pop_front();
+    --keysLeft_;
+  }
+}
+
 KeyResult ScriptFeed::Next() {
   if (items_.empty()) return {KeyStatus::Exhausted};
-  const Key k = items_.front().key;
+  const ScriptItem item = items_.front();
   items_.pop_front();
+  ++keysTaken_;
   --keysLeft_;
-  return {KeyStatus::Key, k};
+  if (item.IsClick()) {
+    TraceEvent("click", std::to_string(item.clickRow) + " " + std::to_string(item.clickCol));
+    return {KeyStatus::Key, *ClickedKey(hits_, item.clickRow, item.clickCol)};
+  }
+  return {KeyStatus::Key, item.key};
 }
 
 KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
-  while (!items_.empty() && items_.front().IsWait()) {
+  for (DropEmptyClicks(); !items_.empty() && items_.front().IsWait(); DropEmptyClicks()) {
     const std::int64_t wait = VirtualClock::WaitTicks(items_.front().wait);
     clock.AdvanceTo(waitUntil_ >= 0 ? waitUntil_ : clock.Ticks() + wait);
     waitUntil_ = -1;
@@ -34,7 +54,7 @@ KeyResult ScriptFeed::WaitKey(VirtualClock& clock) {
 }
 
 KeyResult ScriptFeed::PollKey(const VirtualClock& clock) {
-  while (!items_.empty() && items_.front().IsWait()) {
+  for (DropEmptyClicks(); !items_.empty() && items_.front().IsWait(); DropEmptyClicks()) {
     // A wait is never over at the poll that begins it: after {wait 0} the
     // key comes at the next poll, even one at the same moment.
     if (waitUntil_ < 0) {

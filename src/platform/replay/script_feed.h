@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/backend.h"
+#include "frame/hit_map.h"
 #include "frame/virtual_clock.h"
 #include "platform/replay/key_script.h"
 
@@ -19,6 +20,10 @@ class ScriptFeed {
   KeyResult WaitKey(VirtualClock& clock);
   KeyResult PollKey(const VirtualClock& clock);
   bool Empty() const { return items_.empty(); }
+  // What a click presses: the picture's hit map. A click on nothing is
+  // traced and passed over.
+  void Accepts(const HitMap& map) { hits_ = map; }
+  std::size_t KeysTaken() const { return keysTaken_; }
   // While polls sit out a {wait}: the tick at which it ends (else -1), and
   // how many items are left, the wait among them.
   std::int64_t WaitingUntil() const { return waitUntil_; }
@@ -30,9 +35,13 @@ class ScriptFeed {
 
  private:
   KeyResult Next();  // the key in front, after the waits
+  // Clicks in front that press nothing go.
+  void DropEmptyClicks();
 
+  HitMap hits_;
   std::deque<ScriptItem> items_;
   std::int64_t waitUntil_ = -1;  // a {wait} being sat out by polls
+  std::size_t keysTaken_ = 0;
   std::size_t keysLeft_ = 0;
 };
 

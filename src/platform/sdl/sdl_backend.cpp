@@ -33,6 +33,9 @@ constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it 
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
 constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
 
+// The F1 menu's "Neues Spiel": the window ends its game for a new one.
+bool newGameWanted = false;
+
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -107,6 +110,7 @@ class SdlBackend : public RealtimeBackend {
   void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
   void Note(const std::string& text) override;
+  void Tell(const std::string& text, double seconds) override { Note(text, seconds); }
   void Finish(int exitCode) override;
 
  private:
@@ -140,8 +144,16 @@ class SdlBackend : public RealtimeBackend {
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
 
-  void PauseGame(PauseCause why);
-  void ResumeGame(const char* how);
+  void PauseForFocus();
+  void OnPaused(bool paused, const char* how) override;
+  void OnHurry(bool on) override { Log("hurry %s", on ? "on" : "off"); }
+  void OnClicked(int row, int col, const Key* key) override {
+    Log("click %d %d %s", row, col, key ? KeyName(*key).c_str() : "nothing");
+  }
+  void SetHandPointer(bool hand) override { window_.SetHandPointer(hand); }
+  bool HasFullscreen() const override { return true; }
+  bool CanStartNewGame() const override { return true; }
+  void StartNewGame() override;
   void ShowTitle();
   // In the title and over the picture for a while.
   void Note(const std::string& text, double seconds);
@@ -166,9 +178,10 @@ class SdlBackend : public RealtimeBackend {
     SdlBackend& w_;
   };
   void Quit();
-  void ToggleFullscreen();
-  void ToggleReadAloud();
-  void Screenshot();
+  void QuitByKey() override { Quit(); }
+  void ToggleFullscreen() override;
+  void ToggleReadAloud() override;
+  void Screenshot() override;
   void RememberSize();
   void SaveSettings();
 
@@ -189,8 +202,9 @@ class SdlBackend : public RealtimeBackend {
   PauseCause paused_ = PauseCause::None;
 
   std::vector<Banner> lastBanners_;
-  std::string note_;     // in the title until noteUntil_ (steady seconds)
-  std::string warning_;  // a file of the run not written: stays in the title
+  int lastPlace_[6] = {};  // the picture's place in the window, its image's size
+  std::string note_;       // in the title until noteUntil_ (steady seconds)
+  std::string warning_;    // a file of the run not written: stays in the title
   double noteUntil_ = 0;
   std::string screenshotFolder_;
 
@@ -220,6 +234,7 @@ bool SdlBackend::Open(std::string* error) {
   Log("scaling %s", ScalingName(options_.look.scaling));
   SetSoundLevel({options_.volume, options_.mute});
   voice_.SetGain(VolumeGain(options_.volume));
+  ShowTitle();
   if (!options_.notice.empty()) Note(options_.notice, kStartNoteSeconds);
   // The sound device playing before the first picture, so the first tune
   // comes with it (a sink asleep wakes first).
@@ -260,6 +275,12 @@ void SdlBackend::Show(const Screen& screen, bool blinkOff) {
     Log("banners %zu", banners.size());
     lastBanners_ = banners;
   }
+  const Rect& r = window_.PictureRect();
+  const int place[] = {r.x, r.y, r.w, r.h, screen.ImageWidth(), screen.ImageHeight()};
+  if (!std::equal(std::begin(place), std::end(place), std::begin(lastPlace_))) {
+    std::copy(std::begin(place), std::end(place), std::begin(lastPlace_));
+    Log("picture at %d %d size %d %d of %d %d", r.x, r.y, r.w, r.h, place[4], place[5]);
+  }
   if (!DrewOnce()) Log("first-frame %.6f", WallSeconds());
   Log("draw %.3f ms", (SteadySeconds() - t0) * 1000);
 }
@@ -288,21 +309,18 @@ void SdlBackend::Chores() {
 
 // ---- pause ----
 
-void SdlBackend::PauseGame(PauseCause why) {
-  if (!Pause(Message(why == PauseCause::Key ? Say::PausedKey : Say::PausedFocus))) return;
-  paused_ = why;
-  sound_.Hold(true);
-  ShowTitle();
-  Log("pause %s game %.6f queued %u", why == PauseCause::Key ? "key" : "focus", pacer_.Game(),
-      sound_.QueuedBytes());
+void SdlBackend::PauseForFocus() {
+  if (Pause(Message(Say::PausedFocus))) OnPaused(true, "focus");
 }
 
-void SdlBackend::ResumeGame(const char* how) {
-  if (!Resume()) return;
-  paused_ = PauseCause::None;
-  sound_.Hold(false);
+void SdlBackend::OnPaused(bool paused, const char* how) {
+  paused_ = !paused                          ? PauseCause::None
+            : std::strcmp(how, "focus") == 0 ? PauseCause::Focus
+                                             : PauseCause::Key;
+  sound_.Hold(paused);
   ShowTitle();
-  Log("resume %s game %.6f queued %u", how, pacer_.Game(), sound_.QueuedBytes());
+  Log("%s %s game %.6f queued %u", paused ? "pause" : "resume", how, pacer_.Game(),
+      sound_.QueuedBytes());
 }
 
 void SdlBackend::ShowTitle() {
@@ -313,15 +331,13 @@ void SdlBackend::ShowTitle() {
         Ascii(Message(Say::Paused) + " (" +
               Message(paused_ == PauseCause::Focus ? Say::PausedFocus : Say::PausedKey) + ")"));
   } else {
-    window_.SetTitleNote(Ascii(warning_));
+    window_.SetTitleNote(Ascii(warning_.empty() ? Message(Say::HelpInTitle) : warning_));
   }
 }
 
 void SdlBackend::Warn(const std::string& problem) {
   if (!warning_.empty()) return;  // the first says it
-  std::string_view what = problem;
-  if (what.starts_with("cannot write ")) what.remove_prefix(13);
-  warning_ = Message(Say::NotWritten, std::string(what));
+  warning_ = problem;
   Log("warning: %s", problem.c_str());
   ShowTitle();
 }
@@ -369,11 +385,22 @@ void SdlBackend::Handle(const SDL_Event& e) {
       OnKeyDown(e.key.keysym, e.key.repeat != 0);
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_TAB && Hurrying()) {
-        Hurry(false);
-        Log("hurry off");
-      }
+      ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
+    case SDL_MOUSEMOTION: {
+      int x = -1, y = -1;
+      if (!window_.ImagePoint(e.motion.x, e.motion.y, &x, &y)) x = y = -1;
+      PointAt(x, y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      int x = -1, y = -1;
+      if (!window_.ImagePoint(e.button.x, e.button.y, &x, &y)) x = y = -1;
+      PointAt(x, y);
+      ClickAt(x, y);
+      break;
+    }
     case SDL_TEXTINPUT:
       // Keys typed while paused do not reach the game.
       if (Paused()) break;
@@ -403,15 +430,12 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The key's release goes elsewhere.
-      if (Hurrying()) {
-        Hurry(false);
-        Log("hurry off");
-      }
-      if (options_.pauseOnFocusLoss) PauseGame(PauseCause::Focus);
+      Hurry(false);
+      if (options_.pauseOnFocusLoss) PauseForFocus();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       // A pause the player asked for waits for a key.
-      if (paused_ == PauseCause::Focus) ResumeGame("focus");
+      if (paused_ == PauseCause::Focus && Resume()) OnPaused(false, "focus");
       break;
     default:
       break;
@@ -419,45 +443,20 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void SdlBackend::OnKeyDown(const SDL_Keysym& keysym, bool repeat) {
-  const Uint16 mod = keysym.mod;
-  if ((mod & KMOD_ALT) && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)) {
-    if (!repeat) ToggleFullscreen();
-    return;
-  }
-  if ((mod & KMOD_CTRL) && keysym.sym == SDLK_F5) {
-    if (!repeat) Screenshot();
-    return;
-  }
-  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && keysym.sym == SDLK_c) {
-    Quit();
-    return;
-  }
-  const Control control = ControlOf(keysym);
-  if (SoundControl(control)) return;
-  if (Paused()) {
-    if (repeat || IsModifier(keysym.sym)) return;
-    ResumeGame("key");
-    // The key only ends the pause: its text goes too.
-    SDL_FlushEvent(SDL_TEXTINPUT);
-    return;
-  }
-  if (control == Control::Pause) {
-    if (!repeat) PauseGame(PauseCause::Key);
-    return;
-  }
-  if (control == Control::ReadAloud) {
-    if (!repeat) ToggleReadAloud();
-    return;
-  }
-  if (control == Control::Hurry) {
-    if (!Hurrying()) {
-      Hurry(true);
-      Log("hurry on");
-    }
-    return;
-  }
+  const bool wasPaused = Paused();
+  // The F1 menu's keys: arrows, Enter, Esc, and digits and letters, which
+  // otherwise come as text (their own character will do here).
   Key k;
-  if (KeyFromKeysym(keysym, &k)) Typed(k);
+  const bool hasKey = KeyFromKeysym(keysym, &k);
+  if (!hasKey && keysym.sym >= ' ' && keysym.sym < 127) k = Key{std::uint8_t(keysym.sym), 0};
+  const bool menuKey = hasKey || k.code != 0;
+  if (ControlKeyDown(ControlOf(keysym), repeat, !IsModifier(keysym.sym), menuKey ? &k : nullptr)) {
+    // A key that only ends the pause: its text goes too.
+    if (wasPaused && !Paused()) SDL_FlushEvent(SDL_TEXTINPUT);
+    return;
+  }
+  if (Paused()) return;
+  if (hasKey) Typed(k);
 }
 
 void SdlBackend::OnKey(const Key& k) {
@@ -474,6 +473,12 @@ void SdlBackend::OnSoundLevel(const SoundLevel& level) {
   remembered_.volume = level.volume;
   remembered_.mute = level.mute;
   SaveSettings();
+}
+
+void SdlBackend::StartNewGame() {
+  Log("new game");
+  newGameWanted = true;
+  Quit();
 }
 
 void SdlBackend::Quit() {
@@ -618,6 +623,8 @@ void SdlBackend::Finish(int exitCode) {
 }
 
 }  // namespace
+
+bool NewGameWanted() { return newGameWanted; }
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error) {
   auto backend = std::make_unique<SdlBackend>(options);

@@ -39,4 +39,8 @@ struct WindowOptions {
 // in place of the game's pictures.
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error);
 
+// The player chose a new game in the F1 menu: the window's game ended
+// (as closed) for it.
+bool NewGameWanted();
+
 }  // namespace kel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "frame/key_names.h"
 
@@ -79,25 +80,35 @@ bool KeyFromKeysym(const SDL_Keysym& keysym, Key* key) {
   return false;
 }
 
-Control ControlOf(const SDL_Keysym& keysym) {
-  const Uint16 mod = keysym.mod;
-  if (keysym.sym == SDLK_TAB && !(mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) return Control::Hurry;
-  if (keysym.sym == SDLK_PAUSE) return Control::Pause;
-  if (keysym.sym == SDLK_F8 && !(mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)))
-    return Control::ReadAloud;
-  if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_SHIFT))) {
-    switch (keysym.scancode) {
-      case SDL_SCANCODE_F10:
-        return Control::Mute;
-      case SDL_SCANCODE_F11:
-        return Control::Quieter;
-      case SDL_SCANCODE_F12:
-        return Control::Louder;
-      default:
-        break;
-    }
+int ModifiersOf(Uint16 mod) {
+  return ((mod & KMOD_SHIFT) ? kModShift : 0) | ((mod & KMOD_CTRL) ? kModCtrl : 0) |
+         ((mod & KMOD_ALT) ? kModAlt : 0) | ((mod & KMOD_GUI) ? kModMeta : 0);
+}
+
+std::string ControlKeyName(const SDL_Keysym& keysym) {
+  const SDL_Scancode sc = keysym.scancode;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+    return "F" + std::to_string(sc - SDL_SCANCODE_F1 + 1);
   }
-  return Control::None;
+  switch (keysym.sym) {
+    case SDLK_TAB:
+      return "Tab";
+    case SDLK_PAUSE:
+      return "Pause";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "Enter";
+    default:
+      break;
+  }
+  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+    return std::string(1, static_cast<char>('a' + (keysym.sym - SDLK_a)));
+  }
+  return {};
+}
+
+Control ControlOf(const SDL_Keysym& keysym) {
+  return ControlFor(ControlKeyName(keysym), ModifiersOf(keysym.mod), true);
 }
 
 void KeysFromText(std::string_view utf8, std::vector<Key>* keys) {

@@ -3,11 +3,12 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/backend.h"
-#include "platform/realtime/realtime_backend.h"
+#include "platform/realtime/controls.h"
 
 namespace kel {
 
@@ -17,9 +18,12 @@ namespace kel {
 // (letters, digits, the numeric keypad with Num Lock on) or mean nothing.
 bool KeyFromKeysym(const SDL_Keysym& keysym, Key* key);
 
-// The keys the window keeps for itself: Tab (held: hurry), Pause, and
-// Ctrl+F10, F11, F12 (mute, quieter, louder), F8 (reading aloud);
-// Control::None for the rest.
+// A key as the controls table names it ("Tab", "F10", "Enter", "c"; empty
+// for keys no control uses) and its modifiers.
+std::string ControlKeyName(const SDL_Keysym& keysym);
+int ModifiersOf(Uint16 mod);
+// The control of a key press in the window (controls.h); Control::None for
+// the game's keys.
 Control ControlOf(const SDL_Keysym& keysym);
 
 // Typed text (UTF-8) as code page 437 characters, one key each.

@@ -104,6 +104,9 @@ bool SdlWindow::Open(const WindowLook& look, std::string* error) {
 }
 
 void SdlWindow::Close() {
+  if (hand_) SDL_FreeCursor(hand_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  hand_ = arrow_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -161,6 +164,24 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
   whole_ = false;
   last_ = l;
   lastBorder_ = border;
+  imageW_ = screen.ImageWidth();
+  imageH_ = screen.ImageHeight();
+}
+
+bool SdlWindow::ImagePoint(int x, int y, int* ix, int* iy) const {
+  const Rect& p = last_.picture;
+  if (imageW_ <= 0 || p.w <= 0 || p.h <= 0) return false;
+  if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h) return false;
+  *ix = int(std::int64_t(x - p.x) * imageW_ / p.w);
+  *iy = int(std::int64_t(y - p.y) * imageH_ / p.h);
+  return true;
+}
+
+void SdlWindow::SetHandPointer(bool hand) {
+  if (!window_) return;
+  if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (SDL_Cursor* c = hand ? hand_ : arrow_) SDL_SetCursor(c);
 }
 
 bool SdlWindow::Fullscreen() const {

@@ -45,6 +45,14 @@ class SdlWindow {
   void WindowedSize(int* w, int* h) const;
   // The game's name, and after a dash the note when there is one.
   void SetTitleNote(const std::string& note);
+  // The pixel of the picture's image under window point (x, y); false off
+  // the picture (or before the first Draw).
+  bool ImagePoint(int x, int y, int* ix, int* iy) const;
+  // Where the last Draw put the picture, and its image's size.
+  const Rect& PictureRect() const { return last_.picture; }
+  int ImageWidth() const { return imageW_; }
+  // A hand over what can be clicked, else the arrow.
+  void SetHandPointer(bool hand);
   Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
   double FrameInterval() const { return frameInterval_; }
 
@@ -61,6 +69,9 @@ class SdlWindow {
   bool whole_ = true;
   Layout last_;
   int lastBorder_ = -1;
+  int imageW_ = 0, imageH_ = 0;  // of the last picture drawn
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
 };
 
 }  // namespace kel

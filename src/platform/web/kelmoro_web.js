@@ -106,7 +106,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kelweb_install__deps: ['$KelWeb', 'kelweb_keydown', 'kelweb_keyup', 'kelweb_blur',
-                         'kelweb_toggle_mute', 'malloc'],
+                         'kelweb_toggle_mute', 'kelweb_click', 'kelweb_point', 'malloc'],
   kelweb_install: function () {
     var k = window.kelmoro;
     KelWeb.keyBuffer = _malloc(64);
@@ -122,6 +122,22 @@ mergeInto(LibraryManager.library, {
       KelWeb.startAudio();
       stringToUTF8(name || '', KelWeb.keyBuffer, 64);
       return _kelweb_keydown(KelWeb.keyBuffer, modifiers || 0, repeat ? 1 : 0) !== 0;
+    };
+    // A key let go, by its DOM name (the pad's hold-to-hurry).
+    k.keyUp = function (name) {
+      stringToUTF8(name || '', KelWeb.keyBuffer, 64);
+      _kelweb_keyup(KelWeb.keyBuffer);
+    };
+    // A tap or a click at a pixel of the canvas (its own pixels, not the
+    // page's), and the mouse over one (x < 0: off the picture).
+    k.tap = function (x, y) {
+      if (k.state === 'over' || k.failed) return;
+      KelWeb.startAudio();
+      _kelweb_click(x | 0, y | 0);
+    };
+    k.point = function (x, y) {
+      if (k.state === 'over' || k.failed) return;
+      _kelweb_point(x | 0, y | 0);
     };
     window.addEventListener('keydown', function (e) {
       if (e.isComposing) return;
@@ -151,6 +167,7 @@ mergeInto(LibraryManager.library, {
   // The player's pause holds the sound and the voice where they are.
   kelweb_audio_hold__deps: ['$KelWeb'],
   kelweb_audio_hold: function (held) {
+    window.kelmoro.paused = !!held;
     var s = window.speechSynthesis;
     if (s) {
       if (held) s.pause();
@@ -187,6 +204,32 @@ mergeInto(LibraryManager.library, {
     if (k.onPicture) k.onPicture();
     if (!k.firstPicture) k.firstPicture = performance.now();
     k.pictures++;
+  },
+
+  // What the picture takes (a menu's words, a choice's digits, any key, a
+  // line), for the page's pad.
+  kelweb_hits: function (json) {
+    var k = window.kelmoro;
+    k.hits = JSON.parse(UTF8ToString(json));
+    if (k.onHits) k.onHits();
+  },
+
+  kelweb_cursor: function (hand) {
+    window.kelmoro.canvas.style.cursor = hand ? 'pointer' : '';
+  },
+
+  kelweb_touch: function () {
+    return document.body.classList.contains('touch') ? 1 : 0;
+  },
+
+  kelweb_fullscreen: function () {
+    var k = window.kelmoro;
+    if (k.toggleFullscreen) k.toggleFullscreen();
+  },
+
+  kelweb_new_game: function () {
+    var k = window.kelmoro;
+    if (k.newGame) k.newGame();
   },
 
   kelweb_state: function (state, keysTaken, recorded) {
@@ -232,14 +275,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // 0 when the store is full or shut: then nothing has moved.
   kelweb_save_move: function (from, to) {
     try {
       var s = window.localStorage;
       var text = s.getItem('kelmoro.' + UTF8ToString(from));
-      if (text === null) return;
+      if (text === null) return 1;
       s.setItem('kelmoro.' + UTF8ToString(to), text);
       s.removeItem('kelmoro.' + UTF8ToString(from));
+      return 1;
     } catch (e) {
+      return 0;
     }
   },
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/text.h"
 #include "platform/audio/voice_mix.h"
 #include "platform/realtime/messages.h"
 #include "platform/web/web_keys.h"
@@ -26,6 +27,11 @@ void kelweb_speak(int voice, const char* utf8, int follow);
 void kelweb_hush();
 int kelweb_toggle_read_aloud();
 void kelweb_voice_mix(double under, double down, double hold, double up);
+void kelweb_hits(const char* json);
+int kelweb_touch();
+void kelweb_fullscreen();
+void kelweb_new_game();
+void kelweb_cursor(int hand);
 }
 
 namespace kel {
@@ -108,38 +114,57 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
 bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
-  if (SoundControl(control)) return true;
   const std::optional<Key> k = KeyFromDom(key, modifiers);
-  if (Paused()) {
-    // Any key goes on (not Shift and the like on their own, nor the Pause
-    // key still held), and is no key for the game.
-    if (!k && control == Control::None) return false;
-    if (!repeat) {
-      Resume();
-      kelweb_audio_hold(0);
-    }
-    return true;
-  }
-  if (control == Control::Pause) {
-    if (Pause(Message(Say::PausedKey))) kelweb_audio_hold(1);
-    return true;
-  }
-  if (control == Control::ReadAloud) {
-    if (!repeat) ToggleReadAloud();
-    return true;
-  }
-  if (control == Control::Hurry) {
-    Hurry(true);
-    return true;
-  }
-  if (!k) return false;
+  if (ControlKeyDown(control, repeat, k.has_value())) return true;
+  if (!k || Paused()) return false;
   Typed(*k);
   return true;
 }
 
-void WebBackend::KeyUp(const char* key) {
-  if (std::string_view(key) == "Tab") Hurry(false);
+void WebBackend::KeyUp(const char* key) { ControlKeyUp(key); }
+
+void WebBackend::OnPaused(bool paused, const char*) { kelweb_audio_hold(paused ? 1 : 0); }
+
+namespace {
+
+std::string Json(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    if (static_cast<unsigned char>(ch) < 0x20) continue;
+    out += ch;
+  }
+  return out + "\"";
 }
+
+}  // namespace
+
+void WebBackend::Accepts(const HitMap& map) {
+  RealtimeBackend::Accepts(map);
+  // {"areas":[{"key":"O","label":"OBEN","row":23,"col":1,"width":4}],
+  //  "keys":"12","any":true,"line":false}
+  std::string json = "{\"areas\":[";
+  for (std::size_t i = 0; i < map.areas.size(); ++i) {
+    const HitArea& a = map.areas[i];
+    if (i) json += ",";
+    json += "{\"key\":" + Json(Utf8Char(a.key.code)) + ",\"label\":" + Json(Utf8(a.label)) +
+            ",\"row\":" + std::to_string(a.row) + ",\"col\":" + std::to_string(a.col) +
+            ",\"width\":" + std::to_string(a.width) + "}";
+  }
+  json += "],\"keys\":" + Json(Utf8(map.keys)) + ",\"any\":" + (map.anyKey ? "true" : "false") +
+          ",\"line\":" + (map.line ? "true" : "false") + "}";
+  kelweb_hits(json.c_str());
+}
+
+std::string WebBackend::HurryHint() const {
+  return Message(kelweb_touch() ? Say::HurryHintTouch : Say::HurryHint);
+}
+
+void WebBackend::ToggleFullscreen() { kelweb_fullscreen(); }
+
+void WebBackend::StartNewGame() { kelweb_new_game(); }
+
+void WebBackend::SetHandPointer(bool hand) { kelweb_cursor(hand ? 1 : 0); }
 
 void WebBackend::Blurred() { Hurry(false); }
 

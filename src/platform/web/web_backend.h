@@ -35,10 +35,23 @@ class WebBackend : public RealtimeBackend {
   void Blurred();
   // The page's mute button.
   void ToggleMute() { AdjustSound(SoundKey::Mute); }
+  // A tap or a click on the canvas, and the mouse over it, at its pixel.
+  void Click(int x, int y) { ClickAt(x, y); }
+  void Point(int x, int y) { PointAt(x, y); }
+  // What the picture takes goes to the page too, for its pad.
+  void Accepts(const HitMap& map) override;
 
  private:
   // F8: the page's "Vorlesen" turned over, said on the picture.
-  void ToggleReadAloud();
+  void ToggleReadAloud() override;
+  void OnPaused(bool paused, const char* how) override;
+  std::string HurryHint() const override;
+  bool HasFullscreen() const override { return true; }
+  void ToggleFullscreen() override;
+  bool CanStartNewGame() const override { return true; }
+  void StartNewGame() override;
+  void QuitByKey() override { Stop(); }
+  void SetHandPointer(bool hand) override;
   // Read aloud by the browser's own speech.
   void StartSpeech(Voice voice, std::string_view utf8) override;
   void FollowSpeech(Voice voice, std::string_view utf8) override;

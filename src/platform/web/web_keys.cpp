@@ -46,17 +46,7 @@ constexpr Named kNamed[] = {
 
 }  // namespace
 
-Control ControlFromDom(std::string_view key, int mods) {
-  if (key == "Tab" && !(mods & (kDomCtrl | kDomAlt | kDomMeta))) return Control::Hurry;
-  if (key == "Pause") return Control::Pause;
-  if (key == "F8" && !(mods & (kDomCtrl | kDomAlt | kDomMeta))) return Control::ReadAloud;
-  if ((mods & kDomCtrl) && !(mods & (kDomAlt | kDomShift | kDomMeta))) {
-    if (key == "F10") return Control::Mute;
-    if (key == "F11") return Control::Quieter;
-    if (key == "F12") return Control::Louder;
-  }
-  return Control::None;
-}
+Control ControlFromDom(std::string_view key, int mods) { return ControlFor(key, mods, false); }
 
 std::optional<Key> KeyFromDom(std::string_view key, int mods) {
   if (auto f = FunctionKeyOf(key, mods)) return f;

@@ -5,11 +5,17 @@
 #include <string_view>
 
 #include "frame/backend.h"
-#include "platform/realtime/realtime_backend.h"
+#include "platform/realtime/controls.h"
 
 namespace kel {
 
-enum DomModifier { kDomShift = 1, kDomCtrl = 2, kDomAlt = 4, kDomMeta = 8, kDomAltGraph = 16 };
+enum DomModifier {
+  kDomShift = kModShift,
+  kDomCtrl = kModCtrl,
+  kDomAlt = kModAlt,
+  kDomMeta = kModMeta,
+  kDomAltGraph = kModAltGraph
+};
 
 // The key for a keydown's `key` value (UTF-8) and modifier bits: a
 // character of code page 437 (letters, digits, umlauts, ß, space), Enter 13,
@@ -18,9 +24,8 @@ enum DomModifier { kDomShift = 1, kDomCtrl = 2, kDomAlt = 4, kDomMeta = 8, kDomA
 // for Ctrl, Alt and Meta shortcuts, which stay the browser's.
 std::optional<Key> KeyFromDom(std::string_view key, int modifiers);
 
-// The keys the page keeps for itself: Tab (held: hurry), Pause, F8
-// (reading aloud) and Ctrl+F10, F11, F12 (mute, quieter, louder);
-// Control::None for the rest.
+// The control of a key on the page (controls.h); Control::None for the
+// game's keys and the browser's.
 Control ControlFromDom(std::string_view key, int modifiers);
 
 }  // namespace kel

@@ -52,6 +52,10 @@ await run(async () => {
     JSON.stringify(second));
   await press(other.cdp, 'n');
   await waitFor(other.page, 2, 20000);
+  check('... a new game there replaces nothing before its first key', await other.page.evaluate(
+    () => localStorage.getItem('kelmoro.game2') === null));
+  await press(other.cdp, keys[0]);
+  await waitFor(other.page, 3, 20000);
   check('... and starts a new one in another place', await other.page.evaluate((k) =>
     kelmoro.trace.length > 0 && localStorage.getItem('kelmoro.game1') === k &&
     localStorage.getItem('kelmoro.game2') !== null, kept1));
@@ -63,4 +67,32 @@ await run(async () => {
     kept: (localStorage.getItem('kelmoro.game1') || '').split('\n').length}));
   check('"Neues Spiel" starts anew, the old game kept', fresh.traced > 0 &&
     fresh.kept > 3, JSON.stringify(fresh));
+
+  // A full store says so when a new game starts and keeps the game it had.
+  for (let i = 0; i < 3; i++) {
+    await waitFor(kept.page, i, 20000);
+    await press(kept.cdp, keys[i]);
+  }
+  await waitFor(kept.page, 3, 20000);
+  const game = await kept.page.evaluate(() => {
+    let chunk = 'x'.repeat(1 << 20);
+    for (let n = 0; chunk.length >= 16; n++) {
+      try {
+        localStorage.setItem('kelmoro.filler' + n, chunk);
+      } catch (e) {
+        chunk = chunk.slice(chunk.length / 2);
+      }
+    }
+    return localStorage.getItem('kelmoro.game1');
+  });
+  await kept.page.reload();
+  await waitFor(kept.page, 0, 20000);
+  await press(kept.cdp, 'n');
+  await waitFor(kept.page, 1, 20000);
+  await press(kept.cdp, keys[0]);
+  await waitFor(kept.page, 2, 20000);
+  const full = await kept.page.evaluate(() => ({problem: !!kelmoro.saveProblem,
+    autosave: localStorage.getItem('kelmoro.game1')}));
+  check('a full store says so and keeps the game it had', full.problem &&
+    full.autosave === game && game.split('\n').length > 3, JSON.stringify(full).slice(0, 200));
 });

@@ -50,18 +50,22 @@ await run(async () => {
       s.start();
     });
     const duck = () => page.evaluate(() => kelmoro.duck.gain.value);
-    const settle = () => new Promise((r) => setTimeout(r, 700));
+    // The duck's gain once it has reached the level (a loaded machine's audio
+    // thread may take its time), or where it stands after 10 s.
+    const duckAt = (level) => page.waitForFunction(
+      (level) => Math.abs(kelmoro.duck.gain.value - level) < 0.01, {timeout: 10000}, level)
+      .then(duck, duck);
     await press(cdp, 'f11', 2);
     const speaking = (n) => page.waitForFunction((n) => fakeSpeech.said.length >= n,
       {timeout: 30000}, n).then(() => true, () => false);
     await speaking(1);
-    await settle();
+    const under = await duckAt(0.35);
+    await page.waitForFunction(() => Math.abs(kelmoro.gain.gain.value - 0.729) < 0.01,
+      {timeout: 10000}).catch(() => {});
     const first = await page.evaluate(() => ({said: fakeSpeech.said[0],
       gain: kelmoro.gain.gain.value}));
-    const under = await duck();
     await page.evaluate(() => fakeSpeech.end());
-    await settle();
-    const after = await duck();
+    const after = await duckAt(1);
     const near = (a, b) => Math.abs(a - b) < 0.01;
     check('the voice\'s volume is the tunes\' level (Ctrl+F11: 0.9³)',
       first.said?.text.includes('Super-Gehms') && near(first.said.volume, 0.729) &&
@@ -76,13 +80,11 @@ await run(async () => {
     const saidBefore = await page.evaluate(() => fakeSpeech.said.length);
     await press(cdp, 'space');
     const spoke = await speaking(saidBefore + 1);
-    await settle();
-    const underAgain = await duck();
+    const underAgain = await duckAt(0.35);
     const cancelledBefore = await page.evaluate(() => fakeSpeech.cancelled);
     await press(cdp, 'f10', 2);
     const cancelled = await page.evaluate(() => fakeSpeech.cancelled) - cancelledBefore;
-    await settle();
-    const muted = {cancelled, duck: await duck()};
+    const muted = {cancelled, duck: await duckAt(1)};
     check('muting stops the voice, and the tunes\' gain comes back',
       spoke && near(underAgain, 0.35) && muted.cancelled === 1 && near(muted.duck, 1),
       JSON.stringify({spoke, underAgain, ...muted}));

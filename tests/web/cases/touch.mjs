@@ -16,7 +16,8 @@ await run(async () => {
     {prepare: (p) => p.setViewport(portrait)});
   const tp = touch.page;
   async function tap(selector, page = tp) {
-    const box = await (await page.$(selector)).boundingBox();
+    const box = await (await page.$(selector))?.boundingBox();
+    if (!box) throw new Error(`nothing to tap at ${selector}`);
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   }
   const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -54,10 +55,14 @@ await run(async () => {
     await page.close();
   }
 
-  // A short way to the simulated PC's shell: any key by a tap, digits and
-  // Enter from the pad, letters and umlauts typed on the device keyboard.
-  const touchScript = ['{space}', '{space*17}äÖß{backspace}{space*39}1', '{space*10}',
-    'w{space*30}', 'o t{space*80}', 'u r{space*20}3{space*20}', 'c', 'dir{enter}', ''].join('\n');
+  // A short way to the simulated PC's shell: any key by a tap, a menu's
+  // letters, digits and Enter from the pad, umlauts typed on the device
+  // keyboard. A tap on the picture is Space only where any key goes on, so
+  // the script has a space for each talk's box and none more; the device
+  // keyboard is there where a line is typed: the umlauts go to the shell,
+  // and are erased before its command.
+  const touchScript = ['{space}', '{space*21}1', '{space}', 'w{space*26}', 'ot{space*31}',
+    'ur{space*10}3{space*7}', 'c', 'äÖß{backspace*3}dir{enter}', ''].join('\n');
   const touchRun = headless('touch', touchScript);
   const touchKeys = scriptKeys(touchScript);
   const how = {tap: 0, pad: 0, typed: 0};
@@ -68,8 +73,10 @@ await run(async () => {
       how.tap++;
       return tap('#screen');
     }
-    const onPad = name === 'enter' ? 'Enter' : /^[0-9.e-]$/.test(name) ? name : '';
-    if (onPad) {
+    // A menu's letters and a choice's digits are on the pad, with the
+    // line's Enter and Backspace.
+    const onPad = name === 'enter' ? 'Enter' : name === 'backspace' ? 'Backspace' : name;
+    if (await tp.$(`#pad [data-key="${onPad}"]:not([hidden])`)) {
       how.pad++;
       return tap(`#pad [data-key="${onPad}"]`);
     }
@@ -109,7 +116,8 @@ await run(async () => {
       await tap('#screen', page);
       await waitFor(page, n, 20000);
     }
-    await tap('#keyboard', page);
+    // ⌨ shows where a line is typed; the field takes the keys anywhere.
+    await page.focus('#typing');
     for (const text of ['h', 'ha']) {
       await cdp.send('Input.imeSetComposition',
         {text, selectionStart: text.length, selectionEnd: text.length});
