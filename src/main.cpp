@@ -333,6 +333,7 @@ int RunWindow(kel::Command c) {
   }
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
+  window.keptGames = keeping;
 
   auto backend = kel::MakeSdlBackend(window, &error);
   if (!backend) {
@@ -512,10 +513,12 @@ int RunHeadless(kel::Command c) {
                                                                               : 1;
 }
 
-// The F1 menu's new game: the program again, with the same options but
-// what picked the game (it goes where the kept game that gives way was).
-void NewGameInPlace(int argc, char** argv) {
-  std::vector<std::string> args{"--new-game"};
+// The F1 menu's new game or list of kept games: the program again, with the
+// same options but what picked the game (a new one goes where the kept game
+// that gives way was; without a pick the list is shown).
+void RestartInPlace(int argc, char** argv, kel::Restart what) {
+  std::vector<std::string> args;
+  if (what == kel::Restart::NewGame) args.emplace_back("--new-game");
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--new-game" || a.starts_with("--continue=") || a.starts_with("--keys=")) continue;
@@ -530,7 +533,7 @@ void NewGameInPlace(int argc, char** argv) {
   for (std::string& a : args) av.push_back(a.data());
   av.push_back(nullptr);
   execv("/proc/self/exe", av.data());
-  std::cerr << "kelmoro: cannot start a new game: " << std::strerror(errno) << "\n";
+  std::cerr << "kelmoro: cannot start again: " << std::strerror(errno) << "\n";
 }
 
 }  // namespace
@@ -557,6 +560,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (command.headless) return RunHeadless(std::move(command));
   const int code = RunWindow(std::move(command));
-  if (kel::NewGameWanted()) NewGameInPlace(argc, argv);
+  if (const kel::Restart what = kel::RestartWanted(); what != kel::Restart::None) {
+    RestartInPlace(argc, argv, what);
+  }
   return code;
 }

@@ -232,6 +232,11 @@ mergeInto(LibraryManager.library, {
     if (k.newGame) k.newGame();
   },
 
+  kelweb_kept_games: function () {
+    var k = window.kelmoro;
+    if (k.keptGames) k.keptGames();
+  },
+
   kelweb_state: function (state, keysTaken, recorded) {
     var k = window.kelmoro;
     k.state = ['busy', 'key', 'line', 'typing', 'poll', 'over'][state];
