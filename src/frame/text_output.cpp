@@ -77,9 +77,7 @@ void Write(int row, int col, Cell ink, std::string_view chars) {
 void PutChars(std::string_view chars) {
   FrameState& st = S();
   const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    CellPrinted(st.row, st.col + int(i), static_cast<unsigned char>(chars[i]));
-  }
+  if (st.capturing || !st.lastingAreas.empty()) CellsPrinted(st.row, st.col, chars);
   if (Deferring()) {
     std::uint8_t* op = MoreOps(6 + chars.size());
     op[0] = kWrite, op[1] = std::uint8_t(st.row), op[2] = std::uint8_t(st.col);
@@ -193,7 +191,8 @@ void PutChar(unsigned char ch) {
     PutChars(std::string_view(&one, 1));
     return;
   } else {
-    CellPrinted(st.row, st.col, ch);
+    const char one = static_cast<char>(ch);
+    CellsPrinted(st.row, st.col, std::string_view(&one, 1));
     const int x0 = 8 * (st.col - 1), y0 = 8 * (st.row - 1);
     const std::uint64_t fg = std::uint64_t(DrawColour(st.fg) & 0xFF) * 0x0101010101010101u;
     for (int y = 0; y < 8; ++y) {
