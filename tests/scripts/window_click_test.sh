@@ -28,12 +28,14 @@ click() {
 
 # Through the talks by clicks in the middle, until one presses nothing: the
 # room's menu waits.
+# Each click once the game waits anew (a loaded machine may take its time).
 for i in $(seq 60); do
   n=$(grep -c "click 12 20 " "$log")
+  w=$(grep -c " waiting" "$log")
   click 12 20
-  wait_lines "$log" "click 12 20 " $((n + 1)) 5 > /dev/null || break
+  wait_lines "$log" "click 12 20 " $((n + 1)) 20 > /dev/null || break
   grep -q "click 12 20 nothing" "$log" && break
-  wait_log "waiting" 5 > /dev/null
+  wait_lines "$log" " waiting" $((w + 1)) 20 > /dev/null
 done
 check "clicks went on through the talks" grep -q "click 12 20 {space}" "$log"
 check "a click on nothing at the menu does nothing" grep -q "click 12 20 nothing" "$log"
