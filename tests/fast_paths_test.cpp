@@ -66,6 +66,46 @@ TEST(FastPaths, CellsFilledAsOneByOne) {
   }
 }
 
+// A menu's lasting words lose their click where anything is printed over
+// one of their cells, and only there: a whole run of text at once as cell
+// by cell, on the text screen and the graphic ones.
+TEST(FastPaths, PrintingOverAMenuWordAsCellByCell) {
+  struct Case {
+    int row, col;
+    const char* text;
+  } cases[] = {
+      {5, 7, "xyz"},     {5, 8, "xyz"}, {5, 13, " "},
+      {5, 12, "xxx"},    {5, 20, "q"},  {5, 21, "qqq"},
+      {6, 10, "zzzzzz"}, {4, 10, "zz"}, {5, 1, "................................"},
+      {5, 16, "ab"},     {5, 17, "a"},
+  };
+  for (const ScreenMode mode : {Text80, CgaHires}) {
+    for (const Case& c : cases) {
+      std::vector<HitArea> offered, left;
+      test::Picture(
+          [&] {
+            const MenuEntry menu[] = {{"A", "bc "}, {"D", "ef "}, {"G", "hi"}};
+            Locate(5, 10);
+            detail::OfferMenu(menu, [&] { PrintInline("Abc Def Ghi"); });
+            offered = detail::S().lastingAreas;
+            Locate(c.row, c.col);
+            PrintInline(c.text);
+            left = detail::S().lastingAreas;
+          },
+          mode);
+      ASSERT_EQ(offered.size(), 3u);
+      std::vector<HitArea> expected;
+      const int length = static_cast<int>(std::strlen(c.text));
+      for (const HitArea& a : offered) {
+        bool hit = false;
+        for (int col = c.col; col < c.col + length; ++col) hit = hit || a.Holds(c.row, col);
+        if (!hit) expected.push_back(a);
+      }
+      EXPECT_EQ(left, expected) << ModeName(mode) << " " << c.row << "," << c.col << " " << c.text;
+    }
+  }
+}
+
 // Numbers as printf's %.6e gives their digits, step by step.
 std::string NumberByPrintf(double value) {
   const float v = static_cast<float>(value);

@@ -93,7 +93,7 @@ std::string Quote(std::string_view cp437);
 void SendHits(bool line);
 void KeyWaitOver();
 // A cell is printed over, the screen scrolled or cleared.
-void CellPrinted(int row, int col, unsigned char ch);
+void CellsPrinted(int row, int col, std::string_view chars);
 void HitsCleared(bool modeChanged);
 // A menu printed by `print`: its words click; a choice asked by `ask`: its
 // digits do, for the next key.

@@ -10,8 +10,24 @@
 namespace kel {
 namespace detail {
 
+// Whether `sent` is the map SendHits would build now.
+bool AlreadySent(const FrameState& st, bool line) {
+  const HitMap& s = st.sent;
+  const std::size_t lasting = st.lastingAreas.size(), modeKeys = st.modeKeys.size();
+  return s.line == line && s.anyKey == st.nextKey.anyKey &&
+         s.areas.size() == lasting + st.nextKey.areas.size() &&
+         std::equal(st.lastingAreas.begin(), st.lastingAreas.end(), s.areas.begin()) &&
+         std::equal(st.nextKey.areas.begin(), st.nextKey.areas.end(),
+                    s.areas.begin() + std::ptrdiff_t(lasting)) &&
+         s.keys.size() == modeKeys + st.nextKey.keys.size() &&
+         s.keys.compare(0, modeKeys, st.modeKeys) == 0 &&
+         s.keys.compare(modeKeys, std::string::npos, st.nextKey.keys) == 0;
+}
+
 void SendHits(bool line) {
   FrameState& st = S();
+  // A polling scene hands over the same map at every poll.
+  if (AlreadySent(st, line)) return;
   HitMap map;
   map.areas = st.lastingAreas;
   map.areas.insert(map.areas.end(), st.nextKey.areas.begin(), st.nextKey.areas.end());
@@ -25,10 +41,18 @@ void SendHits(bool line) {
 
 void KeyWaitOver() { S().nextKey = HitMap{}; }
 
-void CellPrinted(int row, int col, unsigned char ch) {
+void CellsPrinted(int row, int col, std::string_view chars) {
   FrameState& st = S();
-  if (st.capturing) st.printed.push_back({row, col, ch});
-  std::erase_if(st.lastingAreas, [&](const HitArea& a) { return a.Holds(row, col); });
+  if (st.capturing) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      st.printed.push_back({row, col + int(i), static_cast<unsigned char>(chars[i])});
+    }
+  }
+  if (st.lastingAreas.empty() || chars.empty()) return;
+  const int last = col + int(chars.size()) - 1;
+  std::erase_if(st.lastingAreas, [&](const HitArea& a) {
+    return a.row == row && a.width > 0 && a.col <= last && col < a.col + a.width;
+  });
 }
 
 void HitsCleared(bool modeChanged) {

@@ -44,10 +44,9 @@ struct SpeechState {
   std::set<std::string, std::less<>> menusSaid;
 };
 
-SpeechState& St() {
-  static SpeechState state;
-  return state;
-}
+// A plain global: the read-aloud hook runs at every print.
+SpeechState gSpeech;
+SpeechState& St() { return gSpeech; }
 
 bool IsWordByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80;

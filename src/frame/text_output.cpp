@@ -42,7 +42,7 @@ void DropDeferred() {
 }
 
 // Text printed now is kept for later.
-bool Deferring() {
+[[gnu::always_inline]] inline bool Deferring() {
   FrameState& st = S();
   if (st.screen.mode != Text80 || !st.backend || !B().Unseen()) return false;
   if (st.deferred.used > kMostDeferred) DrawDeferred();
@@ -50,7 +50,7 @@ bool Deferring() {
 }
 
 // Room for `n` more bytes of kept text, at the end of what is kept.
-std::uint8_t* MoreOps(std::size_t n) {
+[[gnu::always_inline]] inline std::uint8_t* MoreOps(std::size_t n) {
   FrameState::DeferredText& d = S().deferred;
   d.any = true;
   if (d.ops.size() < d.used + n) d.ops.resize(std::max(d.used + n, kMostDeferred + 512));
@@ -74,12 +74,10 @@ void Write(int row, int col, Cell ink, std::string_view chars) {
 }
 
 // `chars` at the cursor, all on its row, kept or written; the cursor moves on.
-void PutChars(std::string_view chars) {
+[[gnu::always_inline]] inline void PutChars(std::string_view chars) {
   FrameState& st = S();
   const Cell ink{' ', static_cast<std::uint8_t>(st.fg & 31), static_cast<std::uint8_t>(st.bg & 7)};
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    CellPrinted(st.row, st.col + int(i), static_cast<unsigned char>(chars[i]));
-  }
+  if (st.capturing || !st.lastingAreas.empty()) CellsPrinted(st.row, st.col, chars);
   if (Deferring()) {
     std::uint8_t* op = MoreOps(6 + chars.size());
     op[0] = kWrite, op[1] = std::uint8_t(st.row), op[2] = std::uint8_t(st.col);
@@ -193,7 +191,8 @@ void PutChar(unsigned char ch) {
     PutChars(std::string_view(&one, 1));
     return;
   } else {
-    CellPrinted(st.row, st.col, ch);
+    const char one = static_cast<char>(ch);
+    CellsPrinted(st.row, st.col, std::string_view(&one, 1));
     const int x0 = 8 * (st.col - 1), y0 = 8 * (st.row - 1);
     const std::uint64_t fg = std::uint64_t(DrawColour(st.fg) & 0xFF) * 0x0101010101010101u;
     for (int y = 0; y < 8; ++y) {
@@ -292,11 +291,9 @@ std::string FormatNumber(double value) {
   out[n++] = v < 0 ? '-' : ' ';
   const float a = std::fabs(v);
   if (a < 1e7f && a == std::trunc(a)) {
-    // A whole number: its digits as they are.
-    char rev[8];
-    std::size_t k = 0;
-    for (auto w = static_cast<std::uint32_t>(a); w > 0; w /= 10) rev[k++] = char('0' + w % 10);
-    while (k > 0) out[n++] = rev[--k];
+    // A whole number below 1e7: its seven digits at most, as they are.
+    const char* end = std::to_chars(out + 1, out + 8, static_cast<std::uint32_t>(a)).ptr;
+    n = std::size_t(end - out);
     out[n++] = ' ';
     return std::string(out, n);
   }
