@@ -101,7 +101,10 @@ class SdlBackend : public RealtimeBackend {
         remembered_(options.remembered) {
     sound_.SetOverlay(&voice_);
   }
-  ~SdlBackend() override { Finish(0); }
+  ~SdlBackend() override {
+    Finish(0);
+    CloseWindow();
+  }
 
   bool Open(std::string* error);
 
@@ -115,6 +118,7 @@ class SdlBackend : public RealtimeBackend {
   void Finish(int exitCode) override;
 
  private:
+  void CloseWindow();
   enum class PauseCause { None, Key, Focus };
 
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -625,6 +629,11 @@ void SdlBackend::Finish(int exitCode) {
   sound_.Close();
   voice_.Hush();
   Log("end %d underruns %d reopened %d", exitCode, sound_.Underruns(), sound_.Reopened());
+}
+
+// Only once the run is over and its files are written: a display that
+// fails while the window goes (a fatal X error) then loses nothing.
+void SdlBackend::CloseWindow() {
   window_.Close();
   SDL_Quit();
   if (log_) std::fclose(log_);
