@@ -23,6 +23,7 @@
 #include "launch/choose_start.h"
 #include "launch/continue_flow.h"
 #include "launch/kept_file.h"
+#include "launch/window_pick.h"
 #include "launch/window_start.h"
 #include "options/options.h"
 #include "platform/files.h"
@@ -300,15 +301,6 @@ int PrintGames(const kel::KeptGames& store) {
   return 0;
 }
 
-// The kept game a window plays is locked for as long as it runs; nullptr
-// with *busy when another window holds it.
-std::unique_ptr<kel::GameLock> LockKept(const kel::KeptGames& store, int number, bool* busy) {
-  std::string error;
-  auto lock = kel::GameLock::Take(store.LockPath(number), busy, &error);
-  if (!lock && !*busy) std::cerr << "kelmoro: " << error << "\n";
-  return lock;
-}
-
 int RunWindow(kel::Command c) {
   const kel::KeptGames store(kel::DefaultAutosave().folder);
   std::string error;
@@ -343,61 +335,11 @@ int RunWindow(kel::Command c) {
   Trouble trouble;
   trouble.window = backend.get();
 
-  // The list when asked, until a game is picked that no other window plays.
-  std::unique_ptr<kel::GameLock> lock;
-  auto isKept = [&](const kel::StartChoice& s) {
-    return s.kept && !s.target.empty() && s.target == store.RecordingPath(s.kept);
-  };
-  for (;;) {
-    if (start.ask) {
-      const std::vector<kel::ListedGame> listed = kel::ListedGames(games);
-      kel::GameList list{listed,     kel::GivesWay(games), games.size() >= kel::kKeptGames,
-                         start.busy, std::time(nullptr),   c.readAloud};
-      const kel::GameListAnswer answer = kel::AskWhichGame(*backend, list);
-      if (answer.kind == kel::GameListAnswer::Quit) {
-        backend->Finish(0);
-        return 0;
-      }
-      if (answer.kind == kel::GameListAnswer::Name) {
-        if (!store.Name(answer.number, answer.name, &error))
-          std::cerr << "kelmoro: " << error << "\n";
-        games = store.List();
-        start.busy = false;
-        continue;
-      }
-      const kel::KeptGame* picked = nullptr;
-      for (const kel::KeptGame& g : games) {
-        if (answer.kind == kel::GameListAnswer::GoOn && g.number == answer.number) picked = &g;
-      }
-      start = kel::ChosenOnList(c, store, games, picked);
-      if (!start.note.empty()) std::cerr << "kelmoro: " << start.note << "\n";
-    }
-    bool busy = false;
-    if (isKept(start) && !(lock = LockKept(store, start.kept, &busy)) && busy) {
-      games = store.List();
-      start.ask = start.busy = true;
-      continue;
-    }
-    break;
+  const kel::Picked picked = kel::PickInWindow(*backend, c, store, games, start);
+  if (picked.quit) {
+    backend->Finish(0);
+    return 0;
   }
-  // A new recording in a kept game's place (at its first key): the name
-  // and mark of the game before go with it; one played to its end is
-  // marked.
-  auto placeOf = [&](const kel::StartChoice& s) {
-    kel::KeptPlace place;
-    place.kept = isKept(s);
-    if (!place.kept) return place;
-    place.replaced = [&store, number = s.kept] {
-      std::string why;
-      if (!store.Clear(number, &why)) std::cerr << "kelmoro: " << why << "\n";
-    };
-    place.finished = [&store, number = s.kept] {
-      std::string why;
-      if (!store.MarkFinished(number, &why)) std::cerr << "kelmoro: " << why << "\n";
-    };
-    return place;
-  };
-
   const std::string& source = start.source;
   const bool watch = start.play == kel::Play::Watch;
   const kel::Command asGiven = c;
@@ -410,7 +352,7 @@ int RunWindow(kel::Command c) {
       unfit = true;
     }
   }
-  const kel::KeptPlace place = placeOf(start);
+  const kel::KeptPlace place = kel::PlaceOf(store, start);
   WindowGame game;
   if (!unfit && !source.empty()) {
     game = PlayInWindow(c, *backend, source, kept.rec, watch, start.target, place, trouble);
