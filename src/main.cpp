@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "game/offstage.h"
 #include "game/resume.h"
 #include "game/run_game.h"
+#include "launch/choose_start.h"
 #include "launch/continue_flow.h"
 #include "launch/kept_file.h"
 #include "launch/window_start.h"
@@ -29,6 +31,7 @@
 #include "platform/realtime/controls.h"
 #include "platform/realtime/messages.h"
 #include "platform/replay/autosave.h"
+#include "platform/replay/kept_games.h"
 #include "platform/replay/recording.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/speech/speech_synth.h"
@@ -226,7 +229,7 @@ struct WindowGame {
 
 WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string& source,
                         const kel::Recording& rec, bool watch, const std::string& target,
-                        const kel::AutosavePaths& saves, Trouble& trouble) {
+                        const kel::KeptPlace& place, Trouble& trouble) {
   WindowGame game;
   c.record.clear();  // the writer keeps it, a key at a time
   Run setup = RunOf(c);
@@ -241,7 +244,7 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   std::unique_ptr<kel::FileWriter> writer;
   if (!target.empty()) {
     writer = std::make_unique<kel::FileWriter>(
-        target, source, saves, [&window, &said](const kel::FileTrouble& t) {
+        target, source, place, [&window, &said](const kel::FileTrouble& t) {
           if (said) return;
           said = true;
           std::cerr << "kelmoro: " << kel::English(t) << "; the game is not saved\n";
@@ -253,7 +256,7 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   plan.kept = rec;
   plan.startOfDay = c.startOfDay;
   plan.watch = watch;
-  plan.keep = !target.empty() && target == saves.current;
+  plan.keep = place.kept;
   if (rec.items.empty()) {
     plan.head = RecordingHead(c, setup, window.StartOfDay());
   }
@@ -270,10 +273,52 @@ WindowGame PlayInWindow(kel::Command c, kel::Backend& window, const std::string&
   return game;
 }
 
+// --games: the list at the terminal.
+int PrintGames(const kel::KeptGames& store) {
+  std::string error;
+  if (!store.TakeOverOldFiles(&error)) std::cerr << "kelmoro: " << error << "\n";
+  const std::vector<kel::KeptGame> games = store.List();
+  if (games.empty()) {
+    using kel::operator""_t;
+    std::cout << kel::Utf8("Noch keine Spielstände"_t) << " (" << store.Folder() << ")\n";
+    return 0;
+  }
+  const std::int64_t now = std::time(nullptr);
+  auto column = [](std::string cp437, int width) {
+    cp437.resize(static_cast<std::size_t>(width - 1), ' ');
+    return kel::Utf8(cp437 + " ");
+  };
+  for (const kel::KeptGame& g : games) {
+    const std::string where = g.busy       ? "in einem anderen Fenster"
+                              : g.finished ? "geschafft!"
+                                           : kel::WhereItStands(g.room);
+    std::cout << g.number << "  " << column(g.name.empty() ? "-" : kel::Cp437(g.name), 17)
+              << column(where, 26)
+              << column(kel::WhenPlayed(static_cast<std::int64_t>(g.lastPlayed), now), 17)
+              << kel::Utf8(kel::HowLong(g.played)) << "\n";
+  }
+  return 0;
+}
+
+// The kept game a window plays is locked for as long as it runs; nullptr
+// with *busy when another window holds it.
+std::unique_ptr<kel::GameLock> LockKept(const kel::KeptGames& store, int number, bool* busy) {
+  std::string error;
+  auto lock = kel::GameLock::Take(store.LockPath(number), busy, &error);
+  if (!lock && !*busy) std::cerr << "kelmoro: " << error << "\n";
+  return lock;
+}
+
 int RunWindow(kel::Command c) {
-  if (!c.wav.empty()) return Bad("--wav goes with --headless");
-  if (c.continueFrom && c.newGame) return Bad("--continue and --new-game exclude each other");
-  if (c.continueFrom && c.keys) return Bad("--continue and --keys go together with --headless");
+  const kel::KeptGames store(kel::DefaultAutosave().folder);
+  std::string error;
+  const bool keeping = c.autosave && c.record.empty();
+  if (keeping && !store.TakeOverOldFiles(&error)) std::cerr << "kelmoro: " << error << "\n";
+  std::vector<kel::KeptGame> games = store.List();
+  kel::StartChoice start = kel::ChooseStart(c, store, games);
+  if (!start.error.empty()) return Bad(start.error);
+  if (!start.note.empty()) std::cerr << "kelmoro: " << start.note << "\n";
+
   const std::string settingsPath = kel::SettingsPath();
   kel::Settings remembered;
   std::string warning;
@@ -288,8 +333,8 @@ int RunWindow(kel::Command c) {
   }
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
+  window.keptGames = keeping;
 
-  std::string error;
   auto backend = kel::MakeSdlBackend(window, &error);
   if (!backend) {
     std::cerr << "kelmoro: " << error << "\n";
@@ -297,40 +342,64 @@ int RunWindow(kel::Command c) {
   }
   Trouble trouble;
   trouble.window = backend.get();
-  // --record FILE takes the autosave's place.
-  const kel::AutosavePaths saves =
-      c.autosave && c.record.empty() ? kel::DefaultAutosave() : kel::AutosavePaths{};
-  const std::string target = c.record.empty() ? saves.current : c.record;
-  std::error_code ec;
-  // A game without a key is not offered (an unreadable one is: it says so).
-  const bool saved = !saves.current.empty() && std::filesystem::exists(saves.current, ec) &&
-                     !kel::EmptyGame(saves.current);
 
-  std::string source;
-  bool watch = false;
-  if (c.keys) {
-    source = *c.keys;
-    watch = true;
-  } else if (c.continueFrom) {
-    source = c.continueFrom->empty() ? kel::DefaultAutosave().current : *c.continueFrom;
-    if (c.continueFrom->empty() &&
-        (!std::filesystem::exists(source, ec) || kel::EmptyGame(source))) {
-      std::cerr << "kelmoro: no game to continue in " << source << "; a new game\n";
-      source.clear();
-    }
-  } else if (saved && !c.newGame) {
-    switch (kel::AskToContinue(*backend)) {
-      case kel::ResumeAnswer::Continue:
-        source = saves.current;
-        break;
-      case kel::ResumeAnswer::NewGame:
-        break;
-      case kel::ResumeAnswer::Quit:
+  // The list when asked, until a game is picked that no other window plays.
+  std::unique_ptr<kel::GameLock> lock;
+  auto isKept = [&](const kel::StartChoice& s) {
+    return s.kept && !s.target.empty() && s.target == store.RecordingPath(s.kept);
+  };
+  for (;;) {
+    if (start.ask) {
+      const std::vector<kel::ListedGame> listed = kel::ListedGames(games);
+      kel::GameList list{listed,     kel::GivesWay(games), games.size() >= kel::kKeptGames,
+                         start.busy, std::time(nullptr),   c.readAloud};
+      const kel::GameListAnswer answer = kel::AskWhichGame(*backend, list);
+      if (answer.kind == kel::GameListAnswer::Quit) {
         backend->Finish(0);
         return 0;
+      }
+      if (answer.kind == kel::GameListAnswer::Name) {
+        if (!store.Name(answer.number, answer.name, &error))
+          std::cerr << "kelmoro: " << error << "\n";
+        games = store.List();
+        start.busy = false;
+        continue;
+      }
+      const kel::KeptGame* picked = nullptr;
+      for (const kel::KeptGame& g : games) {
+        if (answer.kind == kel::GameListAnswer::GoOn && g.number == answer.number) picked = &g;
+      }
+      start = kel::ChosenOnList(c, store, games, picked);
+      if (!start.note.empty()) std::cerr << "kelmoro: " << start.note << "\n";
     }
+    bool busy = false;
+    if (isKept(start) && !(lock = LockKept(store, start.kept, &busy)) && busy) {
+      games = store.List();
+      start.ask = start.busy = true;
+      continue;
+    }
+    break;
   }
+  // A new recording in a kept game's place (at its first key): the name
+  // and mark of the game before go with it; one played to its end is
+  // marked.
+  auto placeOf = [&](const kel::StartChoice& s) {
+    kel::KeptPlace place;
+    place.kept = isKept(s);
+    if (!place.kept) return place;
+    place.replaced = [&store, number = s.kept] {
+      std::string why;
+      if (!store.Clear(number, &why)) std::cerr << "kelmoro: " << why << "\n";
+    };
+    place.finished = [&store, number = s.kept] {
+      std::string why;
+      if (!store.MarkFinished(number, &why)) std::cerr << "kelmoro: " << why << "\n";
+    };
+    return place;
+  };
 
+  const std::string& source = start.source;
+  const bool watch = start.play == kel::Play::Watch;
   const kel::Command asGiven = c;
   Kept kept;
   bool unfit = false;
@@ -341,9 +410,10 @@ int RunWindow(kel::Command c) {
       unfit = true;
     }
   }
+  const kel::KeptPlace place = placeOf(start);
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, kept.rec, watch, target, saves, trouble);
+    game = PlayInWindow(c, *backend, source, kept.rec, watch, start.target, place, trouble);
     if (game.unusable) return game.code;
     if (game.outcome.unfit) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
@@ -351,28 +421,32 @@ int RunWindow(kel::Command c) {
     }
   }
   if (unfit) {
-    const bool open = kept.forPlayer.empty()
-                          ? kel::SayRecordingUnfit(*backend)
-                          : kel::SayNewGame(*backend, kel::Cp437(kept.forPlayer));
+    const bool open = kept.forPlayer.empty() ? kel::SayRecordingUnfit(*backend, asGiven.readAloud)
+                                             : kel::SayNewGame(*backend, kel::Cp437(kept.forPlayer),
+                                                               asGiven.readAloud);
     if (!open) {
       backend->Finish(0);
       return 0;
     }
     c = asGiven;
   }
+  // A kept game that plays nowhere as recorded is not offered again: the
+  // new game takes its place once a key is pressed.
   if (unfit || source.empty()) {
-    game = PlayInWindow(c, *backend, {}, {}, false, target, saves, trouble);
+    game = PlayInWindow(c, *backend, {}, {}, false, start.target, place, trouble);
   }
   return game.code;
 }
 
 int RunHeadless(kel::Command c) {
-  if (!c.keys && !c.continueFrom) return Bad("--headless needs --keys FILE");
-  if (c.continueFrom && c.continueFrom->empty()) return Bad("--continue needs a file here");
+  const kel::KeptGames store(c.continueFrom ? kel::DefaultAutosave().folder : std::string());
+  const kel::StartChoice start = kel::ChooseStart(c, store, store.List());
+  if (!start.error.empty()) return Bad(start.error);
+  const std::string& source = start.source;
   Kept kept;
   if (c.continueFrom) {
-    kept = ReadKept(*c.continueFrom);
-    if (!kept.fine) return Unusable("cannot continue " + *c.continueFrom + ": " + kept.why);
+    kept = ReadKept(source);
+    if (!kept.fine) return Unusable("cannot continue " + source + ": " + kept.why);
     if (const int status = ApplyHead(kept.rec.text, &c)) return status;
   }
   std::vector<kel::ScriptItem> items;
@@ -410,8 +484,8 @@ int RunHeadless(kel::Command c) {
     kel::OutputFile probe;
     if (!probe.OpenToAppend(recordPath, -1, false)) return Unusable(probe.Problem());
     probe.Close();
-    writer = std::make_unique<kel::FileWriter>(recordPath, c.continueFrom.value_or(""),
-                                               kel::AutosavePaths{}, trouble.Handler());
+    writer =
+        std::make_unique<kel::FileWriter>(recordPath, source, kel::KeptPlace{}, trouble.Handler());
   }
   kel::Backend& live = files.frames ? *files.frames : static_cast<kel::Backend&>(backend);
   kel::GamePlan plan;
@@ -422,12 +496,12 @@ int RunHeadless(kel::Command c) {
   plan.frame = setup.frame;
   plan.onLive = [&backend](const kel::VirtualClock& clock) { backend.ContinueClock(clock); };
   plan.onChanged = [&](std::string_view room) {
-    SayChanged(*c.continueFrom, room);
+    SayChanged(source, room);
     if (files.trace.IsOpen()) files.trace.CutTo(0);
   };
   const kel::GameOutcome outcome = kel::PlayOn(live, plan, writer.get());
   if (outcome.unfit) {
-    std::cerr << "kelmoro: " << *c.continueFrom << " does not play as recorded\n";
+    std::cerr << "kelmoro: " << source << " does not play as recorded\n";
     return 2;
   }
   if (!outcome.end.message.empty()) std::cerr << "kelmoro: " << outcome.end.message << "\n";
@@ -439,10 +513,12 @@ int RunHeadless(kel::Command c) {
                                                                               : 1;
 }
 
-// The F1 menu's new game: the program again, with the same options but
-// what picked the game (the kept game is kept one step back as always).
-void NewGameInPlace(int argc, char** argv) {
-  std::vector<std::string> args{"--new-game"};
+// The F1 menu's new game or list of kept games: the program again, with the
+// same options but what picked the game (a new one goes where the kept game
+// that gives way was; without a pick the list is shown).
+void RestartInPlace(int argc, char** argv, kel::Restart what) {
+  std::vector<std::string> args;
+  if (what == kel::Restart::NewGame) args.emplace_back("--new-game");
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--new-game" || a.starts_with("--continue=") || a.starts_with("--keys=")) continue;
@@ -457,7 +533,7 @@ void NewGameInPlace(int argc, char** argv) {
   for (std::string& a : args) av.push_back(a.data());
   av.push_back(nullptr);
   execv("/proc/self/exe", av.data());
-  std::cerr << "kelmoro: cannot start a new game: " << std::strerror(errno) << "\n";
+  std::cerr << "kelmoro: cannot start again: " << std::strerror(errno) << "\n";
 }
 
 }  // namespace
@@ -477,12 +553,15 @@ int main(int argc, char** argv) {
     case kel::Parsed::Run:
       break;
   }
+  if (command.listGames) return PrintGames(kel::KeptGames(kel::DefaultAutosave().folder));
   if (const std::string same = SameFiles(command); !same.empty()) return Unusable(same);
   // A file-size limit fails the write (and is said) instead of ending the
   // program.
   std::signal(SIGXFSZ, SIG_IGN);
   if (command.headless) return RunHeadless(std::move(command));
   const int code = RunWindow(std::move(command));
-  if (kel::NewGameWanted()) NewGameInPlace(argc, argv);
+  if (const kel::Restart what = kel::RestartWanted(); what != kel::Restart::None) {
+    RestartInPlace(argc, argv, what);
+  }
   return code;
 }

@@ -144,22 +144,33 @@ TEST(Clicks, AClickOnNothingIsTracedAndDoesNothing) {
   EXPECT_TRUE(over.Has("click\t23 2 nothing"));
 }
 
-// The question before a kept game: a click on an answer gives its letter.
-TEST(Clicks, TheContinueQuestionsAnswers) {
+// The list of kept games: a click on a game's row goes on with it, one on a
+// line below presses its key.
+TEST(Clicks, TheKeptGamesList) {
+  const std::vector<ListedGame> games{{3, "Lena", "MusicRoom", 4000, 0, false, false},
+                                      {1, "", "", 60, 0, false, false}};
+  const GameList list{games, 0, false, false, 0};
   struct Case {
     const char* keys;
-    ResumeAnswer want;
+    GameListAnswer::Kind kind;
+    int number;
   } cases[] = {
-      {"{click 13 40}", ResumeAnswer::Continue},
-      {"{click 14 30}", ResumeAnswer::NewGame},
-      {"{click 11 40}{click 2 2}n", ResumeAnswer::NewGame},
+      {"{click 6 40}", GameListAnswer::GoOn, 3},
+      {"{click 7 5}", GameListAnswer::GoOn, 1},
+      {"{click 19 40}", GameListAnswer::NewGame, 0},
+      {"{click 21 40}n", GameListAnswer::Quit, 0},
+      {"{click 11 40}{click 2 2}n", GameListAnswer::NewGame, 0},
   };
   for (const Case& c : cases) {
     std::vector<ScriptItem> items;
     ScriptError error;
     ASSERT_TRUE(ParseKeyScript(c.keys, &items, &error)) << error.message;
     HeadlessBackend backend(items, {});
-    EXPECT_EQ(AskToContinue(backend), c.want) << c.keys;
+    const GameListAnswer got = AskWhichGame(backend, list);
+    EXPECT_EQ(got.kind, c.kind) << c.keys;
+    if (c.kind == GameListAnswer::GoOn) {
+      EXPECT_EQ(got.number, c.number) << c.keys;
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -366,19 +368,47 @@ TEST_F(AutosaveTest, WhatCannotBeAKeptGameIsRefusedWithoutWaiting) {
   EXPECT_EQ(trouble.error, ENOENT);
 }
 
-TEST_F(AutosaveTest, ANewGameKeepsTheOldOneStepBackAndAFinishedOneIsPutAway) {
-  const AutosavePaths paths = AutosaveIn(Path("state"));
-  Write("state/autosave.keys", "old game\n");
-  std::string error;
-  ASSERT_TRUE(KeepOneBack(paths, &error)) << error;
-  EXPECT_EQ(Read("state/autosave.prev.keys"), "old game\n");
-  EXPECT_FALSE(std::filesystem::exists(paths.current));
-  Write("state/autosave.keys", "won game\n");
-  ASSERT_TRUE(MarkFinished(paths, &error)) << error;
-  EXPECT_EQ(Read("state/finished.keys"), "won game\n");
-  EXPECT_FALSE(std::filesystem::exists(paths.current));
-  EXPECT_TRUE(KeepOneBack(paths, &error));  // nothing to keep
-  EXPECT_EQ(Read("state/autosave.prev.keys"), "old game\n");
+// The kept games from the command line: listed, taken over from the files
+// of the earlier version, and gone on with by number, name or as the newest.
+TEST_F(ContinueRunner, KeptGamesByNumberNameOrTheNewest) {
+  auto run = [&](const std::string& args) {
+    return RunProgram(args, "export XDG_STATE_HOME=" + Path("state") + " &&");
+  };
+  const std::string head = "# kelmoro-options: --clock 12:00:00.000000\n";
+  Write("state/kelmoro/finished.keys", head + test::Fixture("playthrough_detours.keys"));
+  Write("state/kelmoro/autosave.prev.keys", head + "{space*60}1\n");
+  Write("state/kelmoro/autosave.keys", head + "{space*60}2\n");
+  ASSERT_EQ(run("--games"), 0) << Read("stderr.txt");
+  const std::string list = Read("stdout.txt");
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3) << list;
+  EXPECT_NE(list.find("1  -                geschafft!"), std::string::npos) << list;
+  EXPECT_FALSE(std::filesystem::exists(Path("state/kelmoro/autosave.keys")));
+  EXPECT_EQ(Read("state/kelmoro/game3.keys"), head + "{space*60}2\n");
+
+  Write("one.keys", "{space*40}");
+  Write("state/kelmoro/game2.name", "Lena\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string chose;  // in the trace: the intro's choice
+  } cases[] = {
+      {"--continue 2", 3, "key\t1"}, {"--continue lena", 3, "key\t1"},
+      {"--continue", 3, "key\t2"},  // the newest not finished
+      {"--continue 1", 2, ""},      // played to its end
+      {"--continue 4", 2, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        run("--headless " + c.args + " --keys " + Path("one.keys") + " --trace " + Path("t.trace")),
+        c.status)
+        << c.args << ": " << Read("stderr.txt");
+    if (!c.chose.empty()) {
+      EXPECT_NE(Read("t.trace").find(c.chose), std::string::npos) << c.args;
+    }
+    std::filesystem::remove(Path("t.trace"));
+  }
+  // Read, never written: the kept game is as it was.
+  EXPECT_EQ(Read("state/kelmoro/game3.keys"), head + "{space*60}2\n");
 }
 
 }  // namespace

@@ -233,47 +233,70 @@ TEST(KeptGame, AClosedWindowKeepsTheTimeSinceTheLastKey) {
 
 using KeptFile = test::TempFolderTest;
 
-// A game with no key pressed is neither kept nor offered, so starting anew
-// twice does not push the real game out of autosave.prev.keys.
-TEST_F(KeptFile, AGameWithoutAKeyGivesWayAndKeepsNothing) {
-  const AutosavePaths saves = AutosaveIn(Path("state"));
+// A new game takes a kept game's place only at its first key: one quit
+// before it leaves the kept game, its name and mark as they were.
+TEST_F(KeptFile, ANewGameReplacesTheKeptOneOnlyAtItsFirstKey) {
+  const std::string target = Path("game1.keys");
   const std::string real = "# head\n# kelmoro-at: Intro\n{space}\n";
-  Write("state/autosave.keys", real);
+  int replaced = 0;
+  KeptPlace place{true, [&] { ++replaced; }, nullptr};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    FileWriter writer(saves.current, "", saves, nullptr);
-    writer.Begin("# head\n", false) << "# kelmoro-at: Intro\n" << std::flush;
+    Write("game1.keys", real);
+    FileWriter writer(target, "", place, nullptr);
+    std::ostream& out = writer.Begin("# new\n", false);
+    out << "# kelmoro-at: Intro\n" << std::flush << "{wait 2.500000}" << std::flush;
+    EXPECT_EQ(Read("game1.keys"), real);
+    EXPECT_EQ(replaced, 0);
+    if (round == 0) {
+      writer.End(Ending::Stopped);
+      EXPECT_EQ(Read("game1.keys"), real);
+      continue;
+    }
+    out << "{space}\n" << std::flush;
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(Read("game1.keys"), "# new\n# kelmoro-at: Intro\n{wait 2.500000}{space}\n");
+    out << "x\n" << std::flush;
     writer.End(Ending::Stopped);
-    EXPECT_FALSE(std::filesystem::exists(saves.current));
-    EXPECT_EQ(Read("state/autosave.prev.keys"), real);
+    EXPECT_EQ(Read("game1.keys"), "# new\n# kelmoro-at: Intro\n{wait 2.500000}{space}\nx\n");
   }
-  Write("state/autosave.keys", "# head\n{wait 2.5}");
-  EXPECT_TRUE(EmptyGame(saves.current));
-  Write("state/autosave.keys", "# head\n{nokey}\n");
-  EXPECT_FALSE(EmptyGame(saves.current));  // unreadable: it says so, it is not dropped
+  Write("game1.keys", "# head\n{wait 2.5}");
+  EXPECT_TRUE(EmptyGame(target));
+  Write("game1.keys", "# head\n{nokey}\n");
+  EXPECT_FALSE(EmptyGame(target));  // unreadable: it says so, it is not dropped
 }
 
-TEST_F(KeptFile, LeftWithEndeItGoesOnBeforeThatKeyAndFinishedItIsPutAway) {
-  const AutosavePaths saves = AutosaveIn(Path("state"));
+TEST_F(KeptFile, LeftWithEndeItGoesOnBeforeThatKeyAndFinishedItIsMarked) {
+  const std::string target = Path("game1.keys");
+  int finished = 0;
+  KeptPlace place{true, nullptr, [&] { ++finished; }};
   {
-    FileWriter writer(saves.current, "", saves, nullptr);
+    // The first key is the last write too: "ENDE" right after it takes it back.
+    FileWriter writer(target, "", place, nullptr);
+    writer.Begin("# head\n", false) << "{space}\n" << std::flush;
+    writer.End(Ending::Left);
+  }
+  EXPECT_EQ(Read("game1.keys"), "# head\n");
+  {
+    FileWriter writer(target, "", place, nullptr);
     writer.Begin("# head\n", false) << "{space}\n" << std::flush << "E\n" << std::flush;
     writer.End(Ending::Left);
   }
-  EXPECT_EQ(Read("state/autosave.keys"), "# head\n{space}\n");
+  EXPECT_EQ(Read("game1.keys"), "# head\n{space}\n");
+  EXPECT_EQ(finished, 0);
   {
-    FileWriter writer(saves.current, saves.current, saves, nullptr);
+    FileWriter writer(target, target, place, nullptr);
     writer.Begin("# head\n{space}\n", true) << "x\n" << std::flush;
     writer.End(Ending::Finished);
   }
-  EXPECT_FALSE(std::filesystem::exists(saves.current));
-  EXPECT_EQ(Read("state/finished.keys"), "# head\n{space}\nx\n");
+  EXPECT_EQ(Read("game1.keys"), "# head\n{space}\nx\n");
+  EXPECT_EQ(finished, 1);
 }
 
 TEST_F(KeptFile, AFileThatCannotBeWrittenIsSaidOnceInEveryWay) {
   Write("blocked", "a file where the folder should be");
   std::vector<FileTrouble> said;
-  FileWriter writer(Path("blocked/autosave.keys"), "", AutosaveIn(Path("blocked")),
+  FileWriter writer(Path("blocked/game1.keys"), "", KeptPlace{true, nullptr, nullptr},
                     [&](const FileTrouble& t) { said.push_back(t); });
   std::ostream& out = writer.Begin("# head\n", false);
   for (int i = 0; i < 3; ++i) out << "a\n" << std::flush;

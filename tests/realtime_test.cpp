@@ -115,10 +115,20 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   void OnSoundLevel(const SoundLevel& level) override { levels.push_back(level); }
   bool CanStartNewGame() const override { return true; }
   void StartNewGame() override { ++newGames; }
-  void QuitByKey() override { Stop(); }
+  bool HasKeptGames() const override { return keptGames; }
+  bool HasFullscreen() const override { return fullscreen; }
+  void ShowKeptGames() override { ++keptGameLists; }
+  void QuitByKey() override {
+    ++quits;
+    Stop();
+  }
 
  public:
   int newGames = 0;
+  int quits = 0;
+  bool keptGames = false;
+  bool fullscreen = false;
+  int keptGameLists = 0;
 
  private:
   void Show(const Screen& screen, bool blinkOff) override {
@@ -541,6 +551,31 @@ TEST(Realtime, TheF1MenuByKeys) {
   EXPECT_FALSE(p.MenuOpen());
   p.KeyAt(p.clock() + 1, 'x');
   EXPECT_EQ(p.WaitKey().key, (Key{'x', 0}));
+}
+
+// Where games are kept the menu offers their list; its tenth line, the end,
+// is chosen by 0 as on the keyboard's row of digits.
+TEST(Realtime, TheF1MenuOffersTheKeptGames) {
+  FakePlatform p;
+  p.keptGames = p.fullscreen = true;
+  p.Present(Picture(1), PresentReason::WaitKey);
+  const Key f1 = FunctionKey(1);
+  auto press = [&](Control c, const Key& k) { return p.ControlKeyDown(c, false, true, &k); };
+  ASSERT_TRUE(press(Control::Menu, f1));
+  const Banner menu = p.Banners().back();
+  int kept = 0;
+  for (std::size_t i = 1; i < menu.lines.size(); ++i) {
+    if (menu.lines[i].ends_with("Spielstände")) kept = int(i);
+  }
+  ASSERT_GT(kept, 0);
+  ASSERT_EQ(menu.lines.size(), 11u);
+  EXPECT_EQ(menu.lines[10].substr(0, 2), "0 ");
+  EXPECT_TRUE(press(Control::None, Key{std::uint8_t('0' + kept), 0}));
+  EXPECT_EQ(p.keptGameLists, 1);
+  EXPECT_FALSE(p.MenuOpen());
+  ASSERT_TRUE(press(Control::Menu, f1));
+  EXPECT_TRUE(press(Control::None, Key{'0', 0}));
+  EXPECT_EQ(p.quits, 1);
 }
 
 // The key help lists every control of the table, in German.

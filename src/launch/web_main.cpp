@@ -93,13 +93,14 @@ int main() {
   PageTrace traceBuffer;
   std::ostream trace(&traceBuffer);
   if (kelweb_option("trace") != 0) frame.trace = &trace;
+  web.keptGames = kelweb_option("noautosave") == 0;
 
   for (;;) {
     // The page's "Vorlesen" as it stands when a run starts.
     frame.readAloud = kelweb_option("readAloud") != 0;
     auto backend = std::make_unique<kel::WebBackend>(web);
     current = backend.get();
-    kel::PlayOnPage(*backend, frame, kelweb_option("noautosave") == 0);
+    kel::PlayOnPage(*backend, frame, web.keptGames);
     // The page offers another run; the key handler has nothing to do.
     current = nullptr;
     while (!kelweb_restart_asked()) emscripten_sleep(50);

@@ -28,8 +28,8 @@ constexpr Group kGroups[] = {
      "Fullscreen, the window's size, volume, mute and scaling are remembered in "
      "$XDG_CONFIG_HOME/kelmoro/settings.ini; options here win for one run."},
     {kContinuing,
-     "The window keeps every game as it is played in $XDG_STATE_HOME/kelmoro/autosave.keys "
-     "and asks on the next start whether to go on."},
+     "The window keeps up to nine games as they are played, in $XDG_STATE_HOME/kelmoro "
+     "(game1.keys to game9.keys), and lists them on the next start to go on with one."},
     {kBoth, ""},
     {kHeadless, ""},
     {kOther, ""},
@@ -89,17 +89,25 @@ const OptionSpec kOptions[] = {
 
     {.name = "--continue",
      .kind = K::MaybeFile,
-     .meta = "[FILE]",
+     .meta = "[N|NAME|FILE]",
      .group = kContinuing,
-     .help = "go on from the autosave, or from any recording, without asking",
-     .set = [](Command& c, const OptionValue& v) { c.continueFrom = v.text; }},
+     .help = "go on without asking: with the newest kept game, the kept game of that number "
+             "or name (see --games), or any recording",
+     .set = [](Command& c, const OptionValue& v) { c.continueFrom = v.text; },
+     .excludes = "--new-game",
+     .windowExcludes = "--keys"},
     {.name = "--new-game",
      .group = kContinuing,
-     .help = "start anew without asking (the old game is kept as autosave.prev.keys)",
+     .help = "start anew without asking (in a free place, else in that of a finished or the "
+             "oldest kept game)",
      .set = [](Command& c, const OptionValue&) { c.newGame = true; }},
+    {.name = "--games",
+     .group = kContinuing,
+     .help = "list the kept games, newest first, and end",
+     .set = [](Command& c, const OptionValue&) { c.listGames = true; }},
     {.name = "--no-autosave",
      .group = kContinuing,
-     .help = "neither offer nor write the autosave",
+     .help = "neither list nor write the kept games",
      .set = [](Command& c, const OptionValue&) { c.autosave = false; }},
 
     {.name = "--skip-intro",
@@ -153,7 +161,8 @@ const OptionSpec kOptions[] = {
     {.name = "--headless",
      .group = kHeadless,
      .help = "play from a key script",
-     .set = [](Command& c, const OptionValue&) { c.headless = true; }},
+     .set = [](Command& c, const OptionValue&) { c.headless = true; },
+     .needsOneOf = "--keys|--continue"},
     {.name = "--keys",
      .kind = K::File,
      .meta = "FILE",
@@ -166,7 +175,8 @@ const OptionSpec kOptions[] = {
      .meta = "FILE",
      .group = kHeadless,
      .help = "the speaker as 48 kHz mono WAV",
-     .set = [](Command& c, const OptionValue& v) { c.wav = v.text; }},
+     .set = [](Command& c, const OptionValue& v) { c.wav = v.text; },
+     .headlessOnly = true},
     {.name = "--clock",
      .kind = K::TimeOfDay,
      .meta = "HH:MM:SS[.ss]",
@@ -349,6 +359,42 @@ ParseResult ApplyRecordedOptions(std::string_view words, Command* c) {
   return Parse(args, c, true);
 }
 
+std::string OptionsTogether(const Command& c) {
+  auto given = [&c](std::string_view name) { return c.given.contains(name); };
+  auto each = [](std::string_view names, auto f) {
+    for (std::string_view rest = names; !rest.empty();) {
+      const std::size_t bar = rest.find('|');
+      if (f(rest.substr(0, bar))) return true;
+      rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+    }
+    return false;
+  };
+  for (const OptionSpec& o : kOptions) {
+    if (!given(o.name)) continue;
+    const std::string name(o.name);
+    if (o.headlessOnly && !c.headless) return name + " goes with --headless";
+    std::string other;
+    auto hit = [&](std::string_view n) {
+      if (!given(n)) return false;
+      other = n;
+      return true;
+    };
+    if (each(o.excludes, hit)) return name + " and " + other + " exclude each other";
+    if (!c.headless && each(o.windowExcludes, hit)) {
+      return name + " and " + other + " go together with --headless";
+    }
+    if (!o.needsOneOf.empty() && !each(o.needsOneOf, given)) {
+      std::string list;
+      each(o.needsOneOf, [&](std::string_view n) {
+        list += (list.empty() ? "" : " or ") + std::string(n);
+        return false;
+      });
+      return name + " needs " + list;
+    }
+  }
+  return {};
+}
+
 namespace {
 
 constexpr std::string_view kRecordedOptions = "# kelmoro-options:";
@@ -400,6 +446,7 @@ std::string HelpText(std::string_view controls) {
       "Usage: kelmoro [options]\n"
       "       kelmoro --headless --keys FILE [options]\n"
       "       kelmoro --headless --continue FILE [--keys MORE] [options]\n"
+      "       kelmoro --games\n"
       "  Kelmoro in FLONKAR World: a German adventure with a small dinosaur.\n\n";
   text += kPlaying;
   text += controls;

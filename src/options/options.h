@@ -35,9 +35,11 @@ struct Command {
   std::optional<int> scale, volume;
   std::optional<std::string> scaling;
   bool aspect = true, fullscreen = false, windowed = false, mute = false, pauseOnFocusLoss = true;
-  // --continue: the recording to go on from ("" for the autosave).
+  // --continue: the game to go on with: a kept game's number or name, a
+  // recording, or "" for the newest kept game.
   std::optional<std::string> continueFrom;
   bool newGame = false, autosave = true;
+  bool listGames = false;  // --games
   // The options given, by name: a recording's header does not change them.
   std::set<std::string, std::less<>> given;
 };
@@ -76,6 +78,14 @@ struct OptionSpec {
   Parsed ends = Parsed::Run;
   // A recording's header names it (what changes what happens when).
   bool recorded = false;
+  // Which options go together (see OptionsTogether): the options it cannot
+  // be given with ("--new-game|--keys"), those it cannot be given with in
+  // the window only, one of which it needs, and whether it is for a
+  // headless run only.
+  std::string_view excludes;
+  std::string_view windowExcludes;
+  std::string_view needsOneOf;
+  bool headlessOnly = false;
 };
 
 std::span<const OptionSpec> Options();
@@ -87,6 +97,10 @@ struct ParseResult {
 
 // "--name value" and "--name=value" alike.
 ParseResult ParseCommand(const std::vector<std::string>& args, Command* c);
+
+// The options given that do not go together, as the table says: what is
+// wrong, or "" when nothing is.
+std::string OptionsTogether(const Command& c);
 
 // The words after a recording's "# kelmoro-options:" (only the options
 // marked recorded), where the command line did not give them.

@@ -2,7 +2,8 @@
 # Clicks in the window under Xvfb: where any key goes on a click does too, a
 # click on a menu word presses its hot key (the room changes), a click on
 # nothing does nothing; F1 opens the help menu over the picture, which a
-# key closes again.
+# key closes again, and whose "Spielstände" starts the window again on the
+# list of kept games.
 #   bash window_click_test.sh path/to/kelmoro
 # ctest labels: window
 set -u
@@ -41,7 +42,7 @@ check "the game is still in its first room" test "$(grep -c $'\troom\t' "$trace"
 # F1: the menu over the picture; the game keeps its room.
 xdotool key F1
 check "F1 opens the menu" wait_log "pause menu" 3
-xdotool key 8 x  # the key help, and back
+xdotool key 9 x  # the key help, and back
 xdotool key Escape
 check "Esc closes it" wait_log "resume menu" 3
 check "F1 and the menu's keys never reach the game" test -z "$(grep -E 'typed (\{f1\}|\{esc\})' "$log")"
@@ -50,5 +51,19 @@ check "F1 and the menu's keys never reach the game" test -z "$(grep -E 'typed (\
 click 23 8
 check "a click on a menu word presses its hot key" wait_log "click 23 8 r" 5
 check "the room changes" wait_lines "$trace" $'\troom\t' 2 10
+
+# F1's "Spielstände": the window starts again on the list of kept games,
+# whose digit goes on with the game just left.
+wait_log "waiting" 5 > /dev/null
+xdotool key F1
+wait_log "pause menu" 3 > /dev/null
+xdotool key 7
+check "Spielstände leaves the game for the list" wait_log "kept games" 5
+rm -f "$trace"
+check "the list waits in a new window of the same program" wait_until 10 \
+  eval '[ "$(grep -c "^[0-9.]* waiting" "$log")" -ge 1 ] && ! grep -q "kept games" "$log"'
+check "nothing is played while the list waits" test ! -e "$trace"
+xdotool key 1
+check "its digit goes on in the room the game was left in" wait_lines "$trace" $'\troom\t' 2 20
 stop_game
 finish

@@ -1,10 +1,12 @@
 #!/bin/bash
 # A game in the window put down hard and picked up again under Xvfb: killed
-# in the music room, started again it asks, J shows the picture it was left
-# at, and it plays on. A game played to its end is not offered again; a
-# recording without checkpoints that no longer plays as recorded gets the
-# message and a new game, and stays as it was; one with checkpoints goes on
-# in the last room that matched and says so.
+# in the music room, started again it lists the kept games, its digit shows
+# the picture it was left at, and it plays on; a second window on the same
+# game writes nothing into it, shows the list and names the game there. A
+# game played to its end is not offered again; a recording without
+# checkpoints that no longer plays as recorded gets the message and a new
+# game; one with checkpoints goes on in the last room that matched and says
+# so.
 #   bash window_continue_test.sh path/to/kelmoro
 # ctest labels: window
 # ctest run serial: it waits on the window with timeouts while it plays
@@ -39,25 +41,50 @@ wait_lines "$log" waiting $((waits + 1)) 60 || { echo "FAIL: no talk after F"; e
 kill -9 "$game_pid"
 wait "$game_pid" 2> /dev/null
 game_pid=
-[ -s "$saves/autosave.keys" ] || { echo "FAIL: no autosave in $saves"; exit 1; }
+[ -s "$saves/game1.keys" ] || { echo "FAIL: no kept game in $saves"; exit 1; }
 last=$(ls "$work/1" | tail -1)
 
 start_asking -- --mute --no-pause-on-focus-loss --trace "$work/2.trace" --frames "$work/2"
-wait_log waiting 20 || { echo "FAIL: no question"; cat "$work/out"; exit 1; }
+wait_log waiting 20 || { echo "FAIL: no list"; cat "$work/out"; exit 1; }
 [ -e "$work/2.trace" ] && fail "the game began without asking"
-send 'j'
+send '1'
 # The picture it was left at is written before the game waits at it.
-wait_lines "$log" waiting 2 60 || { echo "FAIL: no key wait after J"; cat "$work/out"; exit 1; }
+wait_lines "$log" waiting 2 60 || { echo "FAIL: no key wait after 1"; cat "$work/out"; exit 1; }
 cmp -s "$work/1/$last" "$work/2/00001.png" ||
-  fail "J shows another picture than the one the game was left at ($last)"
+  fail "1 shows another picture than the one the game was left at ($last)"
 keys=$(grep -c $'\tkey\t' "$work/2.trace")
 [ "$keys" = "$(grep -c $'\tkey\t' "$work/1.trace")" ] || fail "the replay read $keys keys"
 send --trace "$work/2.trace" '{space}'
 wait_for "$work/2.trace" $'\tkey\t' $((keys + 1))
+
+# ---- a second window on the same game: the list, nothing written ----
+first_pid=$game_pid first_window=$window first_log=$log
+cp "$saves/game1.keys" "$work/game1.before"
+log=$work/log2
+env KELMORO_SDL_LOG="$log" SDL_AUDIODRIVER=dummy "$kelmoro" --mute --no-pause-on-focus-loss \
+  --continue 1 --trace "$work/8.trace" > "$work/8.out" 2>&1 &
+game_pid=$!
+games+=("$game_pid")
+window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
+wait_log waiting 20 || { echo "FAIL: no list in the second window"; cat "$work/8.out"; exit 1; }
+# xdotool's wait for the focus does not see it arrive at a second window:
+# the keys are typed once the window has it.
+xdotool windowfocus "$window"
+wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" || fail "no focus: $(xdotool getwindowfocus)"
+xdotool type T1Lena
+xdotool key Return
+wait_file "$saves/game1.name" || fail "no name typed on the list"
+[ "$(cat "$saves/game1.name" 2> /dev/null)" = Lena ] || fail "the name is $(cat "$saves/game1.name")"
+xdotool type e
+wait_exit 10 || fail "E on the list did not end the second window"
+[ -e "$work/8.trace" ] && fail "the second window played the game held by the first"
+cmp -s "$saves/game1.keys" "$work/game1.before" || fail "the second window wrote into the first one's game"
+"$kelmoro" --games | grep -q "^1  Lena " || fail "--games does not list it: $("$kelmoro" --games)"
+game_pid=$first_pid window=$first_window log=$first_log
 term
 # The continued autosave is the whole game: replayed, the same events.
 events() { cut -f2- "$1" | grep -E $'^(room|flag|text|music|input|key)\t'; }
-"$kelmoro" --headless --keys "$saves/autosave.keys" --trace "$work/replay.trace" > /dev/null 2>&1
+"$kelmoro" --headless --keys "$saves/game1.keys" --trace "$work/replay.trace" > /dev/null 2>&1
 diff <(events "$work/2.trace") <(events "$work/replay.trace") > "$work/diff" ||
   { fail "the continued autosave replays otherwise:"; head "$work/diff"; }
 
@@ -67,14 +94,13 @@ head -c -2 "$fixtures/playthrough_detours.keys" > "$work/almost.keys"
 tail -c 2 "$fixtures/playthrough_detours.keys" | grep -q '^x$' || fail "the playthrough ends otherwise"
 start_asking -- --mute --no-pause-on-focus-loss --continue "$work/almost.keys" --frames "$work/3"
 wait_file "$work/3/00001.png" || { echo "FAIL: no finale"; cat "$work/out"; exit 1; }
-[ -s "$saves/autosave.prev.keys" ] || fail "the game before was not kept one step back"
 send 'x'
 wait_exit 10 || fail "the finale's key did not end the game"
-[ -e "$saves/finished.keys" ] || fail "no finished.keys"
-[ -e "$saves/autosave.keys" ] && fail "a finished game is still the autosave"
-start_asking -- --mute --no-pause-on-focus-loss --speed 100 --trace "$work/4.trace"
-wait_for "$work/4.trace" $'\troom\tIntro'
-term
+[ -s "$saves/game1.keys" ] || fail "the game before was not kept"
+[ -e "$saves/game2.finished" ] || fail "the finished game is not marked so"
+"$kelmoro" --games | grep -q "^2 .*geschafft!" || fail "--games: $("$kelmoro" --games)"
+"$kelmoro" --continue 2 > "$work/4.out" 2>&1
+[ $? = 2 ] && grep -q "played to its end" "$work/4.out" || fail "a finished game goes on: $(cat "$work/4.out")"
 
 # ---- a game without checkpoints that no longer plays as recorded (another
 # version's, ending in its first menu): the message, a new game, the file as
@@ -102,8 +128,9 @@ send --trace "$work/7.trace" '{space*12}'
 wait_for "$work/7.trace" '"NDE"'
 send 'e'
 wait_exit 10 || fail "ENDE did not end the game"
-tail -1 "$saves/autosave.keys" | grep -q 'e$' && fail "the autosave keeps the key that ended it"
-"$kelmoro" --headless --keys "$saves/autosave.keys" > "$work/7.replay" 2>&1
+newest=$(ls -t "$saves"/game*.keys | head -1)
+tail -1 "$newest" | grep -q 'e$' && fail "the kept game keeps the key that ended it"
+"$kelmoro" --headless --keys "$newest" > "$work/7.replay" 2>&1
 [ $? = 3 ] && grep -q "EditorsRoom waits for a key" "$work/7.replay" ||
   fail "the autosave does not stop at the menu: $(cat "$work/7.replay")"
 
@@ -143,5 +170,5 @@ title_says() { window_name "$window" | grep -qF "$said"; }
 wait_until 5 title_says || fail "the title does not say it (got '$(window_name "$window")')"
 term
 
-[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, finished and bad games not offered, a recording watched, a changed game gone on where it last matched"
+[ "$failures" = 0 ] && echo "PASS: killed and continued at the same picture, a second window kept out, finished and bad games not offered, a recording watched, a changed game gone on where it last matched"
 exit "$failures"

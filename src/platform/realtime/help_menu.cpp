@@ -59,8 +59,9 @@ Banner HelpMenu::Shown(const MenuFacts& f) const {
   }
   b.lines.push_back(Message(page_ == Page::Confirm ? Say::NewGameAsk : Say::MenuTitle));
   const std::vector<Item> items = Items(f);
+  // Digits 1 to 9, then 0 for a tenth line, as on the keyboard's row.
   for (std::size_t i = 0; i < items.size(); ++i) {
-    b.lines.push_back(std::to_string(i + 1) + " " + items[i].label);
+    b.lines.push_back(std::to_string((i + 1) % 10) + " " + items[i].label);
   }
   b.selected = selected_ + 1;
   return b;
@@ -109,6 +110,8 @@ MenuAction HelpMenu::Press(const Key& key, const MenuFacts& f) {
     return Choose(selected_, f);
   } else if (key.code >= '1' && key.code <= '9') {
     return Choose(key.code - '1', f);
+  } else if (key.code == '0') {
+    return Choose(9, f);
   }
   return MenuAction::None;
 }

@@ -21,25 +21,4 @@ AutosavePaths DefaultAutosave() {
   return {};
 }
 
-namespace {
-
-bool Move(const std::string& from, const std::string& to, std::string* error) {
-  std::error_code ec;
-  if (!fs::exists(from, ec)) return true;
-  fs::rename(from, to, ec);
-  if (!ec) return true;
-  *error = "cannot move " + from + " to " + to + ": " + ec.message();
-  return false;
-}
-
-}  // namespace
-
-bool KeepOneBack(const AutosavePaths& paths, std::string* error) {
-  return Move(paths.current, paths.previous, error);
-}
-
-bool MarkFinished(const AutosavePaths& paths, std::string* error) {
-  return Move(paths.current, paths.finished, error);
-}
-
 }  // namespace kel

@@ -1,4 +1,5 @@
-// Where the window keeps its games as they are played.
+// Where the window keeps its games (kept_games.h), and where the earlier
+// version kept its one game.
 #pragma once
 
 #include <string>
@@ -14,11 +15,5 @@ struct AutosavePaths {
 // Empty paths when neither XDG_STATE_HOME nor HOME is set.
 AutosavePaths AutosaveIn(const std::string& folder);
 AutosavePaths DefaultAutosave();
-
-// The game before a new one is kept one step back; false with *error when
-// the move failed (the old file is then left where it is).
-bool KeepOneBack(const AutosavePaths& paths, std::string* error);
-// A game played to its end: no longer offered to continue.
-bool MarkFinished(const AutosavePaths& paths, std::string* error);
 
 }  // namespace kel

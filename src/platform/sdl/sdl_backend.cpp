@@ -33,8 +33,9 @@ constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it 
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
 constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
 
-// The F1 menu's "Neues Spiel": the window ends its game for a new one.
-bool newGameWanted = false;
+// The F1 menu's "Neues Spiel" and "Spielstände": the window ends its game
+// for a new one or for the list.
+Restart restartWanted = Restart::None;
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -154,6 +155,8 @@ class SdlBackend : public RealtimeBackend {
   bool HasFullscreen() const override { return true; }
   bool CanStartNewGame() const override { return true; }
   void StartNewGame() override;
+  bool HasKeptGames() const override { return options_.keptGames; }
+  void ShowKeptGames() override;
   void ShowTitle();
   // In the title and over the picture for a while.
   void Note(const std::string& text, double seconds);
@@ -477,7 +480,13 @@ void SdlBackend::OnSoundLevel(const SoundLevel& level) {
 
 void SdlBackend::StartNewGame() {
   Log("new game");
-  newGameWanted = true;
+  restartWanted = Restart::NewGame;
+  Quit();
+}
+
+void SdlBackend::ShowKeptGames() {
+  Log("kept games");
+  restartWanted = Restart::KeptGames;
   Quit();
 }
 
@@ -624,7 +633,7 @@ void SdlBackend::Finish(int exitCode) {
 
 }  // namespace
 
-bool NewGameWanted() { return newGameWanted; }
+Restart RestartWanted() { return restartWanted; }
 
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error) {
   auto backend = std::make_unique<SdlBackend>(options);

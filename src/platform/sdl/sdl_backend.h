@@ -21,6 +21,8 @@ struct WindowOptions {
   Settings remembered;
   // Said in the window as it opens (German), as a broken settings file.
   std::string notice;
+  // The game is kept: the F1 menu offers the list of kept games.
+  bool keptGames = false;
 };
 
 // Opens the window and the audio device. Returns null with a one-line
@@ -39,8 +41,9 @@ struct WindowOptions {
 // in place of the game's pictures.
 std::unique_ptr<Backend> MakeSdlBackend(const WindowOptions& options, std::string* error);
 
-// The player chose a new game in the F1 menu: the window's game ended
-// (as closed) for it.
-bool NewGameWanted();
+// What the player chose in the F1 menu that the window's game ended for
+// (as closed): a new game, or the list of kept games.
+enum class Restart { None, NewGame, KeptGames };
+Restart RestartWanted();
 
 }  // namespace kel

@@ -246,6 +246,11 @@ mergeInto(LibraryManager.library, {
     if (k.newGame) k.newGame();
   },
 
+  kelweb_kept_games: function () {
+    var k = window.kelmoro;
+    if (k.keptGames) k.keptGames();
+  },
+
   kelweb_state: function (state, keysTaken, recorded) {
     var k = window.kelmoro;
     k.state = ['busy', 'key', 'line', 'typing', 'poll', 'over'][state];
@@ -301,6 +306,85 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return 0;
     }
+  },
+
+  kelweb_save_remove: function (slot) {
+    try {
+      window.localStorage.removeItem('kelmoro.' + UTF8ToString(slot));
+    } catch (e) {
+    }
+  },
+
+  // "Neues Spiel" on the page: asked once, for the next start.
+  kelweb_new_asked: function () {
+    try {
+      if (window.sessionStorage.getItem('kelmoro.newGame') === null) return 0;
+      window.sessionStorage.removeItem('kelmoro.newGame');
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // One tab per kept game: a Web Lock held for as long as the page lives.
+  // kelweb_lock_state: 0 still asking, 1 this tab holds it, 2 another tab
+  // does.
+  kelweb_lock_take__deps: ['$KelWeb'],
+  kelweb_lock_take: function (slot) {
+    var name = 'kelmoro.' + UTF8ToString(slot);
+    var held = KelWeb.locks || (KelWeb.locks = {});
+    if (held[name] === 1) return;
+    if (!navigator.locks) {
+      held[name] = 1;  // a browser without Web Locks: one tab as before
+      return;
+    }
+    held[name] = 0;
+    navigator.locks.request(name, {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        held[name] = 2;
+        return undefined;
+      }
+      held[name] = 1;
+      return new Promise(function () {});
+    }).catch(function () {
+      held[name] = 1;
+    });
+  },
+
+  kelweb_lock_state__deps: ['$KelWeb'],
+  kelweb_lock_state: function (slot) {
+    var v = (KelWeb.locks || {})['kelmoro.' + UTF8ToString(slot)];
+    return v === undefined ? 0 : v;
+  },
+
+  // The kept games other tabs play, looked up once: 0 while asking, 1 done.
+  kelweb_locks_look__deps: ['$KelWeb'],
+  kelweb_locks_look: function () {
+    KelWeb.elsewhere = null;
+    if (!navigator.locks || !navigator.locks.query) {
+      KelWeb.elsewhere = {};
+      return;
+    }
+    navigator.locks.query().then(function (all) {
+      var mine = KelWeb.locks || {}, found = {};
+      (all.held || []).forEach(function (l) {
+        if (mine[l.name] !== 1) found[l.name] = true;
+      });
+      KelWeb.elsewhere = found;
+    }, function () {
+      KelWeb.elsewhere = {};
+    });
+  },
+
+  kelweb_locks_looked__deps: ['$KelWeb'],
+  kelweb_locks_looked: function () {
+    return KelWeb.elsewhere ? 1 : 0;
+  },
+
+  kelweb_lock_elsewhere__deps: ['$KelWeb'],
+  kelweb_lock_elsewhere: function (slot) {
+    var e = KelWeb.elsewhere || {};
+    return e['kelmoro.' + UTF8ToString(slot)] ? 1 : 0;
   },
 
   kelweb_save_problem: function () {

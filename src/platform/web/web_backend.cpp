@@ -33,6 +33,7 @@ void kelweb_hits(const char* json);
 int kelweb_touch();
 void kelweb_fullscreen();
 void kelweb_new_game();
+void kelweb_kept_games();
 void kelweb_cursor(int hand);
 }
 
@@ -176,6 +177,8 @@ std::string WebBackend::HurryHint() const {
 void WebBackend::ToggleFullscreen() { kelweb_fullscreen(); }
 
 void WebBackend::StartNewGame() { kelweb_new_game(); }
+
+void WebBackend::ShowKeptGames() { kelweb_kept_games(); }
 
 void WebBackend::SetHandPointer(bool hand) { kelweb_cursor(hand ? 1 : 0); }
 

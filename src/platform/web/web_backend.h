@@ -13,7 +13,8 @@
 namespace kel {
 
 struct WebOptions {
-  double fast = 1;  // the clock runs this many times as fast, silently
+  double fast = 1;         // the clock runs this many times as fast, silently
+  bool keptGames = false;  // the F1 menu offers the list of kept games
 };
 
 class WebBackend : public RealtimeBackend {
@@ -53,6 +54,8 @@ class WebBackend : public RealtimeBackend {
   void ToggleFullscreen() override;
   bool CanStartNewGame() const override { return true; }
   void StartNewGame() override;
+  bool HasKeptGames() const override { return options_.keptGames; }
+  void ShowKeptGames() override;
   void QuitByKey() override { Stop(); }
   void SetHandPointer(bool hand) override;
   // Read aloud by the browser's own speech.

@@ -1,6 +1,6 @@
-// The game kept in the browser: a reload asks, J goes on at the picture it
-// was left at, "Neues Spiel" starts anew with the old game one step back,
-// and a full store loses nothing.
+// The games kept in the browser: a reload lists them, a digit goes on at
+// the picture the game was left at, a second tab does not play the game
+// the first one plays, "Neues Spiel" starts anew and keeps the old game.
 import {check, open, press, run, scriptKeys, tour, waitFor} from '../harness.mjs';
 
 await run(async () => {
@@ -22,28 +22,51 @@ await run(async () => {
   const played = await kept.page.evaluate(() => kelmoro.trace.length);
   await kept.page.reload();
   await waitFor(kept.page, 0, 20000);
-  check('a reload asks before anything of the game', await kept.page.evaluate(
-    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.autosave') !== null));
-  await press(kept.cdp, 'j');
+  check('a reload lists the kept games before anything of the game', await kept.page.evaluate(
+    () => kelmoro.trace.length === 0 && localStorage.getItem('kelmoro.game1') !== null));
+  await press(kept.cdp, '1');
   await waitFor(kept.page, 1, 20000);
   let same = false;
   for (let t = 0; t < 100 && !same; t++) {
     same = await canvas(kept.page) === before;
     if (!same) await new Promise((r) => setTimeout(r, 20));
   }
-  check('J shows the picture the game was left at', same);
+  check('its digit shows the picture the game was left at', same);
   check('the kept game is replayed to where it stopped',
     await kept.page.evaluate(() => kelmoro.trace.length) === played);
   await press(kept.cdp, 'space');
   await waitFor(kept.page, 2, 20000);
   check('a key goes on', await kept.page.evaluate((n) => kelmoro.trace.length > n &&
     kelmoro.trace[n].split('\t')[1] === 'key', played));
+
+  // A second tab on the same kept game: the list, nothing written into it.
+  const kept1 = await kept.page.evaluate(() => localStorage.getItem('kelmoro.game1'));
+  const other = await open('?fast=50&trace=1');
+  await waitFor(other.page, 0, 20000);
+  await press(other.cdp, '1');
+  const second = await other.page.evaluate((k) => ({elsewhere: kelmoro.stats.keptElsewhere,
+    traced: kelmoro.trace.length, same: localStorage.getItem('kelmoro.game1') === k,
+    keys: kelmoro.keys, state: kelmoro.state}), kept1);
+  check('a second tab lists the first one\'s game as played elsewhere and does not play it',
+    second.elsewhere === 1 && second.state === 'key' && second.traced === 0 && second.same,
+    JSON.stringify(second));
+  await press(other.cdp, 'n');
+  await waitFor(other.page, 2, 20000);
+  check('... a new game there replaces nothing before its first key', await other.page.evaluate(
+    () => localStorage.getItem('kelmoro.game2') === null));
+  await press(other.cdp, keys[0]);
+  await waitFor(other.page, 3, 20000);
+  check('... and starts a new one in another place', await other.page.evaluate((k) =>
+    kelmoro.trace.length > 0 && localStorage.getItem('kelmoro.game1') === k &&
+    localStorage.getItem('kelmoro.game2') !== null, kept1));
+  await other.page.close();
+
   await Promise.all([kept.page.waitForNavigation(), kept.page.click('#new')]);
   await waitFor(kept.page, 0, 20000);
   const fresh = await kept.page.evaluate(() => ({traced: kelmoro.trace.length,
-    prev: (localStorage.getItem('kelmoro.prev') || '').split('\n').length}));
-  check('"Neues Spiel" starts anew, the old game one step back', fresh.traced > 0 &&
-    fresh.prev > 3, JSON.stringify(fresh));
+    kept: (localStorage.getItem('kelmoro.game1') || '').split('\n').length}));
+  check('"Neues Spiel" starts anew, the old game kept', fresh.traced > 0 &&
+    fresh.kept > 3, JSON.stringify(fresh));
 
   // A full store says so when a new game starts and keeps the game it had.
   for (let i = 0; i < 3; i++) {
@@ -52,7 +75,6 @@ await run(async () => {
   }
   await waitFor(kept.page, 3, 20000);
   const game = await kept.page.evaluate(() => {
-    localStorage.removeItem('kelmoro.prev');  // moving the game needs room of its own
     let chunk = 'x'.repeat(1 << 20);
     for (let n = 0; chunk.length >= 16; n++) {
       try {
@@ -61,14 +83,16 @@ await run(async () => {
         chunk = chunk.slice(chunk.length / 2);
       }
     }
-    return localStorage.getItem('kelmoro.autosave');
+    return localStorage.getItem('kelmoro.game1');
   });
   await kept.page.reload();
   await waitFor(kept.page, 0, 20000);
   await press(kept.cdp, 'n');
   await waitFor(kept.page, 1, 20000);
+  await press(kept.cdp, keys[0]);
+  await waitFor(kept.page, 2, 20000);
   const full = await kept.page.evaluate(() => ({problem: !!kelmoro.saveProblem,
-    autosave: localStorage.getItem('kelmoro.autosave')}));
+    autosave: localStorage.getItem('kelmoro.game1')}));
   check('a full store says so and keeps the game it had', full.problem &&
     full.autosave === game && game.split('\n').length > 3, JSON.stringify(full).slice(0, 200));
 });
