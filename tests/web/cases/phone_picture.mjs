@@ -2,9 +2,9 @@
 // at pixel densities 1 and 3: the canvas has one pixel for each of the
 // device's, every picture pixel is in it with its share (the text screen's
 // 640 columns on 371 device pixels included, where dropping columns once
-// garbled the continue question), the screenshot shows the canvas as it is,
-// a tap that comes before the game waits is kept, and the continue question
-// is answered by a tap.
+// garbled the text screen), the screenshot shows the canvas as it is, a tap
+// that comes before the game waits is kept, and the list of kept games is
+// answered by a tap.
 import {check, isChromium, open, run, skip} from '../harness.mjs';
 
 if (!isChromium) {
@@ -119,16 +119,16 @@ await run(async () => {
   for (const dpr of [1, 3]) {
     const {page} = await open('?trace=1', {prepare: (p) => p.setViewport({...portrait,
       deviceScaleFactor: dpr})});
-    // The continue question, on the 640 columns of the text screen.
+    // The list of kept games, on the 640 columns of the text screen.
     const asked = await page.waitForFunction(() => kelmoro.state === 'key' &&
       kelmoro.source?.width === 640 && kelmoro.trace.length === 0, {timeout: 20000})
       .then(() => true, () => false);
-    check(`density ${dpr}: a reload asks whether to go on, on the text screen`, asked);
+    check(`density ${dpr}: a reload lists the kept games, on the text screen`, asked);
     if (!asked) continue;
     for (const view of [portrait, {...portrait, width: 844, height: 390}]) {
       await page.setViewport({...view, deviceScaleFactor: dpr});
       let why = ['not compared', ''];
-      for (const end = Date.now() + 5000; Date.now() < end;) {
+      for (const end = Date.now() + 15000; Date.now() < end;) {
         why = await sharpness(page);
         if (why[0] === '' && why[1] === '') break;
         await new Promise((r) => setTimeout(r, 50));
@@ -146,20 +146,21 @@ await run(async () => {
       }
     }
     if (dpr === 3) {
-      // The question's J, by a tap on it.
+      // The list's first game, by a tap on its digit.
       const spot = await page.evaluate(() => {
-        const a = kelmoro.hits?.areas.find((h) => h.key === 'j');
+        const a = kelmoro.hits?.areas.find((h) => h.key === '1');
         if (!a) return null;
         const r = kelmoro.canvas.getBoundingClientRect();
         return {x: r.x + (a.col - 1 + a.width / 2) / 80 * r.width,
           y: r.y + (a.row - 0.5) / 25 * r.height};
       });
-      check('the continue question shows J to tap', spot !== null);
+      check('the list of kept games shows 1 to tap', spot !== null,
+        JSON.stringify(await page.evaluate(() => kelmoro.hits)));
       if (spot) {
         await page.touchscreen.tap(spot.x, spot.y);
         const on = await page.waitForFunction(() => kelmoro.keys >= 1 && kelmoro.trace.length > 0,
           {timeout: 20000}).then(() => true, () => false);
-        check('a tap on J goes on with the kept game', on);
+        check('a tap on 1 goes on with the kept game', on);
       }
     }
     await page.close();
