@@ -342,12 +342,14 @@ int RunWindow(kel::Command c) {
   }
   const std::string& source = start.source;
   const bool watch = start.play == kel::Play::Watch;
-  const kel::Command asGiven = c;
+  // The recording's head (its speed, its rules) holds for it alone: a new
+  // game after it plays as the command line says.
+  kel::Command recorded = c;
   Kept kept;
   bool unfit = false;
   if (!source.empty()) {
     kept = ReadKept(source);
-    if (!kept.fine || ApplyHead(kept.rec.text, &c) != 0) {
+    if (!kept.fine || ApplyHead(kept.rec.text, &recorded) != 0) {
       std::cerr << "kelmoro: " << source << ": " << kept.why << "\n";
       unfit = true;
     }
@@ -355,7 +357,7 @@ int RunWindow(kel::Command c) {
   const kel::KeptPlace place = kel::PlaceOf(store, start);
   WindowGame game;
   if (!unfit && !source.empty()) {
-    game = PlayInWindow(c, *backend, source, kept.rec, watch, start.target, place, trouble);
+    game = PlayInWindow(recorded, *backend, source, kept.rec, watch, start.target, place, trouble);
     if (game.unusable) return game.code;
     if (game.outcome.unfit) {
       std::cerr << "kelmoro: " << source << " does not play as recorded\n";
@@ -363,14 +365,13 @@ int RunWindow(kel::Command c) {
     }
   }
   if (unfit) {
-    const bool open = kept.forPlayer.empty() ? kel::SayRecordingUnfit(*backend, asGiven.readAloud)
-                                             : kel::SayNewGame(*backend, kel::Cp437(kept.forPlayer),
-                                                               asGiven.readAloud);
+    const bool open = kept.forPlayer.empty()
+                          ? kel::SayRecordingUnfit(*backend, c.readAloud)
+                          : kel::SayNewGame(*backend, kel::Cp437(kept.forPlayer), c.readAloud);
     if (!open) {
       backend->Finish(0);
       return 0;
     }
-    c = asGiven;
   }
   // A kept game that plays nowhere as recorded is not offered again: the
   // new game takes its place once a key is pressed.
