@@ -65,7 +65,10 @@ rm -f "$trace"
 check "the list waits in a new window of the same program" wait_until 10 \
   eval '[ "$(grep -c "^[0-9.]* waiting" "$log")" -ge 1 ] && ! grep -q "kept games" "$log"'
 check "nothing is played while the list waits" test ! -e "$trace"
-xdotool key 1
+# The new window takes the keys.
+window=$(timeout 10 xdotool search --sync --pid "$game_pid" 2> /dev/null | head -1)
+xdotool windowfocus --sync "$window"
+press 1
 check "its digit goes on in the room the game was left in" wait_lines "$trace" $'\troom\t' 2 20
 stop_game
 finish
