@@ -458,16 +458,12 @@ TEST(Realtime, AClickPressesWhatThePictureShowsThere) {
   EXPECT_TRUE(p.Banners().empty());  // off the word: no outline
 }
 
-// A tap while the game is busy (the maker's label, the title's pause before
-// its key wait) is not lost: it counts for the next picture that takes
-// anything, past those that take nothing.
+// A tap while the game is busy (the title's pause before its key wait)
+// is not lost: it counts for the picture that comes next.
 TEST(Realtime, AClickWhileTheGameIsBusyCountsForTheNextPicture) {
   FakePlatform p;
   p.Present(Picture(1), PresentReason::Draw);
   p.At(kStart + 0.5, [&] { p.ClickAt(100, 100); });
-  p.Sleep(1);  // the label
-  p.Accepts(HitMap{});
-  p.Present(Picture(2), PresentReason::Draw);
   p.Sleep(1);  // the title's pause
   HitMap next;
   next.anyKey = true;

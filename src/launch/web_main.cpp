@@ -62,10 +62,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_point(int x, int y) {
   if (current) current->Point(x, y);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_resized() {
-  if (current) current->Resized();
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE void kelweb_blur() {
   if (current) current->Blurred();
 }

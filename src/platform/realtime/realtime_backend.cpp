@@ -285,10 +285,10 @@ void RealtimeBackend::Accepts(const HitMap& map) {
 }
 
 // A click while the game was busy (drawing, a pause before its key wait)
-// that pressed nothing: it counts for the next picture that takes anything,
-// as a key typed ahead would.
+// that pressed nothing: it counts for the picture the game shows next, as
+// a key typed ahead would.
 void RealtimeBackend::PendingClick() {
-  if (!pending_ || hits_.Empty()) return;
+  if (!pending_) return;
   const auto [row, col] = *pending_;
   pending_.reset();
   const std::optional<Key> k = ClickedKey(hits_, row, col);
@@ -336,9 +336,8 @@ void RealtimeBackend::ClickAt(int x, int y) {
     if (Resume()) OnPaused(false, "click");
     return;
   }
-  // Beside the picture (x or y < 0) a click is only ever "any key".
-  const bool beside = x < 0 || y < 0;
-  const int row = beside ? 0 : y / 8 + 1, col = beside ? 0 : x / 8 + 1;
+  if (x < 0 || y < 0) return;
+  const int row = y / 8 + 1, col = x / 8 + 1;
   const std::optional<Key> k = ClickedKey(hits_, row, col);
   if (!k && !inKeyWait_) {
     pending_ = {row, col};

@@ -198,8 +198,7 @@ class RealtimeBackend : public Backend {
   // The pointer at pixel (x, y) of the picture's image (x < 0: off it),
   // and a click or a tap there: a menu word presses its hot key, an option
   // its digit, elsewhere where any key goes on Space; in the F1 menu, the
-  // line. A click at x or y < 0 is beside the picture: Space where any key
-  // goes on. One while the game is busy counts for the next picture.
+  // line.
   void PointAt(int x, int y);
   void ClickAt(int x, int y);
   const HitMap& Hits() const { return hits_; }

@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
     duck: null,  // the tunes under the voice
     sources: [],
     keyBuffer: 0,
-    sourceDrawn: null,  // a canvas's context and image
-    canvasDrawn: null,
+    picture: null,
+    pictureContext: null,
 
     // Browsers allow sound only after a gesture: the first key or tap starts
     // it, and one that came too early (a touch's start) is resumed. Firefox
@@ -185,39 +185,25 @@ mergeInto(LibraryManager.library, {
     return isFinite(v) ? v : 0;
   },
 
-  // The picture at its own size in kelmoro.source (what the game drew, and
-  // where a tap lands), and scaled to the device's pixels on the canvas.
   kelweb_picture__deps: ['$KelWeb'],
-  kelweb_picture: function (rgba, width, height, border, scaled, scaledWidth, scaledHeight) {
+  kelweb_picture: function (rgba, width, height, border) {
     var k = window.kelmoro;
-    var put = function (canvas, from, w, h, slot) {
-      if (canvas.width !== w || canvas.height !== h) {
-        canvas.width = w;
-        canvas.height = h;
-        KelWeb[slot] = null;
-      }
-      if (!KelWeb[slot]) {
-        var context = canvas.getContext('2d', {alpha: false});
-        KelWeb[slot] = {context: context, image: context.createImageData(w, h)};
-      }
-      var s = KelWeb[slot];
-      s.image.data.set(HEAPU8.subarray(from, from + w * h * 4));
-      s.context.putImageData(s.image, 0, 0);
-    };
-    if (!k.source) k.source = document.createElement('canvas');
-    put(k.source, rgba, width, height, 'sourceDrawn');
-    put(k.canvas, scaled, scaledWidth, scaledHeight, 'canvasDrawn');
+    var canvas = k.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      KelWeb.pictureContext = null;
+    }
+    if (!KelWeb.pictureContext) {
+      KelWeb.pictureContext = canvas.getContext('2d', {alpha: false});
+      KelWeb.picture = KelWeb.pictureContext.createImageData(width, height);
+    }
+    KelWeb.picture.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    KelWeb.pictureContext.putImageData(KelWeb.picture, 0, 0);
     k.border = '#' + (0x1000000 + border).toString(16).slice(1);
     if (k.onPicture) k.onPicture();
     if (!k.firstPicture) k.firstPicture = performance.now();
     k.pictures++;
-  },
-
-  // The canvas's size in device pixels, as the page laid it out (width in
-  // the high half); 0 before the page knows it.
-  kelweb_picture_size: function () {
-    var t = window.kelmoro.target;
-    return t && t[0] > 0 && t[1] > 0 ? (t[0] << 16) | t[1] : 0;
   },
 
   // What the picture takes (a menu's words, a choice's digits, any key, a

@@ -15,9 +15,7 @@
 
 // The page's side, in kelmoro_web.js.
 extern "C" {
-void kelweb_picture(const std::uint32_t* rgba, int width, int height, int border,
-                    const std::uint32_t* scaled, int scaledWidth, int scaledHeight);
-int kelweb_picture_size();
+void kelweb_picture(const std::uint32_t* rgba, int width, int height, int border);
 void kelweb_state(int state, double keysTaken, double recorded);
 double kelweb_audio_time();
 void kelweb_audio_play(const std::int16_t* samples, int count, double when);
@@ -109,18 +107,7 @@ void WebBackend::Show(const Screen& screen, bool blinkOff) {
     const Rgb b = kPalette[screen.border & 15];
     border = (b.r << 16) | (b.g << 8) | b.b;
   }
-  // The page shows the picture at its device pixels, scaled as the window's
-  // is: every picture pixel keeps its share, none dropped at any density.
-  const int size = kelweb_picture_size();
-  const int sw = size >> 16, sh = size & 0xFFFF;
-  if (sw > 0 && sh > 0) {
-    scaled_.resize(std::size_t(sw) * sh);
-    scaler_.Scale(rgba_.data(), w, h, scaled_.data(), sw, sh, sw, Scaling::Sharp);
-    for (std::uint32_t& p : scaled_) p |= 0xFF000000u;
-    kelweb_picture(rgba_.data(), w, h, border, scaled_.data(), sw, sh);
-  } else {
-    kelweb_picture(rgba_.data(), w, h, border, rgba_.data(), w, h);
-  }
+  kelweb_picture(rgba_.data(), w, h, border);
 }
 
 // ---- keys ----

@@ -8,7 +8,6 @@
 
 #include "platform/audio/synth.h"
 #include "platform/realtime/realtime_backend.h"
-#include "platform/scaler.h"
 
 namespace kel {
 
@@ -35,8 +34,6 @@ class WebBackend : public RealtimeBackend {
   // elsewhere).
   void KeyUp(const char* key);
   void Blurred();
-  // The page's picture changed size: drawn again at the next frame.
-  void Resized() { Redraw(); }
   // The page's mute button.
   void ToggleMute() { AdjustSound(SoundKey::Mute); }
   // A tap or a click on the canvas, and the mouse over it, at its pixel.
@@ -84,9 +81,6 @@ class WebBackend : public RealtimeBackend {
   WebOptions options_;
   double lastYield_ = 0;  // page clock
   std::vector<std::uint32_t> rgba_;
-  // The picture at the page's pixels (its size set by the page).
-  Scaler scaler_;
-  std::vector<std::uint32_t> scaled_;
   PresentReason lastReason_ = PresentReason::Draw;
 
   long keysTaken_ = 0;
