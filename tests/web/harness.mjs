@@ -305,7 +305,7 @@ export function fakeSpeech(languages) {
 // many characters (its grey frame, as wide as the text, around black).
 export function noticeOf(page, text) {
   return page.waitForFunction((n) => {
-    const c = kelmoro.canvas;
+    const c = kelmoro.source;
     const xs = Math.max(1, Math.floor(c.width / 320));
     const w = (n * 8 + 12) * xs;
     const h = 16;
@@ -357,7 +357,7 @@ export async function sameAsFrame(page, file, within = 2000) {
   let got;
   for (;;) {
     got = await page.evaluate(() => {
-      const c = kelmoro.canvas;
+      const c = kelmoro.source;
       const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       let s = '';
       for (let i = 0; i < d.length; i += 0x8000) {

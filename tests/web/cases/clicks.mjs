@@ -21,7 +21,7 @@ async function tapAt(page, x, y) {
 async function tapCell(page, row, col) {
   const c = await page.evaluate(() => {
     const r = kelmoro.canvas.getBoundingClientRect();
-    return {x: r.x, y: r.y, w: r.width, h: r.height, cw: kelmoro.canvas.width};
+    return {x: r.x, y: r.y, w: r.width, h: r.height, cw: kelmoro.source.width};
   });
   const cols = c.cw / 8;
   await tapAt(page, c.x + ((col - 0.5) / cols) * c.w, c.y + ((row - 0.5) / 25) * c.h);
