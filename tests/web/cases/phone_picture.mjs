@@ -128,6 +128,32 @@ const redrawn = (page) => page.evaluate(() => {
   return differ ? `${differ} channels differ` : '';
 });
 
+// Scaling a picture of w x h (noise in the 16 colours) to tw x th, the
+// browser made to draw it at once (it may defer drawing to the display's
+// frame): the median and the longest of 30, in ms.
+function scaleCost(w, h, tw, th) {
+  const src = document.createElement('canvas');
+  src.width = w;
+  src.height = h;
+  const sc = src.getContext('2d');
+  const img = sc.createImageData(w, h);
+  for (let i = 0; i < w * h; i++) {
+    const c = (Math.random() * 16) | 0;
+    img.data.set([c & 4 ? 170 : 0, c & 2 ? 170 : 0, c & 1 ? 170 : 0, 255], 4 * i);
+  }
+  sc.putImageData(img, 0, 0);
+  const out = document.createElement('canvas');
+  const t = [];
+  for (let n = 0; n < 30; n++) {
+    const t0 = performance.now();
+    kelmoro.scaleInto(src, out, tw, th);
+    out.getContext('2d').getImageData(0, 0, 1, 1);
+    t.push(performance.now() - t0);
+  }
+  t.sort((a, b) => a - b);
+  return [t[15], t.at(-1)];
+}
+
 // What drawing the pictures so far cost the page's main thread.
 async function drawCost(page, what) {
   const t = await page.evaluate(() => kelmoro.drawTimes.slice().sort((a, b) => a - b));
@@ -159,6 +185,11 @@ await run(async () => {
           Math.abs(l.frame[0] - l.stage[0]) < 1.5 || Math.abs(l.frame[1] - l.stage[1]) < 1.5,
           json);
         for (const [w, h] of [[320, 200], [640, 200]]) {
+          if (view === portrait && (dpr === 1 || dpr === 3)) {
+            const [median, max] = await page.evaluate(scaleCost, w, h, ...l.canvas);
+            console.log(`${at}: scaling ${w}x${h} to ${l.canvas.join('x')} drawn at once: ` +
+                        `median ${median.toFixed(2)} ms, max ${max.toFixed(2)} ms`);
+          }
           const r = await page.evaluate(probe, w, h, l.canvas[0], l.canvas[1]);
           for (const axis of ['x', 'y']) {
             const a = r[axis], due = (axis === 'x' ? l.canvas[0] / w : l.canvas[1] / h);
@@ -244,6 +275,10 @@ await run(async () => {
       // at density 1.
       if (dpr === 1) {
         check(`${at}: the screen shows the canvas one to one`, seen === '', seen);
+        // KELMORO_PHONE_SHOT=file keeps the upright page (the README's picture).
+        if (view === portrait && process.env.KELMORO_PHONE_SHOT) {
+          await page.screenshot({path: process.env.KELMORO_PHONE_SHOT});
+        }
       } else {
         console.log(`${at}: screenshot against canvas: ${seen || 'the same'}`);
       }
