@@ -155,7 +155,10 @@ class SdlBackend : public RealtimeBackend {
   void OnClicked(int row, int col, const Key* key) override {
     Log("click %d %d %s", row, col, key ? KeyName(*key).c_str() : "nothing");
   }
-  void SetHandPointer(bool hand) override { window_.SetHandPointer(hand); }
+  void SetHandPointer(bool hand) override {
+    window_.SetHandPointer(hand);
+    Log("pointer %s", hand ? "hand" : "arrow");
+  }
   bool HasFullscreen() const override { return true; }
   bool CanStartNewGame() const override { return true; }
   void StartNewGame() override;
@@ -209,6 +212,8 @@ class SdlBackend : public RealtimeBackend {
   PauseCause paused_ = PauseCause::None;
 
   std::vector<Banner> lastBanners_;
+  CornerLook lastCorner_ = CornerLook::Hidden;
+  Rect lastCornerAt_;
   int lastPlace_[6] = {};  // the picture's place in the window, its image's size
   std::string note_;       // in the title until noteUntil_ (steady seconds)
   std::string warning_;    // a file of the run not written: stays in the title
@@ -277,10 +282,21 @@ void SdlBackend::Present(const Screen& screen, PresentReason why) {
 void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
   const std::vector<Banner> banners = Banners();
-  window_.Draw(screen, blinkOff, banners);
+  const CornerLook corner = !CornerShown() ? CornerLook::Hidden
+                            : CornerLit()  ? CornerLook::Lit
+                                           : CornerLook::Shown;
+  window_.Draw(screen, blinkOff, banners, corner);
   if (banners != lastBanners_) {
     Log("banners %zu", banners.size());
     lastBanners_ = banners;
+  }
+  const Rect& c = window_.CornerRect();
+  if (corner != lastCorner_ || c.x != lastCornerAt_.x || c.y != lastCornerAt_.y ||
+      c.w != lastCornerAt_.w) {
+    static constexpr const char* kLooks[] = {"hidden", "shown", "lit"};
+    Log("help corner %s at %d %d size %d", kLooks[int(corner)], c.x, c.y, c.w);
+    lastCorner_ = corner;
+    lastCornerAt_ = c;
   }
   const Rect& r = window_.PictureRect();
   const int place[] = {r.x, r.y, r.w, r.h, screen.ImageWidth(), screen.ImageHeight()};
@@ -395,6 +411,10 @@ void SdlBackend::Handle(const SDL_Event& e) {
       ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
     case SDL_MOUSEMOTION: {
+      if (window_.InCorner(e.motion.x, e.motion.y)) {
+        PointAtCorner();
+        break;
+      }
       int x = -1, y = -1;
       if (!window_.ImagePoint(e.motion.x, e.motion.y, &x, &y)) x = y = -1;
       PointAt(x, y);
@@ -402,6 +422,11 @@ void SdlBackend::Handle(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (window_.InCorner(e.button.x, e.button.y)) {
+        PointAtCorner();
+        ClickCorner();
+        break;
+      }
       int x = -1, y = -1;
       if (!window_.ImagePoint(e.button.x, e.button.y, &x, &y)) x = y = -1;
       PointAt(x, y);
@@ -434,6 +459,9 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       window_.Invalidate();
       Redraw();
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      PointAt(-1, -1);  // nothing lit while the pointer is elsewhere
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The key's release goes elsewhere.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/help_corner.h"
+
 namespace kel {
 namespace {
 
@@ -113,7 +115,8 @@ void SdlWindow::Close() {
   videoUp_ = false;
 }
 
-void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners) {
+void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners,
+                     CornerLook corner) {
   SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const Layout l = FitPicture(surface->w, surface->h, look_.aspect, look_.scaling);
@@ -122,7 +125,9 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
   const SDL_Rect picture{l.picture.x, l.picture.y, l.picture.w, l.picture.h};
   // Around the picture only when that changed: the window's size, the
   // text screen's border colour, an expose.
-  const bool whole = whole_ || border != lastBorder_ || std::memcmp(&l, &last_, sizeof l) != 0;
+  // The help corner lies there too.
+  const bool whole = whole_ || border != lastBorder_ || corner != lastCorner_ ||
+                     std::memcmp(&l, &last_, sizeof l) != 0;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) {
     const Rgb b = kPalette[border];
@@ -133,6 +138,12 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
       FillAround(surface, frame, picture, SDL_MapRGB(surface->format, b.r, b.g, b.b));
     } else {
       FillAround(surface, outer, picture, black);
+    }
+    corner_ = corner == CornerLook::Hidden ? Rect{} : HelpCornerPlace(l, surface->w, surface->h);
+    for (const Fill& f : HelpCornerDrawing(corner_.w, corner == CornerLook::Lit)) {
+      const Rgb& c = kPalette[f.colour];
+      SDL_Rect r{corner_.x + f.r.x, corner_.y + f.r.y, f.r.w, f.r.h};
+      SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, c.r, c.g, c.b));
     }
   }
   PackPicture(screen, blinkOff, &native_);
@@ -164,6 +175,7 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
   whole_ = false;
   last_ = l;
   lastBorder_ = border;
+  lastCorner_ = corner;
   imageW_ = screen.ImageWidth();
   imageH_ = screen.ImageHeight();
 }
@@ -175,6 +187,11 @@ bool SdlWindow::ImagePoint(int x, int y, int* ix, int* iy) const {
   *ix = int(std::int64_t(x - p.x) * imageW_ / p.w);
   *iy = int(std::int64_t(y - p.y) * imageH_ / p.h);
   return true;
+}
+
+bool SdlWindow::InCorner(int x, int y) const {
+  const Rect& c = corner_;
+  return c.w > 0 && x >= c.x && y >= c.y && x < c.x + c.w && y < c.y + c.h;
 }
 
 void SdlWindow::SetHandPointer(bool hand) {
