@@ -79,10 +79,11 @@ std::vector<Fill> HelpCornerDrawing(int side, bool lit) {
   const bool boxed = scale > 0;
   if (!boxed) margin = frame = 0, scale = 1;
   const bool picked = lit && !boxed;
-  const int box = side - 2 * margin, cut = std::max(1, side / 12);
-  if (boxed) CutBox(margin, margin, box, box, cut, kFrame, &out);
-  CutBox(margin + frame, margin + frame, box - 2 * frame, box - 2 * frame,
-         boxed ? std::max(0, cut - frame) : 0, picked ? kPickedPaper : kPaper, &out);
+  // The frame's corners cut as thick as it is: rounded, at this size.
+  const int box = side - 2 * margin;
+  if (boxed) CutBox(margin, margin, box, box, frame, kFrame, &out);
+  CutBox(margin + frame, margin + frame, box - 2 * frame, box - 2 * frame, 0,
+         picked ? kPickedPaper : kPaper, &out);
   if (lit && boxed) Outline(margin - 1, side, &out);
   // The glyph's ink in the middle, each run of cells a rectangle.
   const int ox = (side - ink.w() * scale) / 2 - ink.x0 * scale;
