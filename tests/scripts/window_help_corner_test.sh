@@ -4,6 +4,7 @@
 # click opens the F1 menu (the corner goes while it is open) and a click on
 # Weiterspielen closes it, with no key for the game. Then the list of kept
 # games (by the menu's Spielstände) answered by a click on a game's line.
+# In fullscreen the pointer shows while the mouse is used.
 #   bash window_help_corner_test.sh path/to/kelmoro
 # ctest labels: window
 set -u
@@ -103,5 +104,19 @@ read -r px py pw ph iw ih < <(sed -n 's/^[0-9.]* picture at \([0-9]*\) \([0-9]*\
 xdotool mousemove --window "$window" $((px + (29 * 8 + 4) * pw / iw)) $((py + (5 * 8 + 4) * ph / ih)) click 1
 check "a click on the game's line presses its digit" wait_log "click 6 30 1" 5
 check "and the game goes on" wait_lines "$trace" $'\troom\t' 1 20
+stop_game
+
+# In fullscreen the pointer, hidden there, shows while the mouse is used.
+# (Xvfb has no window manager to make the window as large as the screen:
+# where the corner goes there is for the unit tests.)
+start_game -- --fullscreen --skip-intro --speed 20
+check "fullscreen" wait_log "window fullscreen" 5
+wait_log "waiting" 10 > /dev/null
+hidden() { [ "$(grep -c "pointer hidden" "$log")" -ge "$(grep -c "pointer shown" "$log")" ]; }
+check "the pointer is hidden" wait_until 5 hidden
+shown=$(grep -c "pointer shown" "$log")
+xdotool mousemove --window "$window" 100 100
+check "the pointer shows when the mouse moves" wait_lines "$log" "pointer shown" $((shown + 1)) 5
+check "and hides again when the mouse is still" wait_until 5 hidden
 stop_game
 finish

@@ -209,7 +209,7 @@ class RealtimeBackend : public Backend {
   // player's pause too.
   void PointAtCorner();
   void ClickCorner();
-  bool CornerShown() const { return !menu_.IsOpen(); }
+  bool CornerShown() const { return !menu_.IsOpen() && !stopped_; }
   bool CornerLit() const { return cornerOver_ && CornerShown(); }
 
   // The F1 menu: the game pauses under it.

@@ -32,6 +32,7 @@ constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
 constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
 constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
+constexpr double kPointerSeconds = 2.0;    // the pointer, in fullscreen, after the mouse was used
 
 // The F1 menu's "Neues Spiel" and "Spielstände": the window ends its game
 // for a new one or for the list.
@@ -146,6 +147,8 @@ class SdlBackend : public RealtimeBackend {
   void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
+  // The mouse was used: in fullscreen the pointer shows for a while.
+  void MouseUsed();
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
 
@@ -223,6 +226,7 @@ class SdlBackend : public RealtimeBackend {
   Settings remembered_;
   int openedW_ = 0, openedH_ = 0;
   double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
+  double pointerUntil_ = -1;   // steady seconds; < 0 when the pointer stays as it is
 
   bool firstSoundLogged_ = true;
 
@@ -313,6 +317,7 @@ double SdlBackend::NextChore() const {
   double t = kInf;
   if (!note_.empty()) t = std::min(t, noteUntil_ - now);
   if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - now);
+  if (pointerUntil_ >= 0) t = std::min(t, pointerUntil_ - now);
   return t;
 }
 
@@ -323,6 +328,13 @@ void SdlBackend::Chores() {
     ShowTitle();
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
+  if (pointerUntil_ >= 0 && now >= pointerUntil_) {
+    pointerUntil_ = -1;
+    if (window_.Fullscreen() && window_.PointerShown()) {
+      window_.ShowPointer(false);
+      Log("pointer hidden");
+    }
+  }
   if (log_ && !firstSoundLogged_ && voice_.Player().FirstSoundAfter() >= 0) {
     firstSoundLogged_ = true;
     Log("voice first sound %.1f ms, heard %.1f ms later", voice_.Player().FirstSoundAfter() * 1000,
@@ -411,6 +423,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
       ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
     case SDL_MOUSEMOTION: {
+      MouseUsed();
       if (window_.InCorner(e.motion.x, e.motion.y)) {
         PointAtCorner();
         break;
@@ -421,6 +434,7 @@ void SdlBackend::Handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
+      MouseUsed();
       if (e.button.button != SDL_BUTTON_LEFT) break;
       if (window_.InCorner(e.button.x, e.button.y)) {
         PointAtCorner();
@@ -443,6 +457,14 @@ void SdlBackend::Handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlBackend::MouseUsed() {
+  if (!window_.Fullscreen()) return;
+  pointerUntil_ = SteadySeconds() + kPointerSeconds;
+  if (window_.PointerShown()) return;
+  window_.ShowPointer(true);
+  Log("pointer shown");
 }
 
 void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {

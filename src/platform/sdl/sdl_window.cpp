@@ -100,7 +100,7 @@ bool SdlWindow::Open(const WindowLook& look, std::string* error) {
       SDL_FreeSurface(icon);
     }
   }
-  if (look.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (look.fullscreen) ShowPointer(false);
   SDL_StartTextInput();
   return true;
 }
@@ -201,6 +201,12 @@ void SdlWindow::SetHandPointer(bool hand) {
   if (SDL_Cursor* c = hand ? hand_ : arrow_) SDL_SetCursor(c);
 }
 
+void SdlWindow::ShowPointer(bool shown) {
+  if (shown == pointerShown_) return;
+  pointerShown_ = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 bool SdlWindow::Fullscreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -213,7 +219,7 @@ bool SdlWindow::ToggleFullscreen() {
   // Without a window manager nothing gives the window its old size back:
   // it would stay as large as the desktop.
   if (!full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
-  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  ShowPointer(!full);
   return full;
 }
 

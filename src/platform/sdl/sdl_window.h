@@ -61,6 +61,9 @@ class SdlWindow {
   int ImageWidth() const { return imageW_; }
   // A hand over what can be clicked, else the arrow.
   void SetHandPointer(bool hand);
+  // In fullscreen the pointer is hidden but while the mouse is used.
+  void ShowPointer(bool shown);
+  bool PointerShown() const { return pointerShown_; }
   Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
   double FrameInterval() const { return frameInterval_; }
 
@@ -80,6 +83,7 @@ class SdlWindow {
   CornerLook lastCorner_ = CornerLook::Hidden;
   Rect corner_;
   int imageW_ = 0, imageH_ = 0;  // of the last picture drawn
+  bool pointerShown_ = true;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
 };
