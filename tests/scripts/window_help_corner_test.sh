@@ -92,7 +92,7 @@ check "the game is still in its first room" test "$(grep -c $'\troom\t' "$trace"
 # key to keep; a click on the game's line goes on with it.
 press space
 xdotool key F1
-wait_log "pause menu" 3 > /dev/null
+wait_lines "$log" "pause menu" 2 5 > /dev/null
 xdotool key 7
 check "Spielstände leaves the game for the list" wait_log "kept games" 5
 rm -f "$trace"
