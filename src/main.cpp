@@ -122,14 +122,11 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble
 }
 
 // The window's trace and pictures, found unusable before the window opens
-// (the trace is emptied, as the run does); the status to stop with, or 0.
+// (nothing is made before a game starts); the status to stop with, or 0.
 int CheckRunFiles(const kel::Command& c) {
-  if (!c.trace.empty()) {
-    kel::OutputFile probe;
-    if (!probe.Open(c.trace)) return Unusable(probe.Problem());
-  }
   kel::FileTrouble trouble;
-  if (!c.frames.empty() && !kel::FrameWriter::MakeFolder(c.frames, &trouble)) {
+  if ((!c.trace.empty() && !kel::CanWrite(c.trace, false, &trouble)) ||
+      (!c.frames.empty() && !kel::CanWrite(c.frames, true, &trouble))) {
     return Unusable(kel::English(trouble));
   }
   return 0;

@@ -1,10 +1,10 @@
-// Pictures of a run that cannot be written: the first failure is said once,
-// in English for the terminal and in German for the player, and nothing is
-// tried after it.
-#include "platform/frame_writer.h"
-
+// Files a run writes besides the game: pictures that cannot be written are
+// said once, in English for the terminal and in German for the player, and
+// nothing is tried after; what cannot be written is found beforehand
+// without making anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "frame/screen.h"
+#include "platform/files.h"
+#include "platform/frame_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/realtime/messages.h"
 #include "temp_folder.h"
@@ -21,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using FrameWriterTest = test::TempFolderTest;
+using RunFilesTest = test::TempFolderTest;
 
-TEST_F(FrameWriterTest, APictureThatCannotBeWrittenIsSaidOnceInEnglishAndGerman) {
+TEST_F(RunFilesTest, APictureThatCannotBeWrittenIsSaidOnceInEnglishAndGerman) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& dir)> spoil;  // once the folder is there
@@ -72,6 +74,38 @@ TEST_F(FrameWriterTest, APictureThatCannotBeWrittenIsSaidOnceInEnglishAndGerman)
   EXPECT_TRUE(frames.Broken());
   EXPECT_EQ(English(frames.Trouble()),
             "cannot create " + Path("file/frames") + ": Not a directory");
+}
+
+TEST_F(RunFilesTest, WhatCannotBeWrittenIsFoundWithoutMakingAnything) {
+  Write("file", "x");
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::string path;
+    bool folder;
+    int error;  // 0: it can be written
+  } cases[] = {
+      {Path("new.trace"), false, 0},
+      {Path("file"), false, 0},
+      {Path("missing/new.trace"), false, ENOENT},
+      {Path("file/new.trace"), false, ENOTDIR},
+      {Path("folder"), false, EISDIR},
+      {Path("folder"), true, 0},
+      {Path("new/er/frames"), true, 0},
+      {Path("file"), true, ENOTDIR},
+      {Path("file/frames"), true, ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    FileTrouble trouble;
+    EXPECT_EQ(CanWrite(c.path, c.folder, &trouble), c.error == 0) << c.path;
+    if (c.error) {
+      EXPECT_EQ(trouble.error, c.error) << c.path << ": " << English(trouble);
+    }
+  }
+  std::vector<std::string> there;
+  for (const auto& f : fs::directory_iterator(dir_)) there.push_back(f.path().filename());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, (std::vector<std::string>{"file", "folder"}));
+  EXPECT_EQ(Read("file"), "x");
 }
 
 }  // namespace
