@@ -579,11 +579,12 @@ void SdlBackend::SaveSettings() {
   sizeChangedAt_ = -1;
   if (options_.settingsPath.empty()) return;
   std::string error;
-  if (kel::SaveSettings(options_.settingsPath, remembered_, &error)) {
+  FileTrouble trouble;
+  if (kel::SaveSettings(options_.settingsPath, remembered_, &error, &trouble)) {
     Log("settings saved");
   } else {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
-    Note(Message(Say::SettingsNotSaved, options_.settingsPath));
+    Note(Message(Say::SettingsNotSaved, Why(trouble)));
     options_.settingsPath.clear();  // once is enough
   }
 }
