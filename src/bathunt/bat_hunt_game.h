@@ -76,7 +76,9 @@ struct BatGame {
 // screen and puts every shot on its start row.
 void NewWave(BatGame& g);
 // One pass; empty while the game goes on, else the room that follows.
-std::optional<Room> BatPass(BatGame& g);
+// Unseen (not `seen`), it draws nothing but the picture the game ends on,
+// and its poll and pause are PassUnseenRounds'.
+std::optional<Room> BatPass(BatGame& g, bool seen = true);
 Room BatMode();
 
 // ---- Hunter mode ----
@@ -93,7 +95,8 @@ struct HunterGame {
 
 // A bat at a random place: column first, then row.
 void NewBat(HunterGame& g);
-std::optional<Room> HunterPass(HunterGame& g);
+// One pass, as BatPass.
+std::optional<Room> HunterPass(HunterGame& g, bool seen = true);
 Room HunterMode();
 
 }  // namespace kel::bathunt

@@ -85,6 +85,11 @@ class Backend {
     (void)poll;
     return true;
   }
+  // Unseen: a poll now would find no key and leave the picture unseen (a
+  // replay's {wait} still runs). TakeEmptyPoll takes that poll, no picture
+  // presented for it; a close found then is told at the next poll.
+  virtual bool PollEmptyUnseen() { return false; }
+  virtual void TakeEmptyPoll() {}
   // Whether the player has closed the window, looked for without taking
   // any key (a silent replay asks now and then).
   virtual bool Closed() { return false; }

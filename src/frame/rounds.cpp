@@ -99,4 +99,30 @@ void SceneComesRound() {
   *st.round = std::move(now);
 }
 
+bool PassUnseenRounds(int pauseSteps, const std::function<bool()>& round) {
+  FrameState& st = S();
+  // Nothing of a round left undrawn would be traced, recorded, said or
+  // clicked, and its poll and pause would pay no drawing time.
+  if (!st.backend || st.options.trace || st.options.record || st.pendingScan >= 0 ||
+      st.paceDebt > 0 || !st.lastingAreas.empty() || st.capturing || !SpeechWaitsForNothing() ||
+      !SpeechIgnoresPrints() || !AlreadySent(st, false)) {
+    return true;
+  }
+  const double pause = PauseSeconds(pauseSteps);
+  while (B().PollEmptyUnseen()) {
+    if (!round()) return false;
+    // The poll, as PollKey's that finds no key.
+    B().TakeEmptyPoll();
+    const double asked = GameNow();
+    RecordEmptyPoll(asked);
+    const bool idle = asked == st.lastPollAt;
+    if (idle) Sleep(kFrameSeconds);
+    st.lastPollAt = idle ? GameNow() : asked;
+    // The pause, as Pause's: what it presents no one sees, and the next
+    // ask presents again.
+    Sleep(pause);
+  }
+  return true;
+}
+
 }  // namespace kel
