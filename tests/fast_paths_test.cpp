@@ -16,6 +16,7 @@
 #include "frame/frame.h"
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/virtual_clock.h"
 #include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/key_script.h"
@@ -153,6 +154,37 @@ TEST(FastPaths, NumbersFormattedAsByPrintf) {
     ASSERT_EQ(FormatNumber(f), NumberByPrintf(f)) << f;
   }
   for (int w = -3000; w <= 3000; ++w) ASSERT_EQ(FormatNumber(w), NumberByPrintf(w)) << w;
+}
+
+TEST(FastPaths, NearestWholeAsLlround) {
+  const double table[] = {0,
+                          0.5,
+                          -0.5,
+                          1.5,
+                          -1.5,
+                          2.5,
+                          0.49999999999999994,
+                          -0.49999999999999994,
+                          4503599627370495.5,
+                          -4503599627370495.5,
+                          9007199254740993.0,
+                          1e18,
+                          -1e18,
+                          23999.999999999996,
+                          24000.5,
+                          -2.5000000000000004};
+  for (const double v : table) EXPECT_EQ(NearestWhole(v), std::llround(v)) << v;
+  // Pause lengths in ticks with their carries, and bit patterns of every size.
+  std::uint64_t x = 99;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    double d;
+    std::memcpy(&d, &x, sizeof d);
+    if (!(std::fabs(d) < 9e18)) continue;
+    ASSERT_EQ(NearestWhole(d), std::llround(d)) << d;
+    const double ticks = (x >> 11) * 0x1p-53 * 240000 * 3;
+    ASSERT_EQ(NearestWhole(ticks), std::llround(ticks)) << ticks;
+  }
 }
 
 // The replay the plain way: every round of polls played, every text drawn

@@ -26,7 +26,11 @@ float ElapsedSince(double start);
 // (Random() x 77 + 1) rounded down: a column from 1 to 77.
 float RandomColumn();
 // A position that left 1..last comes back on the other side, however far out.
-float Wrap(float value, int last);
+inline float Wrap(float value, int last) {
+  if (value < 1) return static_cast<float>(last);
+  if (value > last) return 1;
+  return value;
+}
 // "ZEIT:" elapsed, label, count at (row, 1) in red, ending the line.
 void StatusLine(int row, float elapsed, std::string_view label, float count);
 // "Game over!", the border through colours 0-7, then the shell.

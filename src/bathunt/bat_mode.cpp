@@ -1,5 +1,6 @@
 // Bat mode: the player is the bat on the top row and dodges the shots that
 // rise from the bottom in waves.
+#include <array>
 #include <string>
 
 #include "bathunt/bat_hunt_game.h"
@@ -18,6 +19,13 @@ constexpr int kBackground = 1;  // blue, and the border too
 constexpr int kGameOverBackground = 2;
 constexpr float kBonusSecond = 200;
 constexpr int kPassPause = 1000;
+
+// The shots' steps as their rows count (a million passes a day, unseen).
+constexpr auto kSteps = [] {
+  std::array<float, kShots.size()> steps{};
+  for (std::size_t i = 0; i < kShots.size(); ++i) steps[i] = static_cast<float>(kShots[i].step);
+  return steps;
+}();
 
 bool HitsBat(const BatGame& g, std::size_t shot) {
   return g.row[shot] == 1 && g.column[shot] >= g.batColumn && g.column[shot] <= g.batColumn + 2;
@@ -82,7 +90,7 @@ std::optional<Room> BatPass(BatGame& g, bool seen) {
     Pause(kPassPause);
   }
   ClearScreen();
-  for (std::size_t i = 0; i < kShots.size(); ++i) g.row[i] -= static_cast<float>(kShots[i].step);
+  for (std::size_t i = 0; i < kShots.size(); ++i) g.row[i] -= kSteps[i];
   return std::nullopt;
 }
 
