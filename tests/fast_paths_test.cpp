@@ -194,16 +194,16 @@ class Plain : public ReplayBackend {
   using ReplayBackend::ReplayBackend;
   std::int64_t SkipRounds(bool) override { return 0; }
   bool Unseen() override { return false; }
-  bool PollEmptyUnseen() override { return false; }
+  VirtualClock* QuietClock(std::int64_t*) override { return nullptr; }
 };
 
 // The quick way, counting the polls it took for rounds no one saw.
 class Quick : public ReplayBackend {
  public:
   using ReplayBackend::ReplayBackend;
-  void TakeEmptyPoll() override {
+  bool TakeEmptyPoll() override {
     ++unseenPolls;
-    ReplayBackend::TakeEmptyPoll();
+    return ReplayBackend::TakeEmptyPoll();
   }
   long unseenPolls = 0;
 };

@@ -108,19 +108,24 @@ bool PassUnseenRounds(int pauseSteps, const std::function<bool()>& round) {
       !SpeechIgnoresPrints() || !AlreadySent(st, false)) {
     return true;
   }
+  std::int64_t until = 0;
+  VirtualClock* clock = B().QuietClock(&until);
+  if (!clock) return true;
   const double pause = PauseSeconds(pauseSteps);
-  while (B().PollEmptyUnseen()) {
+  // The clock is the game's (nothing is recorded), moved on as Sleep does.
+  while (clock->Ticks() < until) {
     if (!round()) return false;
-    // The poll, as PollKey's that finds no key.
-    B().TakeEmptyPoll();
-    const double asked = GameNow();
+    // The poll, as PollKey's that finds no key; after a close the next
+    // poll ends the game.
+    if (!B().TakeEmptyPoll()) break;
+    const double asked = clock->Now();
     RecordEmptyPoll(asked);
     const bool idle = asked == st.lastPollAt;
-    if (idle) Sleep(kFrameSeconds);
-    st.lastPollAt = idle ? GameNow() : asked;
+    if (idle) clock->Sleep(kFrameSeconds);
+    st.lastPollAt = clock->Now();
     // The pause, as Pause's: what it presents no one sees, and the next
     // ask presents again.
-    Sleep(pause);
+    clock->Sleep(pause);
   }
   return true;
 }

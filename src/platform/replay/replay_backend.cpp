@@ -46,13 +46,18 @@ bool ReplayBackend::SeenAtNextAsk(bool poll) {
   return poll ? !script_.PollFindsScript(clock_) : script_.KeysLeft() == 0;
 }
 
-bool ReplayBackend::PollEmptyUnseen() {
-  return Unseen() && !failed_ && !quit_ && script_.PollFindsNothing(clock_);
+VirtualClock* ReplayBackend::QuietClock(std::int64_t* until) {
+  // Rounds being counted for SkipRounds see each step of the clock.
+  if (!Unseen() || failed_ || quit_ || counting_ || !script_.PollFindsNothing(clock_)) {
+    return nullptr;
+  }
+  *until = script_.WaitingUntil();
+  return &clock_;
 }
 
-void ReplayBackend::TakeEmptyPoll() {
-  // A close is looked for as at every poll; the next poll says so.
-  ClosedMeanwhile();
+bool ReplayBackend::TakeEmptyPoll() {
+  // A close is looked for as at every poll.
+  return !ClosedMeanwhile();
 }
 
 bool ReplayBackend::WatchedFor(double seconds) {
