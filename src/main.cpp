@@ -94,10 +94,7 @@ struct Trouble {
     if (window) window->Warn(forPlayer);
   }
   kel::OutputFile::ProblemHandler Handler() {
-    return [this](const kel::FileTrouble& t) {
-      Report(kel::English(t),
-             kel::Message(kel::Say::NotWritten, t.path + " (" + kel::Reason(t.error) + ")"));
-    };
+    return [this](const kel::FileTrouble& t) { Report(kel::English(t), kel::NotWritten(t)); };
   }
 };
 
@@ -118,12 +115,19 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble
   }
   if (!c.frames.empty()) {
     f->frames = std::make_unique<kel::FrameWriter>(backend, c.frames);
-    if (!f->frames->Problem().empty()) return Unusable(f->frames->Problem());
-    f->frames->OnProblem([&trouble](const std::string& problem) {
-      std::string_view what = problem;
-      if (what.starts_with("cannot write ")) what.remove_prefix(13);
-      trouble.Report(problem, kel::Message(kel::Say::NotWritten, std::string(what)));
-    });
+    if (f->frames->Broken()) return Unusable(kel::English(f->frames->Trouble()));
+    f->frames->OnProblem(trouble.Handler());
+  }
+  return 0;
+}
+
+// The window's trace and pictures, found unusable before the window opens
+// (nothing is made before a game starts); the status to stop with, or 0.
+int CheckRunFiles(const kel::Command& c) {
+  kel::FileTrouble trouble;
+  if ((!c.trace.empty() && !kel::CanWrite(c.trace, false, &trouble)) ||
+      (!c.frames.empty() && !kel::CanWrite(c.frames, true, &trouble))) {
+    return Unusable(kel::English(trouble));
   }
   return 0;
 }
@@ -131,7 +135,7 @@ int OpenRunFiles(const kel::Command& c, Run& run, kel::Backend& backend, Trouble
 // Closes them; false when a write or a close failed (said already).
 bool CloseRunFiles(RunFiles& f) {
   const bool trace = f.trace.Close();
-  return trace && (!f.frames || f.frames->Problem().empty());
+  return trace && (!f.frames || !f.frames->Broken());
 }
 
 // Two of the files a run reads and writes that are one file (by its
@@ -326,6 +330,7 @@ int RunWindow(kel::Command c) {
   window.look.iconSize = 64;
   window.look.icon = kel::HeroIcon(window.look.iconSize);
   window.keptGames = keeping;
+  if (const int status = CheckRunFiles(c)) return status;
 
   auto backend = kel::MakeSdlBackend(window, &error);
   if (!backend) {

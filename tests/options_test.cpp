@@ -332,6 +332,10 @@ TEST_F(OptionRuns, FilesItCannotUse) {
   Write("hex.keys", "{wait 0x10}\n");
   Write("day.keys", "{wait 86401}\n");
   fs::create_directories(dir_ / "folder");
+  // Pictures: a full disk where the first goes, a folder in its place.
+  fs::create_directories(dir_ / "full");
+  fs::create_symlink("/dev/full", dir_ / "full/00001.png");
+  fs::create_directories(dir_ / "taken/00001.png");
   const std::string keys = "--headless --keys " + Path("game.keys");
   struct Case {
     std::string args;
@@ -354,6 +358,10 @@ TEST_F(OptionRuns, FilesItCannotUse) {
       {keys + " --trace /dev/full", 1, "cannot write /dev/full: No space left on device"},
       {keys + " --record /dev/full", 1, "cannot write /dev/full: No space left on device"},
       {keys + " --wav /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {keys + " --frames " + Path("full"), 1,
+       "cannot write " + Path("full/00001.png") + ": No space left on device"},
+      {keys + " --frames " + Path("taken"), 1,
+       "cannot write " + Path("taken/00001.png") + ": Is a directory"},
       // Would write over the script, or two outputs over each other.
       {keys + " --trace " + Path("game.keys"), 2,
        "--trace names the same file as --keys: " + Path("game.keys")},

@@ -46,13 +46,17 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
 
   using RealtimeBackend::Banners;
   using RealtimeBackend::ClickAt;
+  using RealtimeBackend::ClickCorner;
   using RealtimeBackend::ControlKeyDown;
+  using RealtimeBackend::CornerLit;
+  using RealtimeBackend::CornerShown;
   using RealtimeBackend::Hurry;
   using RealtimeBackend::Level;
   using RealtimeBackend::MenuOpen;
   using RealtimeBackend::Pause;
   using RealtimeBackend::Paused;
   using RealtimeBackend::PointAt;
+  using RealtimeBackend::PointAtCorner;
   using RealtimeBackend::Quiet;
   using RealtimeBackend::Resume;
   using RealtimeBackend::SetSoundLevel;
@@ -122,6 +126,7 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
     ++quits;
     Stop();
   }
+  void SetHandPointer(bool on) override { hand = on; }
 
  public:
   int newGames = 0;
@@ -129,6 +134,7 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
   bool keptGames = false;
   bool fullscreen = false;
   int keptGameLists = 0;
+  bool hand = false;
 
  private:
   void Show(const Screen& screen, bool blinkOff) override {
@@ -572,6 +578,50 @@ TEST(Realtime, TheF1MenuOffersTheKeptGames) {
   ASSERT_TRUE(press(Control::Menu, f1));
   EXPECT_TRUE(press(Control::None, Key{'0', 0}));
   EXPECT_EQ(p.quits, 1);
+}
+
+// The help corner beside the picture: lit with a hand over it, a click
+// opens the F1 menu (in a player's pause too), and it is gone while the
+// menu is open; a click on Weiterspielen closes the menu, and no click
+// reaches the game.
+TEST(Realtime, TheHelpCornerOpensTheF1Menu) {
+  FakePlatform p;
+  p.Present(Picture(1), PresentReason::WaitKey);
+  EXPECT_TRUE(p.CornerShown());
+  EXPECT_FALSE(p.CornerLit());
+  p.PointAtCorner();
+  EXPECT_TRUE(p.CornerLit());
+  EXPECT_TRUE(p.hand);
+  p.ClickCorner();
+  EXPECT_TRUE(p.MenuOpen());
+  EXPECT_TRUE(p.Paused());
+  EXPECT_FALSE(p.CornerShown());
+  EXPECT_FALSE(p.hand);  // beside the picture, with the menu over it
+  // Weiterspielen, the line after the title.
+  const Screen& shown = Picture(1);
+  const Banner menu = p.Banners().back();
+  int y = 0;
+  while (y < 200 && BannerLineAt(menu, shown.ImageWidth(), shown.ImageHeight(), y) != 1) ++y;
+  ASSERT_LT(y, 200);
+  p.ClickAt(shown.ImageWidth() / 2, y);
+  EXPECT_FALSE(p.MenuOpen());
+  EXPECT_FALSE(p.Paused());
+  EXPECT_TRUE(p.CornerLit());  // the pointer is still there
+  // In the player's pause: the menu in its place; closed, the game goes on.
+  const Key f1 = FunctionKey(1);
+  ASSERT_TRUE(p.ControlKeyDown(Control::Pause, false, true, &f1));
+  ASSERT_TRUE(p.Paused());
+  p.ClickCorner();
+  EXPECT_TRUE(p.MenuOpen());
+  EXPECT_TRUE(p.ControlKeyDown(Control::Menu, false, true, &f1));
+  EXPECT_FALSE(p.MenuOpen());
+  EXPECT_FALSE(p.Paused());
+  // Onto the picture: the corner goes out.
+  p.PointAt(100, 100);
+  EXPECT_FALSE(p.CornerLit());
+  EXPECT_FALSE(p.hand);
+  p.KeyAt(p.clock() + 1, 'x');
+  EXPECT_EQ(p.WaitKey().key, (Key{'x', 0}));
 }
 
 // The key help lists every control of the table, in German.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "platform/audio/sound_path.h"
 #include "platform/audio/synth.h"
+#include "platform/realtime/messages.h"
 #include "platform/sdl/screenshot.h"
 #include "temp_folder.h"
 
@@ -137,7 +139,10 @@ TEST_F(Files, LoadAndSave) {
   EXPECT_EQ(LoadSettings(Path("folder/settings.ini"), &s, &warning), SettingsFile::Broken);
   EXPECT_EQ(warning, Path("folder/settings.ini") +
                          ": Is a directory; using the defaults and leaving the file as it is");
-  EXPECT_FALSE(SaveSettings(Path("folder/settings.ini"), s, &error));
+  FileTrouble trouble;
+  EXPECT_FALSE(SaveSettings(Path("folder/settings.ini"), s, &error, &trouble));
+  EXPECT_EQ(Why(trouble),
+            Path("folder/settings.ini") + " läßt sich nicht lesen (" + Reason(EISDIR) + ")");
 
   // A save over a file keeps its comments.
   Write("kept/settings.ini", "# my volume\nvolume = 5\n");
@@ -148,8 +153,11 @@ TEST_F(Files, LoadAndSave) {
 
   // A file where the folder should be.
   Write("file", "");
-  EXPECT_FALSE(SaveSettings(Path("file/kelmoro/settings.ini"), s, &error));
+  EXPECT_FALSE(SaveSettings(Path("file/kelmoro/settings.ini"), s, &error, &trouble));
   EXPECT_NE(error.find(Path("file")), std::string::npos) << error;
+  EXPECT_EQ(trouble.step, FileTrouble::Step::MakeFolder);
+  EXPECT_EQ(trouble.path, Path("file/kelmoro"));
+  EXPECT_NE(trouble.error, 0);
 }
 
 TEST_F(Files, SettingsPathFollowsXdg) {

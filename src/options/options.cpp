@@ -340,7 +340,8 @@ constexpr std::string_view kPlaying =
     "  In talks any key shows the next box; at a numbered choice press the digit.\n"
     "  In the school's PC type commands and press Enter.\n"
     "  A click on a menu word or a numbered option presses its key; elsewhere,\n"
-    "  where any key goes on, a click does too.\n"
+    "  where any key goes on, a click does too. The \"?\" in the window's top right\n"
+    "  corner opens help and settings, as F1 does.\n"
     "  To quit choose \"ENDE\" in a menu or close the window.\n"
     "Keys the window keeps for itself:\n";
 

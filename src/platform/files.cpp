@@ -62,6 +62,31 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text
   return true;
 }
 
+bool CanWrite(const std::string& path, bool folder, FileTrouble* trouble) {
+  namespace fs = std::filesystem;
+  const FileTrouble::Step step = folder ? FileTrouble::Step::MakeFolder : FileTrouble::Step::Write;
+  auto fail = [&](int error) {
+    *trouble = {step, path, error};
+    return false;
+  };
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) != folder) return fail(folder ? ENOTDIR : EISDIR);
+    return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0 || fail(errno);
+  }
+  if (errno != ENOENT) return fail(errno);
+  // Made in the nearest folder that is there (a file's folder must be).
+  fs::path parent = fs::path(path).parent_path();
+  for (; folder && !parent.empty() && stat(parent.c_str(), &st) != 0;
+       parent = parent.parent_path()) {
+    if (errno != ENOENT) return fail(errno);
+  }
+  if (parent.empty()) parent = ".";
+  if (stat(parent.c_str(), &st) != 0) return fail(errno);
+  if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+  return access(parent.c_str(), W_OK | X_OK) == 0 || fail(errno);
+}
+
 OutputFile::~OutputFile() { Close(); }
 
 void OutputFile::Start(const std::string& path, bool wholeLines) {

@@ -24,6 +24,11 @@ namespace kel {
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text,
                    std::string* error, FileTrouble* trouble = nullptr, bool fileOnly = false);
 
+// Whether a file (or, with `folder`, a folder and the folders on its way)
+// could be written at `path`, found without making or changing anything:
+// false with why in *trouble. The write itself may still fail.
+bool CanWrite(const std::string& path, bool folder, FileTrouble* trouble);
+
 // An output file whose first failure is reported at once, through
 // `onProblem`, with its error number (English() says it for the terminal,
 // Why() for the player); what follows is dropped. With `wholeLines` the

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "frame/frame.h"
@@ -13,26 +12,35 @@
 namespace kel {
 
 FrameWriter::FrameWriter(Backend& inner, std::string dir) : inner_(inner), dir_(std::move(dir)) {
+  broken_ = !MakeFolder(dir_, &trouble_);
+}
+
+bool FrameWriter::MakeFolder(const std::string& dir, FileTrouble* trouble) {
   std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
+  std::filesystem::create_directories(dir, ec);
   if (ec) {
-    problem_ = "cannot create " + dir_ + ": " + ec.message();
-  } else if (access(dir_.c_str(), W_OK | X_OK) != 0) {
-    problem_ = "cannot write frames to " + dir_ + ": " + std::strerror(errno);
+    *trouble = {FileTrouble::Step::MakeFolder, dir, ec.value()};
+    return false;
   }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    *trouble = {FileTrouble::Step::Write, dir, errno};
+    return false;
+  }
+  return true;
 }
 
 void FrameWriter::Write() {
-  if (!screen_ || !problem_.empty()) return;
+  if (!screen_ || broken_) return;
   char name[32];
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
   const std::string path = (std::filesystem::path(dir_) / name).string();
-  std::string why;
+  int error = 0;
   // What blinks is shown in its phase on the game's clock, which is the
   // replay's while recording, so a recording's replay has the same pictures.
-  if (!WritePng(*screen_, path, BlinkDark(NowSeconds()), &why)) {
-    problem_ = "cannot write " + path + ": " + why;
-    if (onProblem_) onProblem_(problem_);
+  if (!WritePng(*screen_, path, BlinkDark(NowSeconds()), &error)) {
+    broken_ = true;
+    trouble_ = {FileTrouble::Step::Write, path, error};
+    if (onProblem_) onProblem_(trouble_);
   }
 }
 

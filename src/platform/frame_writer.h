@@ -8,13 +8,18 @@
 #include <string>
 
 #include "frame/backend.h"
+#include "platform/realtime/file_trouble.h"
 
 namespace kel {
 
 class FrameWriter : public Backend {
  public:
-  // Creates `dir`; Problem() says when it cannot be written.
+  // Creates `dir`; Broken() says when it cannot be written.
   FrameWriter(Backend& inner, std::string dir);
+
+  // Makes `dir` where it is missing; false with why in *trouble when
+  // pictures cannot be written there.
+  static bool MakeFolder(const std::string& dir, FileTrouble* trouble);
 
   double Now() override { return inner_.Now(); }
   double StartOfDay() override { return inner_.StartOfDay(); }
@@ -34,12 +39,14 @@ class FrameWriter : public Backend {
   void Tell(const std::string& text, double seconds) override { inner_.Tell(text, seconds); }
 
   // The first picture that cannot be written, as it happens.
-  void OnProblem(std::function<void(const std::string&)> handler) {
+  void OnProblem(std::function<void(const FileTrouble&)> handler) {
     onProblem_ = std::move(handler);
   }
 
   int FramesWritten() const { return frames_; }
-  const std::string& Problem() const { return problem_; }
+  bool Broken() const { return broken_; }
+  // What went wrong (English() and Why() say it).
+  const FileTrouble& Trouble() const { return trouble_; }
 
  private:
   void Write();
@@ -48,8 +55,9 @@ class FrameWriter : public Backend {
   std::string dir_;
   const Screen* screen_ = nullptr;
   int frames_ = 0;
-  std::string problem_;
-  std::function<void(const std::string&)> onProblem_;
+  bool broken_ = false;
+  FileTrouble trouble_;
+  std::function<void(const FileTrouble&)> onProblem_;
 };
 
 }  // namespace kel

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,10 +11,9 @@ namespace {
 
 // Writes a new file at `path` (close-on-exec); nothing is left of it when a
 // write or the close fails.
-bool WriteFile(const std::string& path, int w, int h, bool alpha, const PngRow& row,
-               std::string* error) {
+bool WriteFile(const std::string& path, int w, int h, bool alpha, const PngRow& row, int* error) {
   auto fail = [&](int e) {
-    if (error) *error = e ? std::strerror(e) : "write error";
+    if (error) *error = e;
     return false;
   };
   std::FILE* file = std::fopen(path.c_str(), "wbe");
@@ -52,7 +50,7 @@ bool WritePngTo(std::FILE* file, int w, int h, bool alpha, const PngRow& row) {
   return std::fflush(file) == 0;
 }
 
-bool WritePng(const Screen& screen, const std::string& path, bool blinkOff, std::string* error) {
+bool WritePng(const Screen& screen, const std::string& path, bool blinkOff, int* error) {
   const std::vector<Rgb> rgb = screen.Render(blinkOff);
   const int w = screen.ImageWidth(), h = screen.ImageHeight();
   return WriteFile(

@@ -18,9 +18,9 @@ using PngRow = std::function<const unsigned char*(int y)>;
 bool WritePngTo(std::FILE* file, int w, int h, bool alpha, const PngRow& row);
 
 // Writes the picture at native size as an RGB PNG. False if it could not
-// be written, with the reason in *error.
+// be written, with the error number in *error (0: a write error without one).
 bool WritePng(const Screen& screen, const std::string& path, bool blinkOff = false,
-              std::string* error = nullptr);
+              int* error = nullptr);
 
 // Writes w x h ARGB pixels (alpha in the top byte) as an RGBA PNG.
 bool WriteArgbPng(const std::vector<std::uint32_t>& argb, int w, int h, const std::string& path);

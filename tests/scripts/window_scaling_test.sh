@@ -44,8 +44,9 @@ weights=$(row_weights "$work/rows-nearest.png" 960x720+24+24)
 check "nearest: rows of 3 and 4 screen rows (got $weights)" test "$weights" = "3.000 4.000"
 weights=$(row_weights "$work/rows-integer.png" 960x600+24+84)
 check "integer: every row exactly 3 screen rows (got $weights)" test "$weights" = "3.000 3.000"
+# Beside the help corner, the top right 24 x 24.
 check "integer: black above and below the picture" \
-  test "$(convert "$work/rows-integer.png" -crop 1008x84+0+0 -format %c histogram:info:- |
+  test "$(convert "$work/rows-integer.png" -crop 984x84+0+0 -format %c histogram:info:- |
     wc -l)" -eq 1
 
 start_game -- --mute --scale 5

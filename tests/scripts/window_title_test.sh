@@ -27,7 +27,8 @@ done
 convert "$work/window.png" -crop 960x720+24+24 +repage -sample '320x200!' "$work/crop.png"
 check "the title shows only its five colours" \
   test "$(convert "$work/crop.png" -format %c histogram:info:- | wc -l)" -eq 5
+# The help corner takes the top right 24 x 24.
 check "the border and letterbox are black" \
-  test "$(convert "$work/window.png" -crop 1008x24+0+0 -format %c histogram:info:- | wc -l)" -eq 1
+  test "$(convert "$work/window.png" -crop 984x24+0+0 -format %c histogram:info:- | wc -l)" -eq 1
 stop_game
 finish

@@ -302,20 +302,34 @@ export function fakeSpeech(languages) {
 }
 
 // Whether the notice near the foot of the picture holds a text of this
-// many characters (its grey frame, as wide as the text, around black).
+// many characters and lines (its grey frame, as wide as the longest line
+// and as high as the lines, around black). A text longer than a line of 38
+// is broken after a blank or a slash, as the page breaks it.
 export function noticeOf(page, text) {
-  return page.waitForFunction((n) => {
+  const lines = [];
+  let rest = [...text];
+  while (rest.length > 38) {
+    let cut = 37;
+    while (cut >= 0 && rest[cut] !== ' ' && rest[cut] !== '/') cut--;
+    cut = cut <= 0 ? 38 : cut + 1;
+    let line = cut;
+    while (line > 0 && rest[line - 1] === ' ') line--;
+    lines.push(line);
+    rest = rest.slice(cut);
+  }
+  lines.push(rest.length);
+  return page.waitForFunction((longest, n) => {
     const c = kelmoro.canvas;
     const xs = Math.max(1, Math.floor(c.width / 320));
-    const w = (n * 8 + 12) * xs;
-    const h = 16;
+    const w = (longest * 8 + 12) * xs;
+    const h = n * 10 + 6;
     const d = c.getContext('2d').getImageData(Math.floor((c.width - w) / 2), c.height - h - 8,
       w, h).data;
     const grey = (x, y) => [0, 1, 2].every((k) => d[4 * (y * w + x) + k] === 170);
     for (let x = 0; x < w; x++) if (!grey(x, 0) || !grey(x, h - 1)) return false;
     for (let y = 0; y < h; y++) if (!grey(0, y) || !grey(w - 1, y)) return false;
     return !grey(xs, 1);
-  }, {polling: 20, timeout: 3000}, [...text].length).then(() => true, () => false);
+  }, {polling: 20, timeout: 3000}, Math.max(...lines), lines.length).then(() => true, () => false);
 }
 
 // A script's keys, one name each: {name}, {name*N}, {{ and characters.

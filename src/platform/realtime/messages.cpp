@@ -147,6 +147,10 @@ std::string Why(const FileTrouble& t) {
   return t.path + " läßt sich nicht schreiben (" + Reason(t.error) + ")";
 }
 
+std::string NotWritten(const FileTrouble& t) {
+  return Message(Say::NotWritten, t.path + " (" + Reason(t.error) + ")");
+}
+
 std::string Ascii(std::string_view utf8) {
   static constexpr struct {
     std::string_view from, to;

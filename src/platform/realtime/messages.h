@@ -63,6 +63,9 @@ std::string Message(Say what, std::string_view detail = {});
 std::string English(const FileTrouble& trouble);
 // "der Ordner PATH läßt sich nicht anlegen: ...", for the player.
 std::string Why(const FileTrouble& trouble);
+// "Nicht geschrieben: PATH (kein Platz mehr frei)": a file of the run (the
+// trace, the pictures) that could not be written on.
+std::string NotWritten(const FileTrouble& trouble);
 // An error number in words a child can read.
 std::string Reason(int error);
 

@@ -305,7 +305,11 @@ void RealtimeBackend::Rehover() {
     hovered_ = over;
     Redraw();
   }
-  const bool hand = hovered_.has_value() || (menu_.IsOpen() && pointerX_ >= 0);
+  if (CornerLit() != cornerLit_) {
+    cornerLit_ = CornerLit();
+    Redraw();
+  }
+  const bool hand = hovered_.has_value() || (menu_.IsOpen() && pointerX_ >= 0) || cornerLit_;
   if (hand != hand_) {
     hand_ = hand;
     SetHandPointer(hand);
@@ -315,6 +319,7 @@ void RealtimeBackend::Rehover() {
 void RealtimeBackend::PointAt(int x, int y) {
   pointerX_ = x;
   pointerY_ = y;
+  cornerOver_ = false;
   if (menu_.IsOpen() && x >= 0) {
     const Screen& s = pictures_.Shown();
     menu_.PointAtLine(BannerLineAt(menu_.Shown(Facts()), s.ImageWidth(), s.ImageHeight(), y),
@@ -345,6 +350,21 @@ void RealtimeBackend::ClickAt(int x, int y) {
   }
   OnClicked(row, col, k ? &*k : nullptr);
   if (k) Typed(*k);
+}
+
+void RealtimeBackend::PointAtCorner() {
+  pointerX_ = pointerY_ = -1;
+  cornerOver_ = true;
+  Rehover();
+}
+
+void RealtimeBackend::ClickCorner() {
+  if (stopped_) return;
+  // Not shown under the menu: a click beside the picture.
+  if (menu_.IsOpen()) return ClickAt(-1, -1);
+  // Help asked for in a pause: the menu in the pause's place.
+  if (Paused() && Resume()) OnPaused(false, "click");
+  OpenMenu();
 }
 
 MenuFacts RealtimeBackend::Facts() const {

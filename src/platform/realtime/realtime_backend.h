@@ -203,6 +203,15 @@ class RealtimeBackend : public Backend {
   void ClickAt(int x, int y);
   const HitMap& Hits() const { return hits_; }
 
+  // The help corner, where the platform has one (the window's "?" beside
+  // the picture): shown but while the F1 menu is open, lit while the
+  // pointer is over it. A click on it opens the menu as F1 does, in a
+  // player's pause too.
+  void PointAtCorner();
+  void ClickCorner();
+  bool CornerShown() const { return !menu_.IsOpen() && !stopped_; }
+  bool CornerLit() const { return cornerOver_ && CornerShown(); }
+
   // The F1 menu: the game pauses under it.
   void OpenMenu();
   void CloseMenu();
@@ -249,6 +258,8 @@ class RealtimeBackend : public Backend {
   HelpMenu menu_;
   int pointerX_ = -1, pointerY_ = -1;
   std::optional<HitArea> hovered_;
+  bool cornerOver_ = false;
+  bool cornerLit_ = false;  // as last drawn
   bool hand_ = false;
   double sceneFrom_ = 0;  // clock seconds: since when no key was wanted
   bool hinted_ = false;

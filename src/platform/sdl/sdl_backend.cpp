@@ -32,6 +32,7 @@ constexpr double kStartNoteSeconds = 6.0;  // one the window opens with
 constexpr double kSettleSeconds = 0.5;     // a new window size is kept once it settles
 constexpr double kLongestNap = 0.5;        // events are pumped at least this often
 constexpr double kNoSoundSeconds = 6.0;    // and the one that there is no sound
+constexpr double kPointerSeconds = 2.0;    // the pointer, in fullscreen, after the mouse was used
 
 // The F1 menu's "Neues Spiel" and "Spielstände": the window ends its game
 // for a new one or for the list.
@@ -146,6 +147,8 @@ class SdlBackend : public RealtimeBackend {
   void OnSoundLevel(const SoundLevel& level) override;
 
   void Handle(const SDL_Event& e);
+  // The mouse was used: in fullscreen the pointer shows for a while.
+  void MouseUsed();
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnKeyDown(const SDL_Keysym& keysym, bool repeat);
 
@@ -155,7 +158,10 @@ class SdlBackend : public RealtimeBackend {
   void OnClicked(int row, int col, const Key* key) override {
     Log("click %d %d %s", row, col, key ? KeyName(*key).c_str() : "nothing");
   }
-  void SetHandPointer(bool hand) override { window_.SetHandPointer(hand); }
+  void SetHandPointer(bool hand) override {
+    window_.SetHandPointer(hand);
+    Log("pointer %s", hand ? "hand" : "arrow");
+  }
   bool HasFullscreen() const override { return true; }
   bool CanStartNewGame() const override { return true; }
   void StartNewGame() override;
@@ -209,6 +215,8 @@ class SdlBackend : public RealtimeBackend {
   PauseCause paused_ = PauseCause::None;
 
   std::vector<Banner> lastBanners_;
+  CornerLook lastCorner_ = CornerLook::Hidden;
+  Rect lastCornerAt_;
   int lastPlace_[6] = {};  // the picture's place in the window, its image's size
   std::string note_;       // in the title until noteUntil_ (steady seconds)
   std::string warning_;    // a file of the run not written: stays in the title
@@ -218,6 +226,7 @@ class SdlBackend : public RealtimeBackend {
   Settings remembered_;
   int openedW_ = 0, openedH_ = 0;
   double sizeChangedAt_ = -1;  // steady seconds; < 0 when nothing is to be kept
+  double pointerUntil_ = -1;   // steady seconds; < 0 when the pointer stays as it is
 
   bool firstSoundLogged_ = true;
 
@@ -277,10 +286,21 @@ void SdlBackend::Present(const Screen& screen, PresentReason why) {
 void SdlBackend::Show(const Screen& screen, bool blinkOff) {
   const double t0 = SteadySeconds();
   const std::vector<Banner> banners = Banners();
-  window_.Draw(screen, blinkOff, banners);
+  const CornerLook corner = !CornerShown() ? CornerLook::Hidden
+                            : CornerLit()  ? CornerLook::Lit
+                                           : CornerLook::Shown;
+  window_.Draw(screen, blinkOff, banners, corner);
   if (banners != lastBanners_) {
     Log("banners %zu", banners.size());
     lastBanners_ = banners;
+  }
+  const Rect& c = window_.CornerRect();
+  if (corner != lastCorner_ || c.x != lastCornerAt_.x || c.y != lastCornerAt_.y ||
+      c.w != lastCornerAt_.w) {
+    static constexpr const char* kLooks[] = {"hidden", "shown", "lit"};
+    Log("help corner %s at %d %d size %d", kLooks[int(corner)], c.x, c.y, c.w);
+    lastCorner_ = corner;
+    lastCornerAt_ = c;
   }
   const Rect& r = window_.PictureRect();
   const int place[] = {r.x, r.y, r.w, r.h, screen.ImageWidth(), screen.ImageHeight()};
@@ -297,6 +317,7 @@ double SdlBackend::NextChore() const {
   double t = kInf;
   if (!note_.empty()) t = std::min(t, noteUntil_ - now);
   if (sizeChangedAt_ >= 0) t = std::min(t, sizeChangedAt_ + kSettleSeconds - now);
+  if (pointerUntil_ >= 0) t = std::min(t, pointerUntil_ - now);
   return t;
 }
 
@@ -307,6 +328,13 @@ void SdlBackend::Chores() {
     ShowTitle();
   }
   if (sizeChangedAt_ >= 0 && now >= sizeChangedAt_ + kSettleSeconds) SaveSettings();
+  if (pointerUntil_ >= 0 && now >= pointerUntil_) {
+    pointerUntil_ = -1;
+    if (window_.Fullscreen() && window_.PointerShown()) {
+      window_.ShowPointer(false);
+      Log("pointer hidden");
+    }
+  }
   if (log_ && !firstSoundLogged_ && voice_.Player().FirstSoundAfter() >= 0) {
     firstSoundLogged_ = true;
     Log("voice first sound %.1f ms, heard %.1f ms later", voice_.Player().FirstSoundAfter() * 1000,
@@ -395,13 +423,24 @@ void SdlBackend::Handle(const SDL_Event& e) {
       ControlKeyUp(ControlKeyName(e.key.keysym));
       break;
     case SDL_MOUSEMOTION: {
+      MouseUsed();
+      if (window_.InCorner(e.motion.x, e.motion.y)) {
+        PointAtCorner();
+        break;
+      }
       int x = -1, y = -1;
       if (!window_.ImagePoint(e.motion.x, e.motion.y, &x, &y)) x = y = -1;
       PointAt(x, y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
+      MouseUsed();
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (window_.InCorner(e.button.x, e.button.y)) {
+        PointAtCorner();
+        ClickCorner();
+        break;
+      }
       int x = -1, y = -1;
       if (!window_.ImagePoint(e.button.x, e.button.y, &x, &y)) x = y = -1;
       PointAt(x, y);
@@ -420,6 +459,14 @@ void SdlBackend::Handle(const SDL_Event& e) {
   }
 }
 
+void SdlBackend::MouseUsed() {
+  if (!window_.Fullscreen()) return;
+  pointerUntil_ = SteadySeconds() + kPointerSeconds;
+  if (window_.PointerShown()) return;
+  window_.ShowPointer(true);
+  Log("pointer shown");
+}
+
 void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -434,6 +481,9 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       window_.Invalidate();
       Redraw();
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      PointAt(-1, -1);  // nothing lit while the pointer is elsewhere
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The key's release goes elsewhere.
@@ -529,11 +579,12 @@ void SdlBackend::SaveSettings() {
   sizeChangedAt_ = -1;
   if (options_.settingsPath.empty()) return;
   std::string error;
-  if (kel::SaveSettings(options_.settingsPath, remembered_, &error)) {
+  FileTrouble trouble;
+  if (kel::SaveSettings(options_.settingsPath, remembered_, &error, &trouble)) {
     Log("settings saved");
   } else {
     std::fprintf(stderr, "kelmoro: %s\n", error.c_str());
-    Note(Message(Say::SettingsNotSaved, options_.settingsPath));
+    Note(Message(Say::SettingsNotSaved, Why(trouble)));
     options_.settingsPath.clear();  // once is enough
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/help_corner.h"
+
 namespace kel {
 namespace {
 
@@ -98,7 +100,7 @@ bool SdlWindow::Open(const WindowLook& look, std::string* error) {
       SDL_FreeSurface(icon);
     }
   }
-  if (look.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (look.fullscreen) ShowPointer(false);
   SDL_StartTextInput();
   return true;
 }
@@ -113,7 +115,8 @@ void SdlWindow::Close() {
   videoUp_ = false;
 }
 
-void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners) {
+void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners,
+                     CornerLook corner) {
   SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   const Layout l = FitPicture(surface->w, surface->h, look_.aspect, look_.scaling);
@@ -122,7 +125,9 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
   const SDL_Rect picture{l.picture.x, l.picture.y, l.picture.w, l.picture.h};
   // Around the picture only when that changed: the window's size, the
   // text screen's border colour, an expose.
-  const bool whole = whole_ || border != lastBorder_ || std::memcmp(&l, &last_, sizeof l) != 0;
+  // The help corner lies there too.
+  const bool whole = whole_ || border != lastBorder_ || corner != lastCorner_ ||
+                     std::memcmp(&l, &last_, sizeof l) != 0;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) {
     const Rgb b = kPalette[border];
@@ -133,6 +138,12 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
       FillAround(surface, frame, picture, SDL_MapRGB(surface->format, b.r, b.g, b.b));
     } else {
       FillAround(surface, outer, picture, black);
+    }
+    corner_ = corner == CornerLook::Hidden ? Rect{} : HelpCornerPlace(l, surface->w, surface->h);
+    for (const Fill& f : HelpCornerDrawing(corner_.w, corner == CornerLook::Lit)) {
+      const Rgb& c = kPalette[f.colour];
+      SDL_Rect r{corner_.x + f.r.x, corner_.y + f.r.y, f.r.w, f.r.h};
+      SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, c.r, c.g, c.b));
     }
   }
   PackPicture(screen, blinkOff, &native_);
@@ -164,6 +175,7 @@ void SdlWindow::Draw(const Screen& screen, bool blinkOff, std::span<const Banner
   whole_ = false;
   last_ = l;
   lastBorder_ = border;
+  lastCorner_ = corner;
   imageW_ = screen.ImageWidth();
   imageH_ = screen.ImageHeight();
 }
@@ -177,11 +189,22 @@ bool SdlWindow::ImagePoint(int x, int y, int* ix, int* iy) const {
   return true;
 }
 
+bool SdlWindow::InCorner(int x, int y) const {
+  const Rect& c = corner_;
+  return c.w > 0 && x >= c.x && y >= c.y && x < c.x + c.w && y < c.y + c.h;
+}
+
 void SdlWindow::SetHandPointer(bool hand) {
   if (!window_) return;
   if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   if (SDL_Cursor* c = hand ? hand_ : arrow_) SDL_SetCursor(c);
+}
+
+void SdlWindow::ShowPointer(bool shown) {
+  if (shown == pointerShown_) return;
+  pointerShown_ = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool SdlWindow::Fullscreen() const {
@@ -196,7 +219,7 @@ bool SdlWindow::ToggleFullscreen() {
   // Without a window manager nothing gives the window its old size back:
   // it would stay as large as the desktop.
   if (!full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
-  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  ShowPointer(!full);
   return full;
 }
 

@@ -24,6 +24,9 @@ struct WindowLook {
   int iconSize = 0;
 };
 
+// The help corner's look at a Draw.
+enum class CornerLook { Hidden, Shown, Lit };
+
 class SdlWindow {
  public:
   ~SdlWindow() { Close(); }
@@ -34,8 +37,9 @@ class SdlWindow {
   void Close();
 
   // Scales the picture, with the banners over it, into the window and
-  // shows it.
-  void Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners = {});
+  // shows it, the help corner beside it.
+  void Draw(const Screen& screen, bool blinkOff, std::span<const Banner> banners = {},
+            CornerLook corner = CornerLook::Hidden);
   // The next Draw repaints the whole window, not only the picture.
   void Invalidate() { whole_ = true; }
   // Returns the new state.
@@ -50,9 +54,16 @@ class SdlWindow {
   bool ImagePoint(int x, int y, int* ix, int* iy) const;
   // Where the last Draw put the picture, and its image's size.
   const Rect& PictureRect() const { return last_.picture; }
+  // Where the last Draw put the help corner (w == 0: nowhere), and whether
+  // window point (x, y) is on it.
+  const Rect& CornerRect() const { return corner_; }
+  bool InCorner(int x, int y) const;
   int ImageWidth() const { return imageW_; }
   // A hand over what can be clicked, else the arrow.
   void SetHandPointer(bool hand);
+  // In fullscreen the pointer is hidden but while the mouse is used.
+  void ShowPointer(bool shown);
+  bool PointerShown() const { return pointerShown_; }
   Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
   double FrameInterval() const { return frameInterval_; }
 
@@ -69,7 +80,10 @@ class SdlWindow {
   bool whole_ = true;
   Layout last_;
   int lastBorder_ = -1;
+  CornerLook lastCorner_ = CornerLook::Hidden;
+  Rect corner_;
   int imageW_ = 0, imageH_ = 0;  // of the last picture drawn
+  bool pointerShown_ = true;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
 };

@@ -230,40 +230,52 @@ SettingsFile LoadSettings(const std::string& path, Settings* out, std::string* w
   return SettingsFile::Read;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings, std::string* error) {
+bool SaveSettings(const std::string& path, const Settings& settings, std::string* error,
+                  FileTrouble* trouble) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    *error = "cannot create " + fs::path(path).parent_path().string() + ": " + ec.message();
+  // What went wrong, for the player too.
+  auto fail = [&](std::string english, FileTrouble::Step step, std::string where, int err) {
+    *error = std::move(english);
+    if (trouble) *trouble = {step, std::move(where), err};
     return false;
+  };
+  const std::string folder = fs::path(path).parent_path().string();
+  if (ec) {
+    return fail("cannot create " + folder + ": " + ec.message(), FileTrouble::Step::MakeFolder,
+                folder, ec.value());
   }
   // The player's comments and lines stay; only changed values are new.
   std::string old, why;
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && !ReadWholeFile(path, kMaxFileBytes, &old, &why)) {
-    *error = "cannot read " + path + ": " + why;
-    return false;
+  FileTrouble readTrouble;
+  if (stat(path.c_str(), &st) == 0 &&
+      !ReadWholeFile(path, kMaxFileBytes, &old, &why, &readTrouble)) {
+    return fail("cannot read " + path + ": " + why, readTrouble.step, path, readTrouble.error);
   }
   // Written beside it and renamed, so a crash leaves the old file whole.
   const std::string temp = path + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "we");
   if (!f) {
-    *error = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
+    const int err = errno;
+    return fail("cannot write " + temp + ": " + std::strerror(err), FileTrouble::Step::Write, path,
+                err);
   }
   const std::string text = MergeSettings(old, settings);
   const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const int writeErrno = errno;
   if (std::fclose(f) != 0 || !wrote) {
-    *error = "cannot write " + temp + ": " + std::strerror(wrote ? errno : writeErrno);
+    const int err = wrote ? errno : writeErrno;
     std::remove(temp.c_str());
-    return false;
+    return fail("cannot write " + temp + ": " + std::strerror(err), FileTrouble::Step::Write, path,
+                err);
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot replace " + path + ": " + std::strerror(errno);
+    const int err = errno;
     std::remove(temp.c_str());
-    return false;
+    return fail("cannot replace " + path + ": " + std::strerror(err), FileTrouble::Step::Write,
+                path, err);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/realtime/file_trouble.h"
 #include "platform/scaler.h"
 
 namespace kel {
@@ -39,7 +40,8 @@ enum class SettingsFile { Missing, Read, Broken };
 // warning in *warning (which also names an unknown key of a file read).
 SettingsFile LoadSettings(const std::string& path, Settings* out, std::string* warning);
 // Writes the file (creating its folder) through MergeSettings, atomically;
-// false with the reason.
-bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);
+// false with the reason, and what it was for the player in *trouble.
+bool SaveSettings(const std::string& path, const Settings& settings, std::string* error,
+                  FileTrouble* trouble = nullptr);
 
 }  // namespace kel

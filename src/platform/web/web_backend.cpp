@@ -41,6 +41,10 @@ namespace {
 constexpr double kShortest = 0.004;  // page seconds: a shorter nap oversleeps
 constexpr double kKeyNap = 0.010;    // page seconds between looks for a key
 constexpr double kStall = 1.0;       // page seconds without audio progress
+// Sound kept queued ahead of the game. The page's timers come late on a busy
+// machine (a Firefox timeout by 50 ms and more), so it keeps more than the
+// window does; Web Audio starts each tune on its sample whatever the lead.
+constexpr double kPageLead = 0.25;
 
 // Canvas pixels are R, G, B, A bytes in memory order.
 std::uint32_t Rgba(const Rgb& c) {
@@ -227,6 +231,15 @@ double WebBackend::AudioTime() const {
   return kelweb_audio_time();
 }
 
+void WebBackend::Sleep(double seconds) {
+  // While a tune is heard the game wakes kPageLead early to queue the next.
+  const bool sounding = Sounding();
+  double until = pacer_.Sleep(seconds, sounding);
+  if (Stopped()) return;
+  if (sounding) until -= kPageLead - Pacer::kLead;
+  WaitUntil(until);
+}
+
 bool WebBackend::Sounding() {
   const double t = AudioTime();
   return t >= 0 && audioEnd_ > t;
@@ -250,6 +263,12 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
   if (pacer_.FollowsTune() && audioEnd_ >= 0) {
     if (audioEnd_ > at) {
       when = audioEnd_;
+      // The least sound left when the next tune came: the lead's margin.
+      const int leftMs = static_cast<int>((audioEnd_ - at) * 1000);
+      if (shortestLeftMs_ < 0 || leftMs < shortestLeftMs_) {
+        shortestLeftMs_ = leftMs;
+        kelweb_stat("shortestLeftMs", shortestLeftMs_);
+      }
     } else {
       ++underruns_;
       kelweb_stat("underruns", underruns_);
@@ -278,7 +297,7 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
       kelweb_stat("audioLost", 1);
       break;
     }
-    const double left = audioEnd_ - t - Pacer::kLead;
+    const double left = audioEnd_ - t - kPageLead;
     if (left <= 0) break;
     Nap(std::min(left, NextService()));
   }

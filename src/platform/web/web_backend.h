@@ -23,6 +23,7 @@ class WebBackend : public RealtimeBackend {
 
   void Present(const Screen& screen, PresentReason why) override;
   void Play(std::span<const ToneSegment> segments) override;
+  void Sleep(double seconds) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
@@ -95,6 +96,7 @@ class WebBackend : public RealtimeBackend {
   bool audioLost_ = false;
   double audioEnd_ = -1;  // audio clock when the queued sound ends
   int underruns_ = 0;
+  int shortestLeftMs_ = -1;
 };
 
 }  // namespace kel

@@ -62,6 +62,7 @@ await run(async () => {
   check('the intro\'s tunes play on the sound\'s clock',
     sound.tunes >= 2 && sound.moved > 0.5 && !sound.stats.audioLost, JSON.stringify(sound));
   check('the tunes join without an underrun', !sound.stats.underruns, JSON.stringify(sound));
+  console.log(`sound still queued when the next tune came: ${sound.stats.shortestLeftMs ?? '-'} ms at the least`);
   check('every tune after the first key goes to the sound', sound.tunes === sound.music,
     JSON.stringify(sound));
 
