@@ -57,7 +57,11 @@ double Seconds() {
   const double start = recorded ? st.options.recordedStartOfDay : B().StartOfDay();
   double t = start + GameNow();
   // The day's second; within the next day one subtraction is as exact.
-  if (t >= 86400) t = t < 2 * 86400.0 ? t - 86400 : std::fmod(t, 86400.0);
+  if (t >= 86400 && t < 2 * 86400.0) {
+    t -= 86400;
+  } else if (!(t >= 0 && t < 86400)) {
+    t = std::fmod(t, 86400.0);
+  }
   return std::floor(t * 100 + 1e-6) / 100;
 }
 
