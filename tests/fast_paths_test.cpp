@@ -244,6 +244,7 @@ struct How {
   bool traceLive = false;  // the trace starts at the hand-over
   bool readAloud = false;
   double startOfDay = 12 * 3600;
+  double speed = 1;
 };
 
 template <class Replay>
@@ -258,6 +259,7 @@ Continued Continue(const std::string& recorded, const std::string& more, How how
   FrameOptions frame;
   frame.trace = how.traceLive ? nullptr : &trace;
   frame.readAloud = how.readAloud;
+  frame.speed = how.speed;
   ReplayOptions replay;
   replay.startOfDay = how.startOfDay;
   replay.endsInLine = how.inLine;
@@ -335,7 +337,7 @@ TEST(FastPaths, TextKeptUnseenIsThePictureAtTheHandOver) {
 // which starts there, has the status lines and every piece's place), and
 // the picture handed over is the same. Idle and between keys, the hand-over
 // on a pass and between passes, the game over while unseen, across
-// midnight and reading aloud.
+// midnight, reading aloud and at other speeds (the pauses' ticks carry parts).
 TEST(FastPaths, HuntPassesNoOneSeesAsDrawn) {
   const std::string detours = test::Fixture("playthrough_detours.keys");
   const std::string pc = detours.substr(0, detours.find("flatzosp{enter}"));
@@ -358,6 +360,8 @@ TEST(FastPaths, HuntPassesNoOneSeesAsDrawn) {
       {"x\n999{enter}{wait 20}", "{wait 2}e", {}},
       {"x\n30{enter}{wait 45}", "dir{enter}", {}},
       {"x\n999{enter}{wait 2000}", "{wait 3}e", {.startOfDay = 86400 - 500}},
+      {"x\n999{enter}{wait 300}", "{wait 1}6e", {.speed = 2.7}},
+      {"1\n99{enter}{wait 300}", "{wait 1}6e", {.speed = 0.3}},
   };
   for (Case& c : cases) {
     c.how.traceLive = true;
