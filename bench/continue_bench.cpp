@@ -1,14 +1,18 @@
 // How long continuing takes: the silent replay of a kept game up to the
 // picture it hands over, against the game's length in keys and in time, and
 // against time left idle in each room that polls and at a key wait. Prints;
-// asserts nothing.
+// asserts nothing. With --scripts, writes the day-idle cases' recordings
+// into DIR instead (for the window's figures, bench/continue_window.sh).
 //   continue_bench [FIXTURES_DIR]
+//   continue_bench --scripts DIR [FIXTURES_DIR]
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/frame.h"
@@ -85,9 +89,21 @@ std::string Wait(double seconds) {
   return out;
 }
 
+// A file name for a case: its letters and digits, the rest as '_'.
+std::string FileName(const std::string& what) {
+  std::string out;
+  for (const char c : what) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return out + ".keys";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string scripts;
+  if (argc > 2 && std::string(argv[1]) == "--scripts") {
+    scripts = argv[2];
+    argc -= 2, argv += 2;
+  }
   const std::string fixtures = argc > 1 ? argv[1] : KELMORO_SOURCE_DIR "/tests/fixtures";
   const std::string detours = ReadFile(fixtures + "/playthrough_detours.keys");
   if (detours.empty()) {
@@ -99,15 +115,6 @@ int main(int argc, char** argv) {
   const std::string almost = detours.substr(0, detours.find_last_not_of("\n"));
   const std::string tv = "o f{space*10}\nu\n";
   const std::size_t cut = detours.find("o f{space*10}\nu\n") + tv.size();
-  const std::size_t keys = Continue(almost, 1).keys;
-  std::printf("Continuing, the silent replay up to the picture it hands over (best of 3):\n");
-  Row("whole game with detours, 1x", Continue(almost));
-  for (const int times : {10, 100}) {
-    const int walks = int((times - 1) * keys / 16);
-    const std::string longer = almost.substr(0, cut) + Times(tv, walks) + almost.substr(cut);
-    Row((std::string("the same, ") + std::to_string(times) + "x its keys").c_str(),
-        Continue(longer));
-  }
 
   // Left alone in a room: the rooms that poll, and a key wait.
   const std::string toMusicRoom = "{space*60}1\n{space*10}\no";
@@ -121,6 +128,47 @@ int main(int argc, char** argv) {
       {"bat hunt as the bat (polls)", toPc + "flatzosp{enter}1\n99999{enter}"},
       {"bat hunt as the hunter (polls)", toPc + "flatzosp{enter}x\n99999{enter}"},
   };
+  // Ten hours of a mix: a while in each of the rooms above, and a day.
+  const std::string mix =
+      "{space*60}1\n{space*10}\n" + Wait(3600) + "o" + Wait(3 * 3600) + "u\n" +
+      detours.substr(detours.find("\nu\n") + 3,
+                     detours.find("flatzosp{enter}") - detours.find("\nu\n") - 3) +
+      "flatzosp{enter}1\n99999{enter}" + Wait(3 * 3600) + "e\n" + "flatzosp{enter}x\n99999{enter}" +
+      Wait(3 * 3600) + "e\n";
+  const std::string more = "o" + Wait(3 * 3600);
+  const std::string mixAndDay = mix.substr(0, mix.find(more)) + "o" + Wait(27 * 3600) +
+                                mix.substr(mix.find(more) + more.size());
+  const char* const kMix = "10 h: key wait, music room, bat, hunter";
+  const char* const kMixAndDay = "the same, a day more in the music room";
+
+  if (!scripts.empty()) {
+    std::vector<std::pair<std::string, std::string>> cases{{"whole game with detours", almost}};
+    for (const Room& r : rooms)
+      cases.emplace_back(std::string(r.name) + ", 24 h", r.to + Wait(86400));
+    cases.emplace_back(kMix, mix);
+    cases.emplace_back(kMixAndDay, mixAndDay);
+    for (const auto& [what, script] : cases) {
+      const std::string path = scripts + "/" + FileName(what);
+      std::ofstream out(path, std::ios::binary);
+      out << script;
+      if (!out.flush()) {
+        std::fprintf(stderr, "continue_bench: cannot write %s\n", path.c_str());
+        return 2;
+      }
+      std::printf("%s\t%s\n", path.c_str(), what.c_str());
+    }
+    return 0;
+  }
+
+  const std::size_t keys = Continue(almost, 1).keys;
+  std::printf("Continuing, the silent replay up to the picture it hands over (best of 3):\n");
+  Row("whole game with detours, 1x", Continue(almost));
+  for (const int times : {10, 100}) {
+    const int walks = int((times - 1) * keys / 16);
+    const std::string longer = almost.substr(0, cut) + Times(tv, walks) + almost.substr(cut);
+    Row((std::string("the same, ") + std::to_string(times) + "x its keys").c_str(),
+        Continue(longer));
+  }
   std::printf("\nLeft idle, then continued:\n");
   for (const Room& r : rooms) {
     for (const double idle : {0.0, 60.0, 3600.0, 36000.0, 86400.0}) {
@@ -130,18 +178,8 @@ int main(int argc, char** argv) {
       Row(what.c_str(), Continue(r.to + Wait(idle)));
     }
   }
-  // Ten hours of a mix: a while in each of the rooms above, and a day.
-  const std::string mix =
-      "{space*60}1\n{space*10}\n" + Wait(3600) + "o" + Wait(3 * 3600) + "u\n" +
-      detours.substr(detours.find("\nu\n") + 3,
-                     detours.find("flatzosp{enter}") - detours.find("\nu\n") - 3) +
-      "flatzosp{enter}1\n99999{enter}" + Wait(3 * 3600) + "e\n" + "flatzosp{enter}x\n99999{enter}" +
-      Wait(3 * 3600) + "e\n";
   std::printf("\n");
-  Row("10 h: key wait, music room, bat, hunter", Continue(mix));
-  const std::string more = "o" + Wait(3 * 3600);
-  Row("the same, a day more in the music room",
-      Continue(mix.substr(0, mix.find(more)) + "o" + Wait(27 * 3600) +
-               mix.substr(mix.find(more) + more.size())));
+  Row(kMix, Continue(mix));
+  Row(kMixAndDay, Continue(mixAndDay));
   return 0;
 }

@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "bathunt/bat_hunt_game.h"
 #include "frame/frame.h"
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/virtual_clock.h"
 #include "game/run_game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/replay/key_script.h"
@@ -151,6 +156,37 @@ TEST(FastPaths, NumbersFormattedAsByPrintf) {
   for (int w = -3000; w <= 3000; ++w) ASSERT_EQ(FormatNumber(w), NumberByPrintf(w)) << w;
 }
 
+TEST(FastPaths, NearestWholeAsLlround) {
+  const double table[] = {0,
+                          0.5,
+                          -0.5,
+                          1.5,
+                          -1.5,
+                          2.5,
+                          0.49999999999999994,
+                          -0.49999999999999994,
+                          4503599627370495.5,
+                          -4503599627370495.5,
+                          9007199254740993.0,
+                          1e18,
+                          -1e18,
+                          23999.999999999996,
+                          24000.5,
+                          -2.5000000000000004};
+  for (const double v : table) EXPECT_EQ(NearestWhole(v), std::llround(v)) << v;
+  // Pause lengths in ticks with their carries, and bit patterns of every size.
+  std::uint64_t x = 99;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    double d;
+    std::memcpy(&d, &x, sizeof d);
+    if (!(std::fabs(d) < 9e18)) continue;
+    ASSERT_EQ(NearestWhole(d), std::llround(d)) << d;
+    const double ticks = (x >> 11) * 0x1p-53 * 240000 * 3;
+    ASSERT_EQ(NearestWhole(ticks), std::llround(ticks)) << ticks;
+  }
+}
+
 // The replay the plain way: every round of polls played, every text drawn
 // at once.
 class Plain : public ReplayBackend {
@@ -158,6 +194,18 @@ class Plain : public ReplayBackend {
   using ReplayBackend::ReplayBackend;
   std::int64_t SkipRounds(bool) override { return 0; }
   bool Unseen() override { return false; }
+  VirtualClock* QuietClock(std::int64_t*) override { return nullptr; }
+};
+
+// The quick way, counting the polls it took for rounds no one saw.
+class Quick : public ReplayBackend {
+ public:
+  using ReplayBackend::ReplayBackend;
+  bool TakeEmptyPoll() override {
+    ++unseenPolls;
+    return ReplayBackend::TakeEmptyPoll();
+  }
+  long unseenPolls = 0;
 };
 
 // The live side: the first picture it is shown is the one at the hand-over.
@@ -174,6 +222,7 @@ class FirstPicture : public Backend {
   void Play(std::span<const ToneSegment> segments) override { inner_.Play(segments); }
   KeyResult WaitKey() override { return inner_.WaitKey(); }
   KeyResult PollKey() override { return inner_.PollKey(); }
+  bool Closed() override { return inner_.Closed(); }
   void Finish(int code) override { inner_.Finish(code); }
 
   Screen first;
@@ -187,10 +236,19 @@ struct Continued {
   std::string trace, recording;
   Screen handOver, screen;
   double end = 0;
+  long unseenPolls = 0;
+};
+
+struct How {
+  bool inLine = false;     // the recording stops inside a typed line
+  bool traceLive = false;  // the trace starts at the hand-over
+  bool readAloud = false;
+  double startOfDay = 12 * 3600;
+  double speed = 1;
 };
 
 template <class Replay>
-Continued Continue(const std::string& recorded, const std::string& more, bool inLine = false) {
+Continued Continue(const std::string& recorded, const std::string& more, How how = {}) {
   std::vector<ScriptItem> items, moreItems;
   ScriptError error;
   EXPECT_TRUE(ParseKeyScript(recorded, &items, &error)) << error.message;
@@ -199,18 +257,23 @@ Continued Continue(const std::string& recorded, const std::string& more, bool in
   FirstPicture live(headless);
   std::ostringstream trace, recording;
   FrameOptions frame;
-  frame.trace = &trace;
+  frame.trace = how.traceLive ? nullptr : &trace;
+  frame.readAloud = how.readAloud;
+  frame.speed = how.speed;
   ReplayOptions replay;
-  replay.startOfDay = 12 * 3600;
-  replay.endsInLine = inLine;
+  replay.startOfDay = how.startOfDay;
+  replay.endsInLine = how.inLine;
   replay.onLive = [&](const VirtualClock& clock) {
     headless.ContinueClock(clock);
     ContinueRecording(&recording, clock);
+    if (how.traceLive) SetTrace(&trace);
   };
   Replay run(live, items, replay);
   RunGame(run, frame);
   EXPECT_TRUE(live.shown) << "no hand-over";
-  return {trace.str(), recording.str(), live.first, CurrentScreen(), run.Now()};
+  Continued out{trace.str(), recording.str(), live.first, CurrentScreen(), run.Now()};
+  if constexpr (std::is_same_v<Replay, Quick>) out.unseenPolls = run.unseenPolls;
+  return out;
 }
 
 // The music room left alone for a while, in a replay and after it: the
@@ -259,13 +322,169 @@ TEST(FastPaths, TextKeptUnseenIsThePictureAtTheHandOver) {
       {pc + "flatzosp{enter}1\n2{enter}{wait 2}e\ndir{enter}", "exit{enter}"},
   };
   for (const Case& c : cases) {
-    const Continued slow = Continue<Plain>(c.recorded, c.more, c.inLine);
-    const Continued fast = Continue<ReplayBackend>(c.recorded, c.more, c.inLine);
+    const Continued slow = Continue<Plain>(c.recorded, c.more, {.inLine = c.inLine});
+    const Continued fast = Continue<ReplayBackend>(c.recorded, c.more, {.inLine = c.inLine});
     const std::string at = c.recorded.substr(pc.size());
     EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << at;
     EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << at;
     EXPECT_EQ(fast.trace, slow.trace) << at;
     EXPECT_EQ(fast.recording, slow.recording) << at;
+  }
+}
+
+// The hunts' passes while no one sees them and no key comes, moved on
+// without drawing: what follows the hand-over is the same game (its trace,
+// which starts there, has the status lines and every piece's place), and
+// the picture handed over is the same. Idle and between keys, the hand-over
+// on a pass and between passes, the game over while unseen, across
+// midnight, reading aloud and at other speeds (the pauses' ticks carry parts).
+TEST(FastPaths, HuntPassesNoOneSeesAsDrawn) {
+  const std::string detours = test::Fixture("playthrough_detours.keys");
+  const std::string pc = detours.substr(0, detours.find("flatzosp{enter}"));
+  struct Case {
+    std::string recorded, more;
+    How how;
+  } cases[] = {
+      {"1\n99{enter}{wait 95.3}", "{wait 0.2}e", {}},
+      {"1\n99{enter}{wait 10}", "{wait 3}e", {}},
+      {"1\n99{enter}{wait 9.999999}", "6{wait 2}e", {}},
+      {"1\n99{enter}{wait 10.000001}", "e", {}},
+      {"1\n99{enter}{wait 3.05}6{wait 7.2}6{wait 0.05}-{wait 30}.{wait 12}5{wait 40}",
+       "{wait 1}e",
+       {}},
+      {"1\n2{enter}{wait 900}", "dir{enter}", {}},
+      {"1\n99{enter}{wait 3000}", "{wait 5}e", {.startOfDay = 86400 - 1000}},
+      {"1\n99{enter}{wait 250}", "{wait 5}6e", {.readAloud = true}},
+      {"x\n999{enter}{wait 95.3}", "{wait 0.2}e", {}},
+      {"x\n999{enter}{wait 0.3}6{wait 20.5}-{wait 0.1}-{wait 44}5{wait 10}", "-{wait 1}6e", {}},
+      {"x\n999{enter}{wait 20}", "{wait 2}e", {}},
+      {"x\n30{enter}{wait 45}", "dir{enter}", {}},
+      {"x\n999{enter}{wait 2000}", "{wait 3}e", {.startOfDay = 86400 - 500}},
+      {"x\n999{enter}{wait 300}", "{wait 1}6e", {.speed = 2.7}},
+      {"1\n99{enter}{wait 300}", "{wait 1}6e", {.speed = 0.3}},
+  };
+  for (Case& c : cases) {
+    c.how.traceLive = true;
+    const std::string recorded = pc + "flatzosp{enter}" + c.recorded;
+    const Continued slow = Continue<Plain>(recorded, c.more, c.how);
+    const Continued fast = Continue<Quick>(recorded, c.more, c.how);
+    EXPECT_GT(fast.unseenPolls, 0) << c.recorded << ": no pass went unseen";
+    EXPECT_TRUE(fast.handOver.SamePicture(slow.handOver)) << c.recorded;
+    EXPECT_TRUE(fast.screen.SamePicture(slow.screen)) << c.recorded;
+    EXPECT_EQ(fast.trace, slow.trace) << c.recorded;
+    EXPECT_EQ(fast.recording, slow.recording) << c.recorded;
+    EXPECT_EQ(fast.end, slow.end) << c.recorded;
+  }
+}
+
+// The window closed while the hunt's passes go unseen (half a minute into
+// the hunter's day): the replay ends soon after, not at the day's end.
+TEST(FastPaths, ACloseEndsTheUnseenPasses) {
+  class ClosedWindow : public HeadlessBackend {
+   public:
+    using HeadlessBackend::HeadlessBackend;
+    bool Closed() override { return NowSeconds() > 300; }
+  };
+  const std::string detours = test::Fixture("playthrough_detours.keys");
+  std::vector<ScriptItem> items;
+  ScriptError error;
+  ASSERT_TRUE(ParseKeyScript(detours.substr(0, detours.find("flatzosp{enter}")) +
+                                 "flatzosp{enter}x\n99999{enter}{wait 86400}",
+                             &items, &error));
+  ClosedWindow closed({}, {});
+  FirstPicture live(closed);
+  Quick run(live, items, {});
+  RunGame(run, FrameOptions{});
+  EXPECT_TRUE(run.Quit());
+  EXPECT_FALSE(live.shown) << "a picture handed over";
+  EXPECT_GT(run.unseenPolls, 0);
+  EXPECT_LT(run.Now(), 86400);
+}
+
+// One pass of a hunt after `before` (drawn, with its keys), then one more
+// drawn (its poll finds no key) or not seen. What it leaves: the picture,
+// cursor and colour, the game and the next random number.
+struct AfterPass {
+  test::Run run;
+  double random = 0;
+  std::string game;
+};
+
+std::string Fields(const bathunt::BatGame& g) {
+  std::ostringstream s;
+  s << g.lives << ' ' << g.speed << ' ' << g.batColumn << ' ' << g.startTime;
+  for (std::size_t i = 0; i < g.row.size(); ++i) s << ' ' << g.row[i] << ',' << g.column[i];
+  return s.str();
+}
+
+std::string Fields(const bathunt::HunterGame& g) {
+  std::ostringstream s;
+  s << g.timeLimit << ' ' << g.startTime << ' ' << g.hits << ' ' << g.hunterColumn << ' '
+    << g.batColumn << ' ' << g.batRow << ' ' << g.hitThisPass;
+  return s.str();
+}
+
+template <class Game, class Pass>
+AfterPass LastPass(Game g, Pass pass, std::string_view before, bool seen) {
+  AfterPass a;
+  test::RunSetup setup;
+  setup.mode = Text80;
+  a.run = test::RunRoutine(
+      [&] {
+        g.startTime = Seconds() - 150;
+        SetColor(7, 1, 1);
+        for (std::size_t i = 0; i < before.size(); ++i) pass(g, true);
+        const std::optional<Room> next = pass(g, seen);
+        a.random = Random();
+        return next.value_or(Room::End);
+      },
+      std::string(before) + "x", setup);
+  a.game = Fields(g);
+  return a;
+}
+
+// An unseen pass moves the game on as a drawn one does and leaves the same
+// behind it: from a new wave, a wave's last pass, the hunter's shot (the
+// screen was cleared in its colour) and the last life or second, whose
+// picture the game ends on.
+TEST(FastPaths, AnUnseenPassLeavesWhatADrawnOneLeaves) {
+  using bathunt::BatGame, bathunt::HunterGame;
+  const auto bat = [](BatGame& g, bool seen) { return bathunt::BatPass(g, seen); };
+  const auto hunter = [](HunterGame& g, bool seen) { return bathunt::HunterPass(g, seen); };
+  BatGame wave;
+  wave.lives = 5;
+  BatGame lastOfWave = wave;
+  lastOfWave.row = {1, 1, 1, 1, 3, 3, 4, 5};
+  lastOfWave.column = {1, 2, 3, 40, 50, 60, 70, 77};
+  BatGame lastLife = lastOfWave;
+  lastLife.lives = 1;
+  HunterGame roaming;
+  roaming.timeLimit = 1000;
+  roaming.batColumn = 30, roaming.batRow = 7;
+  HunterGame underBat = roaming;
+  underBat.hunterColumn = 30;
+  HunterGame lastSecond = roaming;
+  lastSecond.timeLimit = 150;
+  struct Case {
+    const char* what;
+    std::function<AfterPass(bool)> run;
+  } cases[] = {
+      {"bat, new wave", [&](bool seen) { return LastPass(wave, bat, "", seen); }},
+      {"bat, wave's end", [&](bool seen) { return LastPass(lastOfWave, bat, "6", seen); }},
+      {"bat, last life", [&](bool seen) { return LastPass(lastLife, bat, "x", seen); }},
+      {"hunter", [&](bool seen) { return LastPass(roaming, hunter, "6", seen); }},
+      {"hunter, after a shot", [&](bool seen) { return LastPass(underBat, hunter, "-", seen); }},
+      {"hunter, time up", [&](bool seen) { return LastPass(lastSecond, hunter, "", seen); }},
+  };
+  for (const Case& c : cases) {
+    const AfterPass drawn = c.run(true), unseen = c.run(false);
+    EXPECT_TRUE(unseen.run.screen.SamePicture(drawn.run.screen)) << c.what;
+    EXPECT_EQ(unseen.run.cursorRow, drawn.run.cursorRow) << c.what;
+    EXPECT_EQ(unseen.run.cursorColumn, drawn.run.cursorColumn) << c.what;
+    EXPECT_EQ(unseen.run.colour, drawn.run.colour) << c.what;
+    EXPECT_EQ(unseen.run.next, drawn.run.next) << c.what;
+    EXPECT_EQ(unseen.random, drawn.random) << c.what;
+    EXPECT_EQ(unseen.game, drawn.game) << c.what;
   }
 }
 

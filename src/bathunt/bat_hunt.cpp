@@ -33,12 +33,6 @@ float ElapsedSince(double start) { return Elapsed(start, Seconds()); }
 
 float RandomColumn() { return static_cast<float>(std::floor(Random() * kLastColumn + 1)); }
 
-float Wrap(float value, int last) {
-  if (value < 1) return static_cast<float>(last);
-  if (value > last) return 1;
-  return value;
-}
-
 void StatusLine(int row, float elapsed, std::string_view label, float count) {
   SetColor(kStatusColour);
   Locate(row, 1);

@@ -26,7 +26,11 @@ float ElapsedSince(double start);
 // (Random() x 77 + 1) rounded down: a column from 1 to 77.
 float RandomColumn();
 // A position that left 1..last comes back on the other side, however far out.
-float Wrap(float value, int last);
+inline float Wrap(float value, int last) {
+  if (value < 1) return static_cast<float>(last);
+  if (value > last) return 1;
+  return value;
+}
 // "ZEIT:" elapsed, label, count at (row, 1) in red, ending the line.
 void StatusLine(int row, float elapsed, std::string_view label, float count);
 // "Game over!", the border through colours 0-7, then the shell.
@@ -76,7 +80,9 @@ struct BatGame {
 // screen and puts every shot on its start row.
 void NewWave(BatGame& g);
 // One pass; empty while the game goes on, else the room that follows.
-std::optional<Room> BatPass(BatGame& g);
+// Unseen (not `seen`), it draws nothing but the picture the game ends on,
+// and its poll and pause are PassUnseenRounds'.
+std::optional<Room> BatPass(BatGame& g, bool seen = true);
 Room BatMode();
 
 // ---- Hunter mode ----
@@ -93,7 +99,8 @@ struct HunterGame {
 
 // A bat at a random place: column first, then row.
 void NewBat(HunterGame& g);
-std::optional<Room> HunterPass(HunterGame& g);
+// One pass, as BatPass.
+std::optional<Room> HunterPass(HunterGame& g, bool seen = true);
 Room HunterMode();
 
 }  // namespace kel::bathunt

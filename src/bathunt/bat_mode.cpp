@@ -1,5 +1,6 @@
 // Bat mode: the player is the bat on the top row and dodges the shots that
 // rise from the bottom in waves.
+#include <array>
 #include <string>
 
 #include "bathunt/bat_hunt_game.h"
@@ -17,6 +18,14 @@ constexpr int kShotColour = 3;
 constexpr int kBackground = 1;  // blue, and the border too
 constexpr int kGameOverBackground = 2;
 constexpr float kBonusSecond = 200;
+constexpr int kPassPause = 1000;
+
+// The shots' steps as their rows count (a million passes a day, unseen).
+constexpr auto kSteps = [] {
+  std::array<float, kShots.size()> steps{};
+  for (std::size_t i = 0; i < kShots.size(); ++i) steps[i] = static_cast<float>(kShots[i].step);
+  return steps;
+}();
 
 bool HitsBat(const BatGame& g, std::size_t shot) {
   return g.row[shot] == 1 && g.column[shot] >= g.batColumn && g.column[shot] <= g.batColumn + 2;
@@ -31,13 +40,14 @@ void NewWave(BatGame& g) {
   for (std::size_t i = 0; i < kShots.size(); ++i) g.row[i] = static_cast<float>(kShots[i].startRow);
 }
 
-std::optional<Room> BatPass(BatGame& g) {
+std::optional<Room> BatPass(BatGame& g, bool seen) {
   // A new wave starts the pass again, before any shot is drawn.
   for (;;) {
     const float elapsed = ElapsedSince(g.startTime);
     // Every pass during that whole second adds a life.
     if (elapsed == kBonusSecond) g.lives += 1;
-    StatusLine(25, elapsed, kLives, g.lives);
+    // The picture the game ends on is drawn, seen or not.
+    if (seen || g.lives <= 0) StatusLine(25, elapsed, kLives, g.lives);
     if (g.lives <= 0) return GameOver(kGameOverBackground);
     g.batColumn = Wrap(g.batColumn, kLastColumn);
     if (g.row[0] > 0) break;
@@ -51,33 +61,36 @@ std::optional<Room> BatPass(BatGame& g) {
 
   // Each glyph ends its line: one on row 24 scrolls what this pass printed
   // before it. The hits below work on the stored rows.
-  SetColor(kShotColour);
-  for (std::size_t i = 0; i < kShots.size(); ++i) {
-    Locate(static_cast<int>(g.row[i]), static_cast<int>(g.column[i]));
-    PrintText(kShots[i].glyph);
+  if (seen) {
+    SetColor(kShotColour);
+    for (std::size_t i = 0; i < kShots.size(); ++i) {
+      Locate(static_cast<int>(g.row[i]), static_cast<int>(g.column[i]));
+      PrintText(kShots[i].glyph);
+    }
   }
   for (std::size_t i = 0; i < kShots.size(); ++i) {
     if (HitsBat(g, i)) g.lives -= 1;
   }
   SetColor(kBatColour);
-  Locate(1, static_cast<int>(g.batColumn));
-  PrintText(kBat);
-
-  const std::string key = PollKey();
-  if (key == "6") {
-    g.batColumn += g.speed;
-  } else if (key == "5") {
-    g.batColumn -= g.speed;
-  } else if (key == "-") {
-    g.speed += 1;
-  } else if (key == ".") {
-    g.speed -= 1;
-  } else if (key == "e") {
-    return ToShell();
+  if (seen) {
+    Locate(1, static_cast<int>(g.batColumn));
+    PrintText(kBat);
+    const std::string key = PollKey();
+    if (key == "6") {
+      g.batColumn += g.speed;
+    } else if (key == "5") {
+      g.batColumn -= g.speed;
+    } else if (key == "-") {
+      g.speed += 1;
+    } else if (key == ".") {
+      g.speed -= 1;
+    } else if (key == "e") {
+      return ToShell();
+    }
+    Pause(kPassPause);
   }
-  Pause(1000);
   ClearScreen();
-  for (std::size_t i = 0; i < kShots.size(); ++i) g.row[i] -= static_cast<float>(kShots[i].step);
+  for (std::size_t i = 0; i < kShots.size(); ++i) g.row[i] -= kSteps[i];
   return std::nullopt;
 }
 
@@ -93,8 +106,11 @@ Room BatMode() {
   SetColor(7, kBackground, kBackground);
   g.startTime = Seconds();
   NewWave(g);
+  std::optional<Room> next;
+  const auto unseen = [&] { return !(next = BatPass(g, false)); };
   for (;;) {
-    if (std::optional<Room> next = BatPass(g)) return *next;
+    if (!PassUnseenRounds(kPassPause, unseen)) return *next;
+    if ((next = BatPass(g, true))) return *next;
   }
 }
 

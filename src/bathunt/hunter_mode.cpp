@@ -20,6 +20,7 @@ constexpr int kBackground = 2;  // green
 constexpr int kGameOverBackground = 0;
 constexpr int kHunterTopRow = 21;
 constexpr int kShotBottomRow = 20;
+constexpr int kPassPause = 1000;
 
 // (Random() x n + offset) rounded down.
 float Draw(int n, int offset) { return static_cast<float>(std::floor(Random() * n + offset)); }
@@ -46,7 +47,7 @@ void NewBat(HunterGame& g) {
   g.batRow = Draw(kLastBatRow, 1);
 }
 
-std::optional<Room> HunterPass(HunterGame& g) {
+std::optional<Room> HunterPass(HunterGame& g, bool seen) {
   g.hunterColumn = Wrap(g.hunterColumn, kLastColumn);
   g.batColumn = Wrap(g.batColumn, kLastColumn);
   g.batRow = Wrap(g.batRow, kLastBatRow);
@@ -54,34 +55,39 @@ std::optional<Room> HunterPass(HunterGame& g) {
   // The line end on row 24 scrolls the status line up to row 23, where the
   // hunter's feet are printed next.
   const float elapsed = ElapsedSince(g.startTime);
-  StatusLine(24, elapsed, kHits, g.hits);
-  if (elapsed >= g.timeLimit) return GameOver(kGameOverBackground);
+  const bool over = elapsed >= g.timeLimit;
+  // The picture the game ends on is drawn, seen or not.
+  if (seen || over) StatusLine(24, elapsed, kHits, g.hits);
+  if (over) return GameOver(kGameOverBackground);
 
-  SetColor(kHunterColour);
-  for (std::size_t i = 0; i < kHunter.size(); ++i) {
-    Locate(kHunterTopRow + static_cast<int>(i), static_cast<int>(g.hunterColumn));
-    PrintText(kHunter[i]);
+  if (seen) {
+    SetColor(kHunterColour);
+    for (std::size_t i = 0; i < kHunter.size(); ++i) {
+      Locate(kHunterTopRow + static_cast<int>(i), static_cast<int>(g.hunterColumn));
+      PrintText(kHunter[i]);
+    }
   }
   SetColor(kBatColour);
-  Locate(static_cast<int>(g.batRow), static_cast<int>(g.batColumn));
-  PrintText(kBat);
-
-  const std::string key = PollKey();
-  if (key == "5") {
-    g.hunterColumn -= 1;
-  } else if (key == "6") {
-    g.hunterColumn += 1;
-  } else if (key == "e") {
-    return ToShell();
-  } else if (key == "-" && UnderBat(g)) {
-    SetColor(kShotColour);
-    for (int r = kShotBottomRow; r >= g.batRow; --r) {
-      Locate(r, static_cast<int>(g.hunterColumn));
-      PrintText(kDart);
+  if (seen) {
+    Locate(static_cast<int>(g.batRow), static_cast<int>(g.batColumn));
+    PrintText(kBat);
+    const std::string key = PollKey();
+    if (key == "5") {
+      g.hunterColumn -= 1;
+    } else if (key == "6") {
+      g.hunterColumn += 1;
+    } else if (key == "e") {
+      return ToShell();
+    } else if (key == "-" && UnderBat(g)) {
+      SetColor(kShotColour);
+      for (int r = kShotBottomRow; r >= g.batRow; --r) {
+        Locate(r, static_cast<int>(g.hunterColumn));
+        PrintText(kDart);
+      }
+      g.hitThisPass = true;
     }
-    g.hitThisPass = true;
+    Pause(kPassPause);
   }
-  Pause(1000);
   ClearScreen();
   if (g.hitThisPass) {
     g.hits += 1;
@@ -103,8 +109,11 @@ Room HunterMode() {
   ClearScreen();
   SetColor(4, kBackground);
   NewBat(g);
+  std::optional<Room> next;
+  const auto unseen = [&] { return !(next = HunterPass(g, false)); };
   for (;;) {
-    if (std::optional<Room> next = HunterPass(g)) return *next;
+    if (!PassUnseenRounds(kPassPause, unseen)) return *next;
+    if ((next = HunterPass(g, true))) return *next;
   }
 }
 

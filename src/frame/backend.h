@@ -14,6 +14,7 @@
 namespace kel {
 
 struct HitMap;
+class VirtualClock;
 
 // A key as the keyboard delivers it: a character code, or code 0 and the
 // PC scan code for keys without a character.
@@ -85,6 +86,17 @@ class Backend {
     (void)poll;
     return true;
   }
+  // Unseen, while polls find no key (a silent replay sitting out a
+  // {wait}): the clock, which the frame may move on itself as Sleep would,
+  // and in *until the tick from which a poll may find a key or hand over;
+  // null where a poll may be seen or find a key now. TakeEmptyPoll takes
+  // such a poll, no picture presented for it; false if the window was
+  // closed (the next poll says so).
+  virtual VirtualClock* QuietClock(std::int64_t* until) {
+    (void)until;
+    return nullptr;
+  }
+  virtual bool TakeEmptyPoll() { return true; }
   // Whether the player has closed the window, looked for without taking
   // any key (a silent replay asks now and then).
   virtual bool Closed() { return false; }

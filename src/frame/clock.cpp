@@ -31,6 +31,11 @@ void Play(std::span<const ToneSegment> segments) {
   S().replayClock.Play(TuneSamples(segments));
 }
 
+double PauseSeconds(int steps) {
+  const FrameOptions& o = S().options;
+  return std::max(0, steps) * o.pauseStep * o.oldSpeed / o.speed;
+}
+
 void DrawCall() {
   FrameState& st = S();
   ++st.drawingCalls;
@@ -50,7 +55,13 @@ double Seconds() {
   const FrameState& st = S();
   const bool recorded = st.options.record && st.options.recordedStartOfDay >= 0;
   const double start = recorded ? st.options.recordedStartOfDay : B().StartOfDay();
-  const double t = std::fmod(start + GameNow(), 86400.0);
+  double t = start + GameNow();
+  // The day's second; within the next day one subtraction is as exact.
+  if (t >= 86400 && t < 2 * 86400.0) {
+    t -= 86400;
+  } else if (!(t >= 0 && t < 86400)) {
+    t = std::fmod(t, 86400.0);
+  }
   return std::floor(t * 100 + 1e-6) / 100;
 }
 
@@ -69,11 +80,10 @@ void Randomize(double seed) {
 }
 
 void Pause(int steps) {
-  FrameState& st = S();
   PayPace();
-  TraceEvent("pause", std::to_string(steps));
+  if (S().options.trace) TraceEvent("pause", std::to_string(steps));
   Show(PresentReason::Pause);
-  Sleep(std::max(0, steps) * st.options.pauseStep * st.options.oldSpeed / st.options.speed);
+  Sleep(PauseSeconds(steps));
 }
 
 void EndProgram() {

@@ -4,6 +4,7 @@
 
 #include "frame/frame_state.h"
 #include "frame/services.h"
+#include "frame/virtual_clock.h"
 
 namespace kel {
 namespace detail {
@@ -12,7 +13,7 @@ namespace detail {
 int Round(double v) {
   if (!(v > -1e7)) return -10000000;
   if (!(v < 1e7)) return 10000000;
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(NearestWhole(v));
 }
 
 // Narrows [lo, hi] to the steps i at which start + rate * i lies within
@@ -72,8 +73,10 @@ void Line(double x1, double y1, double x2, double y2, int colour, unsigned style
   const auto count = static_cast<long long>(last - first);
   for (long long k = 0; k <= count; ++k) {
     const double i = first + double(k);
-    const auto bit = static_cast<unsigned>(std::fmod(i, 16.0));
-    if (!(style & (0x8000u >> bit))) continue;
+    if (style != 0xFFFF) {
+      const auto bit = static_cast<unsigned>(std::fmod(i, 16.0));
+      if (!(style & (0x8000u >> bit))) continue;
+    }
     SetPixel(Round(ax + rx * i), Round(ay + ry * i), colour);
   }
 }

@@ -91,6 +91,8 @@ std::string Quote(std::string_view cp437);
 // `line` while a line is typed. After a key wait, what was offered for it
 // goes.
 void SendHits(bool line);
+// Whether the backend has the map SendHits(line) would send now.
+bool AlreadySent(const FrameState& st, bool line);
 void KeyWaitOver();
 // A cell is printed over, the screen scrolled or cleared.
 void CellsPrinted(int row, int col, std::string_view chars);
@@ -117,6 +119,8 @@ void SetPixel(int x, int y, int colour);  // clipped
 // Time (clock.cpp): drawing time not yet paid is paid before anything the
 // player can see or hear.
 void PayPace();
+// How long Pause(steps) lets pass.
+double PauseSeconds(int steps);
 void DrawCall();
 // The game's time: the backend's, or while recording the replay's.
 double GameNow();

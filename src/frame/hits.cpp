@@ -13,6 +13,12 @@ namespace detail {
 // Whether `sent` is the map SendHits would build now.
 bool AlreadySent(const FrameState& st, bool line) {
   const HitMap& s = st.sent;
+  if (s.line != line || s.anyKey != st.nextKey.anyKey) return false;
+  // A pad's keys alone (a polling scene's round): one compare.
+  if (s.areas.empty() && st.lastingAreas.empty() && st.nextKey.areas.empty() &&
+      st.nextKey.keys.empty()) {
+    return s.keys == st.modeKeys;
+  }
   const std::size_t lasting = st.lastingAreas.size(), modeKeys = st.modeKeys.size();
   return s.line == line && s.anyKey == st.nextKey.anyKey &&
          s.areas.size() == lasting + st.nextKey.areas.size() &&

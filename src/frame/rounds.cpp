@@ -99,4 +99,35 @@ void SceneComesRound() {
   *st.round = std::move(now);
 }
 
+bool PassUnseenRounds(int pauseSteps, const std::function<bool()>& round) {
+  FrameState& st = S();
+  // Nothing of a round left undrawn would be traced, recorded, said or
+  // clicked, and its poll and pause would pay no drawing time.
+  if (!st.backend || st.options.trace || st.options.record || st.pendingScan >= 0 ||
+      st.paceDebt > 0 || !st.lastingAreas.empty() || st.capturing || !SpeechWaitsForNothing() ||
+      !SpeechIgnoresPrints() || !AlreadySent(st, false)) {
+    return true;
+  }
+  std::int64_t until = 0;
+  VirtualClock* clock = B().QuietClock(&until);
+  if (!clock) return true;
+  const double pause = PauseSeconds(pauseSteps);
+  // The clock is the game's (nothing is recorded), moved on as Sleep does.
+  while (clock->Ticks() < until) {
+    if (!round()) return false;
+    // The poll, as PollKey's that finds no key; after a close the next
+    // poll ends the game.
+    if (!B().TakeEmptyPoll()) break;
+    const double asked = clock->Now();
+    RecordEmptyPoll(asked);
+    const bool idle = asked == st.lastPollAt;
+    if (idle) clock->Sleep(kFrameSeconds);
+    st.lastPollAt = clock->Now();
+    // The pause, as Pause's: what it presents no one sees, and the next
+    // ask presents again.
+    clock->Sleep(pause);
+  }
+  return true;
+}
+
 }  // namespace kel

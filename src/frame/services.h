@@ -3,6 +3,7 @@
 // state (mode, cursor, colours, music settings, last point).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ std::string PollKey();
 // own variables are as they were). A replay that knows no key comes for a
 // while lets whole rounds pass at once, to the same picture and clock.
 void SceneComesRound();
+// Rounds of a polling scene that no one sees and no key ends (a silent
+// replay sitting out a wait): `round` runs in place of each, moving the
+// scene on as its drawn round would but drawing nothing, and leaves the
+// round's one poll and its Pause(pauseSteps) at the end to the frame. A
+// round that ends the scene (drawn as it ends, not polled) returns false,
+// and so does this then; else it returns when the next round may be seen
+// or find a key. Called at the start of a round.
+bool PassUnseenRounds(int pauseSteps, const std::function<bool()>& round);
 // A typed line: Backspace, Esc (clears the line), F3 (the rest of the last
 // line entered in the same input) and up (that whole line). A key beyond
 // `longest` characters beeps.

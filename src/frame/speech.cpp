@@ -339,6 +339,13 @@ void SpeechShown() {
   }
 }
 
+bool SpeechWaitsForNothing() {
+  const SpeechState& st = St();
+  return !st.on || (st.partial.empty() && st.lines.empty() && st.pending.empty());
+}
+
+bool SpeechIgnoresPrints() { return !St().on || St().room->printedColour < 0; }
+
 void SpeechKeyTaken() {
   SpeechState& st = St();
   if (!st.on) return;

@@ -101,6 +101,10 @@ void SpeechPrinted(std::string_view cp437, bool endLine, int colour);
 void SpeechLineEntered();
 // The picture is on show: what is waiting to be said starts now.
 void SpeechShown();
+// Nothing waits to be said: SpeechShown would do nothing now.
+bool SpeechWaitsForNothing();
+// Printed text is never said in the room being run, whatever its colour.
+bool SpeechIgnoresPrints();
 // The game took a key: the speech stops.
 void SpeechKeyTaken();
 // A new room: its menu is said again, nothing printed is waiting.

@@ -243,7 +243,7 @@ void SetScreenMode(ScreenMode mode) {
 void ClearScreen() {
   FrameState& st = S();
   Screen& sc = st.screen;
-  HitsCleared(false);
+  if (!st.lastingAreas.empty()) HitsCleared(false);
   const Cell blank{' ', static_cast<std::uint8_t>(st.fg & 31),
                    static_cast<std::uint8_t>(st.bg & 7)};
   st.row = st.col = 1;

@@ -11,6 +11,15 @@
 
 namespace kel {
 
+// std::llround inline, halves away from zero (|x| < 2^63): a long silent
+// replay's pauses and lines call it millions of times. The part below the
+// whole number is exact in a double.
+inline std::int64_t NearestWhole(double x) {
+  const auto n = static_cast<std::int64_t>(x);
+  const double rest = x - static_cast<double>(n);
+  return rest >= 0.5 ? n + 1 : rest <= -0.5 ? n - 1 : n;
+}
+
 class VirtualClock {
  public:
   static constexpr std::int64_t kTicksPerSecond = 240000;
@@ -25,7 +34,7 @@ class VirtualClock {
   void Sleep(double seconds) {
     if (seconds <= 0) return;
     const double exact = seconds * kTicksPerSecond + carry_;
-    const auto n = static_cast<std::int64_t>(std::llround(exact));
+    const std::int64_t n = NearestWhole(exact);
     carry_ = exact - double(n);
     ticks_ += n;
   }

@@ -25,7 +25,7 @@ void ReplayBackend::Present(const Screen& screen, PresentReason why) {
 
 void ReplayBackend::Sleep(double seconds) {
   if (live_) return liveBackend_.Sleep(seconds);
-  const double before = clock_.Now();
+  const double before = options_.watch ? clock_.Now() : 0;
   const std::int64_t ticks = clock_.Ticks();
   clock_.Sleep(seconds);
   Counted(seconds, 0, ticks);
@@ -46,6 +46,20 @@ bool ReplayBackend::SeenAtNextAsk(bool poll) {
   return poll ? !script_.PollFindsScript(clock_) : script_.KeysLeft() == 0;
 }
 
+VirtualClock* ReplayBackend::QuietClock(std::int64_t* until) {
+  // Rounds being counted for SkipRounds see each step of the clock.
+  if (!Unseen() || failed_ || quit_ || counting_ || !script_.PollFindsNothing(clock_)) {
+    return nullptr;
+  }
+  *until = script_.WaitingUntil();
+  return &clock_;
+}
+
+bool ReplayBackend::TakeEmptyPoll() {
+  // A close is looked for as at every poll.
+  return !ClosedMeanwhile();
+}
+
 bool ReplayBackend::WatchedFor(double seconds) {
   if (!options_.watch) return !ClosedMeanwhile();
   if (seconds > 0) liveBackend_.Sleep(seconds);
@@ -63,7 +77,7 @@ void ReplayBackend::Accepts(const HitMap& map) {
 
 KeyResult ReplayBackend::WaitKey() {
   if (live_) return FromLive(liveBackend_.WaitKey());
-  if (failed_) return {KeyStatus::Quit};
+  if (failed_ || quit_) return {KeyStatus::Quit};
   const double before = clock_.Now();
   const KeyResult r = script_.WaitKey(clock_);
   if (!WatchedFor(clock_.Now() - before)) return {KeyStatus::Quit};
@@ -80,7 +94,7 @@ KeyResult ReplayBackend::WaitKey() {
 
 KeyResult ReplayBackend::PollKey() {
   if (live_) return FromLive(liveBackend_.PollKey());
-  if (failed_) return {KeyStatus::Quit};
+  if (failed_ || quit_) return {KeyStatus::Quit};
   const KeyResult r = script_.PollKey(clock_);
   if (!WatchedFor(0)) return {KeyStatus::Quit};
   if (r.status == KeyStatus::Key) counting_ = false;

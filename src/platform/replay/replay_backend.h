@@ -50,6 +50,8 @@ class ReplayBackend : public Backend {
   // Silently nothing is seen until the script runs out.
   bool Unseen() override { return !live_ && !options_.watch; }
   bool SeenAtNextAsk(bool poll) override;
+  VirtualClock* QuietClock(std::int64_t* until) override;
+  bool TakeEmptyPoll() override;
   // Silently, while polls sit out a {wait}: the rounds that end before it.
   std::int64_t SkipRounds(bool repeats) override;
   // Said by the live backend; a silent replay says nothing.

@@ -32,6 +32,11 @@ class ScriptFeed {
   // (not the script's end).
   std::size_t KeysLeft() const { return keysLeft_; }
   bool PollFindsScript(const VirtualClock& clock) const;
+  // A poll now finds nothing: polls sit out a {wait} that still runs.
+  bool PollFindsNothing(const VirtualClock& clock) const {
+    return waitUntil_ >= 0 && !items_.empty() && items_.front().IsWait() &&
+           clock.Ticks() < waitUntil_;
+  }
 
  private:
   KeyResult Next();  // the key in front, after the waits
