@@ -46,6 +46,7 @@ class FakePlatform : private FakeClock, public RealtimeBackend {
 
   using RealtimeBackend::Banners;
   using RealtimeBackend::ClickAt;
+  using RealtimeBackend::ClickBeside;
   using RealtimeBackend::ClickCorner;
   using RealtimeBackend::ControlKeyDown;
   using RealtimeBackend::CornerLit;
@@ -464,18 +465,31 @@ TEST(Realtime, AClickPressesWhatThePictureShowsThere) {
   EXPECT_TRUE(p.Banners().empty());  // off the word: no outline
 }
 
-// A tap while the game is busy (the title's pause before its key wait)
-// is not lost: it counts for the picture that comes next.
+// A tap while the game is busy (the maker's label, the title's pause
+// before its key wait), on the picture or beside it, is not lost: it counts
+// for the next picture that takes anything, past those that take nothing.
 TEST(Realtime, AClickWhileTheGameIsBusyCountsForTheNextPicture) {
-  FakePlatform p;
-  p.Present(Picture(1), PresentReason::Draw);
-  p.At(kStart + 0.5, [&] { p.ClickAt(100, 100); });
-  p.Sleep(1);  // the title's pause
-  HitMap next;
-  next.anyKey = true;
-  p.Accepts(next);
-  p.Present(Picture(1), PresentReason::WaitKey);
-  EXPECT_EQ(p.WaitKey().key, (Key{' ', 0}));
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside the picture" : "on the picture");
+    FakePlatform p;
+    p.Present(Picture(1), PresentReason::Draw);
+    p.At(kStart + 0.5, [&] {
+      if (beside) {
+        p.ClickBeside();
+      } else {
+        p.ClickAt(100, 100);
+      }
+    });
+    p.Sleep(1);  // the label
+    p.Accepts(HitMap{});
+    p.Present(Picture(2), PresentReason::Draw);
+    p.Sleep(1);  // the title's pause
+    HitMap next;
+    next.anyKey = true;
+    p.Accepts(next);
+    p.Present(Picture(1), PresentReason::WaitKey);
+    EXPECT_EQ(p.WaitKey().key, (Key{' ', 0}));
+  }
 }
 
 // Tab's note: once a scene has run 5 s without wanting a key, for 3 s;

@@ -319,7 +319,7 @@ export function noticeOf(page, text) {
   }
   lines.push(rest.length);
   return page.waitForFunction((longest, n) => {
-    const c = kelmoro.canvas;
+    const c = kelmoro.source;
     const xs = Math.max(1, Math.floor(c.width / 320));
     const w = (longest * 8 + 12) * xs;
     const h = n * 10 + 6;
@@ -371,7 +371,7 @@ export async function sameAsFrame(page, file, within = 2000) {
   let got;
   for (;;) {
     got = await page.evaluate(() => {
-      const c = kelmoro.canvas;
+      const c = kelmoro.source;
       const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
       let s = '';
       for (let i = 0; i < d.length; i += 0x8000) {

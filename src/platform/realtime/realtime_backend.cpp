@@ -285,10 +285,10 @@ void RealtimeBackend::Accepts(const HitMap& map) {
 }
 
 // A click while the game was busy (drawing, a pause before its key wait)
-// that pressed nothing: it counts for the picture the game shows next, as
-// a key typed ahead would.
+// that pressed nothing: it counts for the next picture that takes anything,
+// as a key typed ahead would.
 void RealtimeBackend::PendingClick() {
-  if (!pending_) return;
+  if (!pending_ || hits_.Empty()) return;
   const auto [row, col] = *pending_;
   pending_.reset();
   const std::optional<Key> k = ClickedKey(hits_, row, col);
@@ -342,7 +342,19 @@ void RealtimeBackend::ClickAt(int x, int y) {
     return;
   }
   if (x < 0 || y < 0) return;
-  const int row = y / 8 + 1, col = x / 8 + 1;
+  ClickCell(y / 8 + 1, x / 8 + 1);
+}
+
+void RealtimeBackend::ClickBeside() {
+  if (stopped_ || menu_.IsOpen()) return;
+  if (Paused()) {
+    if (Resume()) OnPaused(false, "click");
+    return;
+  }
+  ClickCell(0, 0);
+}
+
+void RealtimeBackend::ClickCell(int row, int col) {
   const std::optional<Key> k = ClickedKey(hits_, row, col);
   if (!k && !inKeyWait_) {
     pending_ = {row, col};

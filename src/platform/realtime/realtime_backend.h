@@ -201,6 +201,9 @@ class RealtimeBackend : public Backend {
   // line.
   void PointAt(int x, int y);
   void ClickAt(int x, int y);
+  // A tap beside the picture (the page's stage around it): Space where any
+  // key goes on; one while the game is busy counts for the next picture.
+  void ClickBeside();
   const HitMap& Hits() const { return hits_; }
 
   // The help corner, where the platform has one (the window's "?" beside
@@ -251,6 +254,8 @@ class RealtimeBackend : public Backend {
   // The scene's hint, when it is due.
   void HintHurry();
   void SceneOver();
+  // A click on a text cell (row 0: beside the picture).
+  void ClickCell(int row, int col);
   void PendingClick();
   std::optional<std::pair<int, int>> pending_;  // a click's cell
 

@@ -185,10 +185,12 @@ mergeInto(LibraryManager.library, {
     return isFinite(v) ? v : 0;
   },
 
+  // The picture at its own size into kelmoro.source (what the game drew,
+  // and where a tap lands); the page scales it onto the canvas.
   kelweb_picture__deps: ['$KelWeb'],
   kelweb_picture: function (rgba, width, height, border) {
     var k = window.kelmoro;
-    var canvas = k.canvas;
+    var canvas = k.source;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;

@@ -37,8 +37,15 @@ class WebBackend : public RealtimeBackend {
   void Blurred();
   // The page's mute button.
   void ToggleMute() { AdjustSound(SoundKey::Mute); }
-  // A tap or a click on the canvas, and the mouse over it, at its pixel.
-  void Click(int x, int y) { ClickAt(x, y); }
+  // A tap or a click on the canvas, and the mouse over it, at its pixel
+  // (x < 0: beside the picture, which goes on where any key does).
+  void Click(int x, int y) {
+    if (x < 0 || y < 0) {
+      ClickBeside();
+    } else {
+      ClickAt(x, y);
+    }
+  }
   void Point(int x, int y) { PointAt(x, y); }
   // What the picture takes goes to the page too, for its pad.
   void Accepts(const HitMap& map) override;

@@ -1,6 +1,7 @@
 // The page on a phone-size screen with touch only, driven over the DevTools
 // protocol's touch input: taps on the picture and on the pad that fits it
-// change rooms, ☰ opens the F1 menu, ⏩ held hurries the game.
+// change rooms, ☰ opens the F1 menu, ⏩ held hurries the game. Prints the
+// time to the first choice with ⏩ held.
 import {check, isChromium, open, run, skip} from '../harness.mjs';
 
 if (!isChromium) {
@@ -21,7 +22,7 @@ async function tapAt(page, x, y) {
 async function tapCell(page, row, col) {
   const c = await page.evaluate(() => {
     const r = kelmoro.canvas.getBoundingClientRect();
-    return {x: r.x, y: r.y, w: r.width, h: r.height, cw: kelmoro.canvas.width};
+    return {x: r.x, y: r.y, w: r.width, h: r.height, cw: kelmoro.source.width};
   });
   const cols = c.cw / 8;
   await tapAt(page, c.x + ((col - 0.5) / cols) * c.w, c.y + ((row - 0.5) / 25) * c.h);
@@ -96,31 +97,43 @@ await run(async () => {
   }
   await page.close();
 
-  // ---- ⏩ held hurries the intro: to the title's key, and on to the first
-  // talk ----
+  // ---- ⏩ held hurries the intro: one finger on it from the first picture,
+  // the other tapping each talk as it waits, up to the intro's first
+  // numbered choice ----
   {
-    const {page, cdp} = await openPhone('?trace=1&noautosave=1');
+    const {page} = await openPhone('?trace=1&noautosave=1');
     const hurry = await (await page.$('#hurry')).boundingBox();
-    const point = {x: hurry.x + hurry.width / 2, y: hurry.y + hurry.height / 2};
-    // Held until the game waits for its key number `keys` + 1 (a minute at
-    // the most: without the hurry the intro takes minutes to get there).
-    async function holdUntilKey(keys) {
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point]});
-      const reached = await page.waitForFunction((n) => kelmoro.keys === n &&
-        kelmoro.state === 'key', {polling: 50, timeout: 60000}, keys).then(() => true, () => false);
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      return reached;
+    const c = await page.evaluate(() => {
+      const r = kelmoro.canvas.getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    });
+    // A tap on the picture beside the held finger.
+    const tapWhileHeld = async () => (await page.touchscreen.touchStart(c.x, c.y)).end();
+    const waiting = (n) => page.waitForFunction((n) => kelmoro.keys === n &&
+      kelmoro.state === 'key', {polling: 20, timeout: 60000}, n).then(() => true, () => false);
+    const held = await page.touchscreen.touchStart(hurry.x + hurry.width / 2,
+      hurry.y + hurry.height / 2);
+    let start = 0, game0 = 0, choice = false, n = 0;
+    const gameTime = () => page.evaluate(() => Number(kelmoro.trace.at(-1)?.split('\t')[0] ?? 0));
+    for (; n < 150 && await waiting(n); n++) {
+      if (/^[0-9]+$/.test(await page.evaluate(() => kelmoro.hits?.keys ?? ''))) {
+        choice = true;
+        break;
+      }
+      if (n === 0) {
+        start = Date.now();
+        game0 = await gameTime();
+      }
+      await tapWhileHeld();
     }
-    const start = Date.now();
-    const title = await holdUntilKey(0);
-    await tapCell(page, 12, 20);  // the title goes on
-    const talk = title && await holdUntilKey(1);
-    const wall = (Date.now() - start) / 1000;
-    const game = await page.evaluate(() => Number(kelmoro.trace.at(-1)?.split('\t')[0] ?? 0));
-    console.log(`⏩ held: the intro's first talk after ${wall.toFixed(1)} s ` +
-                `(${game.toFixed(1)} s of the game's time)`);
+    const wall = (Date.now() - start) / 1000, game = await gameTime() - game0;
+    await held.end();
+    console.log(`⏩ held: the intro's first choice ${wall.toFixed(1)} s after the first key, ` +
+                `${n} taps (${game.toFixed(1)} s of the game's time)`);
+    check('⏩ held and taps bring the intro to its first choice', choice,
+      `${n} keys, ${await page.evaluate(() => kelmoro.state)}`);
     check('⏩ held hurries the intro (the game\'s time runs ahead of the clock)',
-      talk && game > 4 * wall, `${game} s in ${wall} s`);
+      game > 4 * wall, `${game} s in ${wall} s`);
     await page.close();
   }
 });

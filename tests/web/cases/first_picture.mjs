@@ -78,7 +78,7 @@ await run(async () => {
   // The Pause key: PAUSE over the middle of the picture, gone with the key
   // that goes on, which is no key for the game.
   const blueInTheMiddle = () => page.evaluate(() => {
-    const c = kelmoro.canvas;
+    const c = kelmoro.source;
     const d = c.getContext('2d').getImageData(0, c.height / 2 - 4, c.width, 8).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) n += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 170;

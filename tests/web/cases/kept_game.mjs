@@ -6,7 +6,7 @@ import {check, open, press, run, scriptKeys, tour, waitFor} from '../harness.mjs
 await run(async () => {
   const keys = scriptKeys(tour);
   const canvas = (p) => p.evaluate(() => {
-    const c = kelmoro.canvas;
+    const c = kelmoro.source;
     return btoa(String.fromCharCode(...c.getContext('2d').getImageData(0, 0, c.width, c.height)
       .data.filter((_, i) => i % 4 !== 3 && i % 7 === 0)));
   });
