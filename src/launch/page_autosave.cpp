@@ -35,6 +35,7 @@ void kelweb_locks_look();
 int kelweb_locks_looked();
 int kelweb_lock_elsewhere(const char* slot);
 void kelweb_stat(const char* name, double value);
+void kelweb_trace_restart();
 }
 
 namespace kel {
@@ -260,8 +261,11 @@ int PlayOnPage(Backend& page, const FrameOptions& options, bool autosave) {
     plan.kept = rec;
     plan.startOfDay = head.startOfDay;
     plan.keep = true;
+    // The trace holds one replay: the one that is played on.
+    plan.onChanged = [](std::string_view) { kelweb_trace_restart(); };
     const GameOutcome outcome = PlayOn(page, plan, &save);
     if (!outcome.unfit) return outcome.end.code;
+    kelweb_trace_restart();
     unfit = true;
   }
   if (unfit && !SayRecordingUnfit(page, options.readAloud)) return 0;

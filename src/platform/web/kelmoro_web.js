@@ -258,6 +258,11 @@ mergeInto(LibraryManager.library, {
     window.kelmoro.trace.push(UTF8ToString(line));
   },
 
+  // A kept game that changed is replayed again from its start: its trace too.
+  kelweb_trace_restart: function () {
+    window.kelmoro.trace.length = 0;
+  },
+
   // The kept games in local storage: "autosave", "prev" and "finished".
   kelweb_save_get__deps: ['malloc'],
   kelweb_save_get: function (slot) {

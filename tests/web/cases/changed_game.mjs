@@ -43,6 +43,9 @@ await run(async () => {
     trace[entered]?.[2] === 'EditorsRoom', JSON.stringify(trace.slice(-5)));
   check('... with no key of the recording after its entry',
     !trace.slice(entered, word).some((f) => f[1] === 'key'));
+  check('the trace holds the replay that is played on, not the one that failed',
+    trace.filter((f) => f[1] === 'room' && f[2] === 'EditorsRoom').length === 1,
+    JSON.stringify(trace.filter((f) => f[1] === 'room').map((f) => f[2])));
   // Once the word has gone (8 s), the picture is the room's first key wait.
   const diff = await sameAsFrame(page, there.frames[there.frames.length - 1], 20000);
   check('the picture is the editors\' room at its first key wait', diff === '', diff);
