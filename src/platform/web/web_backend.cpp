@@ -120,7 +120,8 @@ bool WebBackend::KeyDown(const char* key, int modifiers, bool repeat) {
   if (finished_) return false;
   const Control control = ControlFromDom(key, modifiers);
   const std::optional<Key> k = KeyFromDom(key, modifiers);
-  if (ControlKeyDown(control, repeat, k.has_value())) return true;
+  // With its key, for the F1 menu's arrows, Enter, Esc and digits.
+  if (ControlKeyDown(control, repeat, k.has_value(), k ? &*k : nullptr)) return true;
   if (!k || Paused()) return false;
   Typed(*k);
   return true;

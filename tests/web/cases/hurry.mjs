@@ -1,6 +1,6 @@
 // Tab held hurries the game on: the title's wait for the first key comes
 // far sooner than the title's own time, Tab is no key for the game, and let
-// go the game takes its keys as before.
+// go the game takes its keys as before. Then the F1 menu by keys.
 import {check, headless, hold, open, press, release, run} from '../harness.mjs';
 
 await run(async () => {
@@ -23,5 +23,19 @@ await run(async () => {
   await press(cdp, 'space');
   check('let go, the game takes the next key', await page.waitForFunction(() => kelmoro.keys === 1,
     {timeout: 5000}).then(() => true, () => false));
+
+  // F1 by keys: the menu pauses the game, Down and Enter on its second line
+  // switch the sound off, Esc closes it, and none of them is a key for the game.
+  const waitFor = (f, arg) => page.waitForFunction(f, {timeout: 5000}, arg)
+    .then(() => true, () => false);
+  await press(cdp, 'f1');
+  check('F1 opens the menu and the game waits', await waitFor(() => kelmoro.paused === true));
+  const muted = await page.evaluate(() => kelmoro.muted);
+  await press(cdp, 'down');
+  await press(cdp, 'enter');
+  check('Down and Enter on "Ton" switch the sound', await waitFor((m) => kelmoro.muted !== m, muted));
+  await press(cdp, 'esc');
+  check('Esc closes the menu', await waitFor(() => kelmoro.paused === false));
+  check('no key of the menu reached the game', await page.evaluate(() => kelmoro.keys) === 1);
   await page.close();
 });
