@@ -555,8 +555,10 @@ void RealtimeBackend::WaitUntil(double real) {
 void RealtimeBackend::Sleep(double seconds) {
   // After a stop the game runs on to its next key without waiting, its
   // clock still moving.
-  const double until = pacer_.Sleep(seconds, Sounding());
+  const bool early = WakesForSound();
+  double until = pacer_.Sleep(seconds, early);
   if (stopped_) return;
+  if (early) until -= SoundLead() - Pacer::kLead;
   WaitUntil(until);
 }
 
