@@ -260,6 +260,7 @@ class RealtimeBackend : public Backend {
   void SceneOver();
   // A click on a text cell (row 0: beside the picture).
   void ClickCell(int row, int col);
+  bool ClickEndsPause();
   void PendingClick();
   std::optional<std::pair<int, int>> pending_;  // a click's cell
 
