@@ -12,25 +12,18 @@
 namespace kel {
 
 FrameWriter::FrameWriter(Backend& inner, std::string dir) : inner_(inner), dir_(std::move(dir)) {
-  broken_ = !MakeFolder(dir_, &trouble_);
-}
-
-bool FrameWriter::MakeFolder(const std::string& dir, FileTrouble* trouble) {
+  // Made where it is missing; what went wrong when pictures cannot go there.
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(dir_, ec);
   if (ec) {
-    *trouble = {FileTrouble::Step::MakeFolder, dir, ec.value()};
-    return false;
+    trouble_ = {FileTrouble::Step::MakeFolder, dir_, ec.value()};
+  } else if (access(dir_.c_str(), W_OK | X_OK) != 0) {
+    trouble_ = {FileTrouble::Step::Write, dir_, errno};
   }
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
-    *trouble = {FileTrouble::Step::Write, dir, errno};
-    return false;
-  }
-  return true;
 }
 
 void FrameWriter::Write() {
-  if (!screen_ || broken_) return;
+  if (!screen_ || Broken()) return;
   char name[32];
   std::snprintf(name, sizeof name, "%05d.png", ++frames_);
   const std::string path = (std::filesystem::path(dir_) / name).string();
@@ -38,7 +31,6 @@ void FrameWriter::Write() {
   // What blinks is shown in its phase on the game's clock, which is the
   // replay's while recording, so a recording's replay has the same pictures.
   if (!WritePng(*screen_, path, BlinkDark(NowSeconds()), &error)) {
-    broken_ = true;
     trouble_ = {FileTrouble::Step::Write, path, error};
     if (onProblem_) onProblem_(trouble_);
   }

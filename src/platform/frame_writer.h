@@ -17,10 +17,6 @@ class FrameWriter : public Backend {
   // Creates `dir`; Broken() says when it cannot be written.
   FrameWriter(Backend& inner, std::string dir);
 
-  // Makes `dir` where it is missing; false with why in *trouble when
-  // pictures cannot be written there.
-  static bool MakeFolder(const std::string& dir, FileTrouble* trouble);
-
   double Now() override { return inner_.Now(); }
   double StartOfDay() override { return inner_.StartOfDay(); }
   void Present(const Screen& screen, PresentReason why) override;
@@ -44,7 +40,7 @@ class FrameWriter : public Backend {
   }
 
   int FramesWritten() const { return frames_; }
-  bool Broken() const { return broken_; }
+  bool Broken() const { return !trouble_.path.empty(); }
   // What went wrong (English() and Why() say it).
   const FileTrouble& Trouble() const { return trouble_; }
 
@@ -55,8 +51,7 @@ class FrameWriter : public Backend {
   std::string dir_;
   const Screen* screen_ = nullptr;
   int frames_ = 0;
-  bool broken_ = false;
-  FileTrouble trouble_;
+  FileTrouble trouble_;  // its path is empty while all is well
   std::function<void(const FileTrouble&)> onProblem_;
 };
 

@@ -337,21 +337,20 @@ void RealtimeBackend::ClickAt(int x, int y) {
                        Facts()));
     return;
   }
-  if (Paused()) {
-    if (Resume()) OnPaused(false, "click");
-    return;
-  }
-  if (x < 0 || y < 0) return;
+  if (ClickEndsPause() || x < 0 || y < 0) return;
   ClickCell(y / 8 + 1, x / 8 + 1);
 }
 
 void RealtimeBackend::ClickBeside() {
-  if (stopped_ || menu_.IsOpen()) return;
-  if (Paused()) {
-    if (Resume()) OnPaused(false, "click");
-    return;
-  }
+  if (stopped_ || menu_.IsOpen() || ClickEndsPause()) return;
   ClickCell(0, 0);
+}
+
+// A click in a player's pause ends it, and is no click for the game.
+bool RealtimeBackend::ClickEndsPause() {
+  if (!Paused()) return false;
+  if (Resume()) OnPaused(false, "click");
+  return true;
 }
 
 void RealtimeBackend::ClickCell(int row, int col) {
@@ -375,7 +374,7 @@ void RealtimeBackend::ClickCorner() {
   // Not shown under the menu: a click beside the picture.
   if (menu_.IsOpen()) return ClickAt(-1, -1);
   // Help asked for in a pause: the menu in the pause's place.
-  if (Paused() && Resume()) OnPaused(false, "click");
+  ClickEndsPause();
   OpenMenu();
 }
 
@@ -555,8 +554,10 @@ void RealtimeBackend::WaitUntil(double real) {
 void RealtimeBackend::Sleep(double seconds) {
   // After a stop the game runs on to its next key without waiting, its
   // clock still moving.
-  const double until = pacer_.Sleep(seconds, Sounding());
+  const bool early = WakesForSound();
+  double until = pacer_.Sleep(seconds, early);
   if (stopped_) return;
+  if (early) until -= SoundLead() - Pacer::kLead;
   WaitUntil(until);
 }
 

@@ -102,6 +102,10 @@ class RealtimeBackend : public Backend {
   virtual double FrameInterval() const { return kFrameSeconds; }
   // Sound is queued and not heard yet.
   virtual bool Sounding() { return false; }
+  // While this is true a pause of the game ends SoundLead() before its
+  // moment, so that the next tune is queued ahead of its start.
+  virtual bool WakesForSound() { return Sounding(); }
+  virtual double SoundLead() const { return Pacer::kLead; }
   // What the platform does on the side (a note in the title running out):
   // when it is due next, and doing it.
   virtual double NextChore() const { return kInf; }
@@ -256,6 +260,7 @@ class RealtimeBackend : public Backend {
   void SceneOver();
   // A click on a text cell (row 0: beside the picture).
   void ClickCell(int row, int col);
+  bool ClickEndsPause();
   void PendingClick();
   std::optional<std::pair<int, int>> pending_;  // a click's cell
 

@@ -110,7 +110,6 @@ class SdlBackend : public RealtimeBackend {
   bool Open(std::string* error);
 
   void Present(const Screen& screen, PresentReason why) override;
-  void Sleep(double seconds) override;
   void Play(std::span<const ToneSegment> segments) override;
   void Warn(const std::string& problem) override;
   void DropPendingKeys() override;
@@ -131,6 +130,10 @@ class SdlBackend : public RealtimeBackend {
   void Show(const Screen& screen, bool blinkOff) override;
   double FrameInterval() const override { return window_.FrameInterval(); }
   bool Sounding() override { return sound_.Sounding(); }
+  // While the sound device is there, and by what more than the pacer's
+  // lead the device needs.
+  bool WakesForSound() override { return sound_.Live() && !Quiet(); }
+  double SoundLead() const override { return sound_.Lead(); }
   // The title's note running out, a new window size settling.
   double NextChore() const override;
   void Chores() override;
@@ -657,17 +660,6 @@ void SdlBackend::Nap(double seconds) {
   } else {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
-}
-
-void SdlBackend::Sleep(double seconds) {
-  // While the sound device is there the game wakes early enough for the
-  // next tune to be queued ahead of its start: the pacer's kLead early, and
-  // what more the device needs.
-  const bool live = sound_.Live() && !Quiet();
-  double until = pacer_.Sleep(seconds, live);
-  if (Stopped()) return;
-  if (live) until -= sound_.Lead() - Pacer::kLead;
-  WaitUntil(until);
 }
 
 void SdlBackend::Play(std::span<const ToneSegment> segments) { sound_.Play(segments); }

@@ -232,14 +232,7 @@ double WebBackend::AudioTime() const {
   return kelweb_audio_time();
 }
 
-void WebBackend::Sleep(double seconds) {
-  // While a tune is heard the game wakes kPageLead early to queue the next.
-  const bool sounding = Sounding();
-  double until = pacer_.Sleep(seconds, sounding);
-  if (Stopped()) return;
-  if (sounding) until -= kPageLead - Pacer::kLead;
-  WaitUntil(until);
-}
+double WebBackend::SoundLead() const { return kPageLead; }
 
 bool WebBackend::Sounding() {
   const double t = AudioTime();
@@ -298,7 +291,7 @@ void WebBackend::Play(std::span<const ToneSegment> segments) {
       kelweb_stat("audioLost", 1);
       break;
     }
-    const double left = audioEnd_ - t - kPageLead;
+    const double left = audioEnd_ - t - SoundLead();
     if (left <= 0) break;
     Nap(std::min(left, NextService()));
   }

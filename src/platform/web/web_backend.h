@@ -23,7 +23,6 @@ class WebBackend : public RealtimeBackend {
 
   void Present(const Screen& screen, PresentReason why) override;
   void Play(std::span<const ToneSegment> segments) override;
-  void Sleep(double seconds) override;
   KeyResult WaitKey() override;
   KeyResult PollKey() override;
   void Finish(int exitCode) override;
@@ -80,6 +79,7 @@ class WebBackend : public RealtimeBackend {
   void Waited() override;
   void Show(const Screen& screen, bool blinkOff) override;
   bool Sounding() override;
+  double SoundLead() const override;
   void Silence() override;
   void OnSoundLevel(const SoundLevel& level) override;
 
